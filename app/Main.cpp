@@ -1,0 +1,3 @@
+#include "app/VavaderAvazoApplication.h"
+
+START_JUCE_APPLICATION (VavaderAvazoApplication)

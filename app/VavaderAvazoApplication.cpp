@@ -1,0 +1,35 @@
+#include "app/VavaderAvazoApplication.h"
+
+#include "app/MainComponent.h"
+
+void VavaderAvazoApplication::initialise (const juce::String&)
+{
+    mainWindow = std::make_unique<MainWindow>();
+}
+
+void VavaderAvazoApplication::shutdown()
+{
+    mainWindow = nullptr;
+}
+
+void VavaderAvazoApplication::systemRequestedQuit()
+{
+    quit();
+}
+
+VavaderAvazoApplication::MainWindow::MainWindow()
+    : DocumentWindow (mainWindowTitle,
+                      juce::Desktop::getInstance().getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+                      DocumentWindow::allButtons)
+{
+    setUsingNativeTitleBar (true);
+    setContentOwned (new MainComponent(), true);
+    setResizable (true, true);
+    centreWithSize (getWidth(), getHeight());
+    setVisible (true);
+}
+
+void VavaderAvazoApplication::MainWindow::closeButtonPressed()
+{
+    juce::JUCEApplication::getInstance()->systemRequestedQuit();
+}

@@ -1,0 +1,13 @@
+# mvgui: the look-and-feel, widget kit, pages and application shell, on top of
+# mvcore. Everything of app/ except the entry point goes here so GUI tests can
+# link it without starting the application.
+
+file(GLOB_RECURSE MV_GUI_SOURCES CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/widgets/*.cpp"
+    "${CMAKE_SOURCE_DIR}/pages/*.cpp"
+    "${CMAKE_SOURCE_DIR}/app/*.cpp")
+list(FILTER MV_GUI_SOURCES EXCLUDE REGEX "/app/Main\\.cpp$")
+
+add_library(mvgui STATIC ${MV_GUI_SOURCES})
+target_compile_options(mvgui PRIVATE ${MV_WARNINGS})
+target_link_libraries(mvgui PUBLIC mvcore mv_juce_gui)

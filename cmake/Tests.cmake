@@ -1,0 +1,63 @@
+# One test executable per folder of tests/: test_model, test_state, test_engine,
+# test_controller and test_midi link only mvcore; test_widgets, test_pages and
+# test_app link mvgui and are labelled "gui" (they need a display: run under xvfb-run).
+# Every test gets a private temporary home, so none can touch the user's folders.
+
+include(GoogleTest)
+
+file(GLOB MV_TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/support/*.cpp")
+add_library(mv_test_support STATIC ${MV_TEST_SUPPORT_SOURCES})
+target_include_directories(mv_test_support PUBLIC "${CMAKE_SOURCE_DIR}/tests")
+target_compile_definitions(mv_test_support PUBLIC
+    MV_TEST_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
+    MV_TEST_ASSETS_DIR="${MV_ASSETS_DIR}")
+target_link_libraries(mv_test_support PUBLIC mvcore GTest::gtest GTest::gmock)
+
+set(MV_CORE_TEST_FOLDERS model state engine controller midi)
+set(MV_GUI_TEST_FOLDERS widgets pages app)
+
+function(mv_add_test_folder folder kind)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp")
+    if(NOT sources)
+        return()
+    endif()
+    set(target test_${folder})
+    add_executable(${target} ${sources})
+    target_compile_options(${target} PRIVATE ${MV_WARNINGS})
+    if(kind STREQUAL "gui")
+        target_sources(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests/support/main/GuiTestMain.cpp")
+        target_link_libraries(${target} PRIVATE mv_test_support mvgui)
+    else()
+        target_sources(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests/support/main/CoreTestMain.cpp")
+        target_link_libraries(${target} PRIVATE mv_test_support)
+    endif()
+    add_dependencies(${target} mv_assets)
+    gtest_discover_tests(${target}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS "${kind}" ENVIRONMENT "LC_ALL=C.UTF-8;TZ=UTC"
+        TEST_PREFIX "${folder}.")
+endfunction()
+
+foreach(f IN LISTS MV_CORE_TEST_FOLDERS)
+    mv_add_test_folder(${f} core)
+endforeach()
+if(MV_BUILD_GUI)
+    foreach(f IN LISTS MV_GUI_TEST_FOLDERS)
+        mv_add_test_folder(${f} gui)
+    endforeach()
+endif()
+
+# The library can be used from an outside program through the generated mvcore.pc.
+if(NOT MV_SANITIZERS)
+    add_test(NAME outside_program_links_mvcore
+        COMMAND "${CMAKE_SOURCE_DIR}/tests/outside/build-outside-program.sh" "${CMAKE_BINARY_DIR}" "${CMAKE_CXX_COMPILER}")
+    set_tests_properties(outside_program_links_mvcore PROPERTIES LABELS core)
+endif()
+
+# The application starts without audio or MIDI devices and shows its window.
+if(MV_BUILD_GUI)
+    add_test(NAME app_window_shows
+        COMMAND "${CMAKE_SOURCE_DIR}/tests/outside/app-window-shows.sh" "$<TARGET_FILE:MVTuner>")
+    set_tests_properties(app_window_shows PROPERTIES LABELS gui TIMEOUT 120)
+endif()

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test.
+#   main: build/       the program, every test (GUI tests under xvfb-run), the benchmarks built
+#   asan: build-asan/  the tests without a window under AddressSanitizer and UndefinedBehaviorSanitizer
+#   fuzz: build-fuzz/  each fuzz target (clang, libFuzzer) for a fixed number of inputs
+# "./test.sh main" (or asan, fuzz) runs only the named stages.
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/install-deps.sh
+
+stages=("$@")
+[[ ${#stages[@]} -eq 0 ]] && stages=(main asan fuzz)
+jobs=$(nproc)
+
+configure() { cmake -S . -B "$1" -G Ninja "${@:2}" >/dev/null; }
+
+for stage in "${stages[@]}"; do
+    echo "=== $stage"
+    case "$stage" in
+        main)
+            configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+            cmake --build build
+            (cd build && xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure -j "$jobs")
+            ;;
+        asan)
+            configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMV_SANITIZERS=address,undefined \
+                -DMV_BUILD_GUI=OFF -DMV_BUILD_BENCH=OFF
+            cmake --build build-asan
+            (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+                ctest --output-on-failure -j "$jobs" -L core)
+            ;;
+        fuzz)
+            configure build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+                -DMV_BUILD_FUZZ=ON -DMV_BUILD_GUI=OFF -DMV_BUILD_TESTS=OFF -DMV_BUILD_BENCH=OFF
+            cmake --build build-fuzz
+            (cd build-fuzz && ctest --output-on-failure -j "$jobs" -L fuzz --no-tests=ignore)
+            ;;
+        *)
+            echo "unknown stage: $stage (main, asan or fuzz)" >&2
+            exit 2
+            ;;
+    esac
+done
+echo "=== all tests passed"
