@@ -10,7 +10,7 @@ tools/install-deps.sh
 
 stages=("$@")
 [[ ${#stages[@]} -eq 0 ]] && stages=(main asan fuzz)
-jobs=$(nproc)
+jobs=${MV_JOBS:-$(nproc)}   # MV_JOBS limits build and test parallelism
 
 configure() { cmake -S . -B "$1" -G Ninja "${@:2}" >/dev/null; }
 
@@ -19,20 +19,20 @@ for stage in "${stages[@]}"; do
     case "$stage" in
         main)
             configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-            cmake --build build
+            cmake --build build -j "$jobs"
             (cd build && xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure -j "$jobs")
             ;;
         asan)
             configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMV_SANITIZERS=address,undefined \
                 -DMV_BUILD_GUI=OFF -DMV_BUILD_BENCH=OFF
-            cmake --build build-asan
+            cmake --build build-asan -j "$jobs"
             (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
                 ctest --output-on-failure -j "$jobs" -L core)
             ;;
         fuzz)
             configure build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
                 -DMV_BUILD_FUZZ=ON -DMV_BUILD_GUI=OFF -DMV_BUILD_TESTS=OFF -DMV_BUILD_BENCH=OFF
-            cmake --build build-fuzz
+            cmake --build build-fuzz -j "$jobs"
             (cd build-fuzz && ctest --output-on-failure -j "$jobs" -L fuzz --no-tests=ignore)
             ;;
         *)
