@@ -18,15 +18,24 @@ void VavaderAvazoApplication::systemRequestedQuit()
 }
 
 VavaderAvazoApplication::MainWindow::MainWindow()
-    : DocumentWindow (mainWindowTitle,
-                      juce::Desktop::getInstance().getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-                      DocumentWindow::allButtons)
+    : DocumentWindow (
+          mainWindowTitle,
+          juce::Desktop::getInstance().getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+          DocumentWindow::allButtons)
 {
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    setBackgroundColour (lookAndFeel.findColour (juce::ResizableWindow::backgroundColourId));
     setUsingNativeTitleBar (true);
     setContentOwned (new MainComponent(), true);
     setResizable (true, true);
     centreWithSize (getWidth(), getHeight());
     setVisible (true);
+}
+
+VavaderAvazoApplication::MainWindow::~MainWindow()
+{
+    clearContentComponent();
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
 void VavaderAvazoApplication::MainWindow::closeButtonPressed()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/MVXLookAndFeel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The process's application object: creates the main window and tears it down. */
@@ -23,9 +25,13 @@ public:
     {
     public:
         MainWindow();
+        ~MainWindow() override;
         void closeButtonPressed() override;
 
     private:
+        // Installed as the default look-and-feel while the window exists.
+        MVXLookAndFeel lookAndFeel;
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
     };
 

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <optional>
+
+/** juce::CallOutBox that, while modal, may let mouse events through to chosen
+    components outside it (a slider beside the pop-up stays draggable).
+    Message thread only. */
+class KavoCallOutBox : public juce::CallOutBox
+{
+public:
+    /** Answers whether a component outside the box may receive mouse events
+        while the box is modal. */
+    using EventFilter = std::function<bool (const juce::Component*)>;
+
+    /** Points at area inside parent (on the desktop when parent is null). The
+        caller keeps the content. */
+    KavoCallOutBox (juce::Component& content, juce::Rectangle<int> area, juce::Component* parent,
+                    EventFilter canSendModalEvent = {});
+    ~KavoCallOutBox() override;
+
+    void setVisible (bool shouldBeVisible) override;
+    bool canModalEventBeSentToComponent (const juce::Component*) override;
+
+    /** Shows a modal box that owns its content; it stays open when the program
+        loses the focus and deletes itself, then the content, when dismissed. */
+    static KavoCallOutBox& launchAsynchronously (std::unique_ptr<juce::Component> content, juce::Rectangle<int> area,
+                                                 juce::Component* parent, EventFilter canSendModalEvent = {});
+
+    /** The part of the component that lies inside its display's user area less
+        the safe-area and on-screen keyboard insets, in the component's own
+        coordinates; its local bounds when it lies on no display. */
+    static juce::Rectangle<int> getSafeCalloutFitArea (const juce::Component*);
+
+    /** The same on the screen, for a rectangle in screen coordinates and a set
+        of displays; nullopt when no display holds the rectangle. */
+    static std::optional<juce::Rectangle<int>>
+    getSafeFitAreaOnScreen (juce::Rectangle<int> screenBounds, const juce::Array<juce::Displays::Display>& displays);
+
+    EventFilter canSendModalEvent;
+    /** Called each time the box hides (dismissed or closed). It must not
+        delete the box itself: post that. */
+    std::function<void()> onHide;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KavoCallOutBox)
+};

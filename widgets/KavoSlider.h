@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** juce::Slider with the kit's value text (significant digits rather than
+    decimal places) and optional whole-number snapping while dragging. */
+class KavoSlider : public juce::Slider
+{
+public:
+    using juce::Slider::Slider;
+    ~KavoSlider() override;
+
+    /** v in "%.5g", or with N significant digits when the slider shows N > 0
+        decimal places, followed by the value suffix. */
+    juce::String getTextFromValue (double value) override;
+    double snapValue (double attemptedValue, juce::Slider::DragMode) override;
+
+    /** Round dragged values to the nearest whole number (ties to even). */
+    bool snapToIntegers = false;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KavoSlider)
+};
