@@ -258,8 +258,13 @@ void KavoTextButton::makeShapePaths (int shape, float w, float h, float cornerRa
     }
 
     default:
-        fill.addRoundedRectangle (0.5f, 0.5f, juce::jmax (0.0f, w - 1), juce::jmax (0.0f, h - 1), cornerRadius);
+    {
+        // Corners are circular: a radius past half the shorter side gives a
+        // pill, where JUCE alone would stretch the corners into an ellipse.
+        const float rw = juce::jmax (0.0f, w - 1), rh = juce::jmax (0.0f, h - 1);
+        fill.addRoundedRectangle (0.5f, 0.5f, rw, rh, juce::jmin (cornerRadius, juce::jmin (rw, rh) / 2.0f));
         outline = fill;
         break;
+    }
     }
 }

@@ -1,0 +1,70 @@
+#include "WidgetTestHelpers.h"
+
+#include <cstdlib>
+
+namespace widgettest
+{
+juce::Image paintToImage (juce::Component& c)
+{
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, c.getWidth()), juce::jmax (1, c.getHeight()), true,
+                       juce::SoftwareImageType());
+    juce::Graphics g (image);
+    c.paintEntireComponent (g, false);
+    return image;
+}
+
+juce::MouseEvent mouseEvent (juce::Component& c, juce::ModifierKeys mods, std::optional<juce::Point<float>> pos)
+{
+    auto at = pos.value_or (c.getLocalBounds().getCentre().toFloat());
+    auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods,
+                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                             juce::MouseInputSource::defaultTiltY, &c, &c, now, at, now, 1, false);
+}
+
+ScopedLocale::ScopedLocale (const juce::String& language, const juce::String& lcAll, const juce::String& lcMessages,
+                            const juce::String& lang)
+{
+    const std::pair<const char*, juce::String> wanted[] = {
+        { "LANGUAGE", language }, { "LC_ALL", lcAll }, { "LC_MESSAGES", lcMessages }, { "LANG", lang }
+    };
+    for (auto& [name, value] : wanted)
+    {
+        auto* old = std::getenv (name);
+        saved[name] = old != nullptr ? std::optional<juce::String> (old) : std::nullopt;
+        if (value.isEmpty())
+            ::unsetenv (name);
+        else
+            ::setenv (name, value.toRawUTF8(), 1);
+    }
+}
+
+ScopedLocale::~ScopedLocale()
+{
+    for (auto& [name, value] : saved)
+    {
+        if (value)
+            ::setenv (name.toRawUTF8(), value->toRawUTF8(), 1);
+        else
+            ::unsetenv (name.toRawUTF8());
+    }
+}
+
+ScopedCurrentLanguage::ScopedCurrentLanguage (const juce::String& code)
+{
+    InterfaceLanguage::setCurrentLanguageCodeSource ([code] { return code; });
+}
+
+ScopedCurrentLanguage::~ScopedCurrentLanguage()
+{
+    InterfaceLanguage::setCurrentLanguageCodeSource ({});
+}
+
+bool near (juce::Colour a, juce::Colour b, int tolerance)
+{
+    auto close = [tolerance] (int x, int y) { return std::abs (x - y) <= tolerance; };
+    return close (a.getAlpha(), b.getAlpha()) && close (a.getRed(), b.getRed()) && close (a.getGreen(), b.getGreen())
+           && close (a.getBlue(), b.getBlue());
+}
+} // namespace widgettest

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "widgets/InterfaceLanguage.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <map>
+#include <optional>
+
+namespace widgettest
+{
+/** Paints the component and its children into a fresh software image of its size. */
+juce::Image paintToImage (juce::Component&);
+
+/** A mouse event on the component at its centre (or at pos) with the given buttons and keys. */
+juce::MouseEvent mouseEvent (juce::Component&, juce::ModifierKeys mods, std::optional<juce::Point<float>> pos = std::nullopt);
+
+/** Sets the locale environment variables for its life (empty string: unset) and restores them after. */
+class ScopedLocale
+{
+public:
+    ScopedLocale (const juce::String& language, const juce::String& lcAll, const juce::String& lcMessages,
+                  const juce::String& lang);
+    ~ScopedLocale();
+
+private:
+    std::map<juce::String, std::optional<juce::String>> saved;
+};
+
+/** The current language code the look-and-feel reads, for the life of the object. */
+class ScopedCurrentLanguage
+{
+public:
+    explicit ScopedCurrentLanguage (const juce::String& code);
+    ~ScopedCurrentLanguage();
+};
+
+/** True when the two colours differ by at most tolerance in every channel. */
+bool near (juce::Colour a, juce::Colour b, int tolerance = 2);
+} // namespace widgettest
