@@ -22,6 +22,21 @@ struct Geometry
     int rw, rh, knobSize;
 };
 
+// A switch inside a component with a private look-and-feel must not fall back
+// to that look-and-feel's "unknown colour" black: the ids live on the default one.
+juce::Colour switchColour (const juce::Component& c, int id)
+{
+    if (c.isColourSpecified (id) || c.getLookAndFeel().isColourSpecified (id))
+        return c.findColour (id);
+    auto& fallback = juce::LookAndFeel::getDefaultLookAndFeel();
+    if (fallback.isColourSpecified (id))
+        return fallback.findColour (id);
+    for (auto& d : colourDefaults)
+        if (d.id == id)
+            return juce::Colour (d.argb);
+    return {};
+}
+
 Geometry geometryFor (const juce::Component& c)
 {
     const int rw = juce::jmax (0, c.getWidth() - 2 * trackInset);
@@ -37,7 +52,7 @@ SwitchButton::SwitchCircle::SwitchCircle()
 
 void SwitchButton::SwitchCircle::paint (juce::Graphics& g)
 {
-    g.setColour (findColour (knobColourId));
+    g.setColour (switchColour (*this, knobColourId));
     g.fillEllipse (getLocalBounds().toFloat());
 }
 
@@ -74,7 +89,7 @@ void SwitchButton::paintButton (juce::Graphics& g, bool, bool)
 
     // Laid down twice on purpose: the translucent track colours are chosen
     // for that double coat.
-    g.setColour (findColour (on ? trackOnColourId : trackOffColourId));
+    g.setColour (switchColour (*this, on ? trackOnColourId : trackOffColourId));
     g.fillRoundedRectangle (track, corner);
     juce::Path coat;
     coat.addRoundedRectangle (track, corner);

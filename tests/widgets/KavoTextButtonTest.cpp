@@ -1,5 +1,6 @@
-#include "WidgetTestHelpers.h"
 #include "widgets/KavoTextButton.h"
+
+#include "WidgetTestHelpers.h"
 #include "widgets/MVXLookAndFeel.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,8 @@ namespace
 // JUCE's listener and onClick.
 struct Recorder : juce::Button::Listener
 {
-    explicit Recorder (KavoTextButton& b) : button (b)
+    explicit Recorder (KavoTextButton& b)
+        : button (b)
     {
         b.onPlainClick = [this] { ++plain; };
         b.onPopupClick = [this] { ++popup; };
@@ -41,7 +43,7 @@ struct TextButtonFixture : ::testing::Test
         button.mouseUp (mouseEvent (button, mods));
     }
 
-    KavoTextButton button { "test" };
+    KavoTextButton button{ "test" };
 };
 
 constexpr int left = juce::ModifierKeys::leftButtonModifier;
@@ -186,7 +188,7 @@ TEST (KavoTextButtonShapes, RoundedRectangleBecomesAPillAndUnknownShapesActAsIt)
 {
     juce::Path pill, outline, unknown;
     KavoTextButton::makeShapePaths (KavoTextButton::roundedRectangle, 100, 40, 50, 0, pill, outline);
-    EXPECT_FALSE (pill.contains (2, 2));           // corner cut away
+    EXPECT_FALSE (pill.contains (2, 2));       // corner cut away
     EXPECT_TRUE (pill.contains (25.0f, 3.0f)); // the flat top starts at the half height
     EXPECT_TRUE (pill.contains (0.8f, 20.0f));
     KavoTextButton::makeShapePaths (13, 100, 40, 50, 0, unknown, outline);

@@ -10,8 +10,8 @@ namespace
 {
 struct TickBoxRecorder : MVXLookAndFeel
 {
-    void drawTickBox (juce::Graphics& g, juce::Component& c, float x, float y, float w, float h, bool ticked, bool enabled,
-                      bool over, bool down) override
+    void drawTickBox (juce::Graphics& g, juce::Component& c, float x, float y, float w, float h, bool ticked,
+                      bool enabled, bool over, bool down) override
     {
         box = { x, y, w, h };
         MVXLookAndFeel::drawTickBox (g, c, x, y, w, h, ticked, enabled, over, down);
@@ -53,8 +53,8 @@ TEST (MVXLookAndFeelDrawing, ToggleButtonTickBoxAndTick)
     // tick in the tick colour inside the box
     EXPECT_GT (image.getPixelAt (4, 20).getAlpha(), 0x60);
     bool tickColourFound = false;
-    for (int x = 6; x < 18 && ! tickColourFound; ++x)
-        for (int y = 12; y < 27 && ! tickColourFound; ++y)
+    for (int x = 6; x < 18 && !tickColourFound; ++x)
+        for (int y = 12; y < 27 && !tickColourFound; ++y)
             tickColourFound = near (image.getPixelAt (x, y), juce::Colour (0xff66ccff), 8);
     EXPECT_TRUE (tickColourFound);
 
@@ -142,7 +142,7 @@ TEST (MVXLookAndFeelDrawing, SliderLayout)
     };
     for (auto& c : cases)
     {
-        SCOPED_TRACE (juce::String ((int) c.style) + " " + juce::String ((int) c.position));
+        SCOPED_TRACE (juce::String ((int)c.style) + " " + juce::String ((int)c.position));
         juce::Slider slider (c.style, c.position);
         slider.setTextBoxStyle (c.position, false, 60, 20);
         slider.setSize (200, 40);
@@ -198,7 +198,8 @@ TEST (MVXLookAndFeelDrawing, TabLineFacesTheContent)
         auto image = blank (40, 20);
         juce::Graphics g (image);
         lf.drawTabAreaBehindFrontButton (bar, g, 40, 20);
-        EXPECT_TRUE (near (image.getPixelAt (c.lit.x, c.lit.y), juce::Colour (0x804c4c4c))); // premultiplied storage rounds
+        EXPECT_TRUE (
+            near (image.getPixelAt (c.lit.x, c.lit.y), juce::Colour (0x804c4c4c))); // premultiplied storage rounds
         EXPECT_EQ (image.getPixelAt (c.dark.x, c.dark.y).getAlpha(), 0);
         bar.setLookAndFeel (nullptr);
     }
@@ -214,11 +215,12 @@ TEST (MVXLookAndFeelDrawing, DisabledIconButtonDimsItsLabelButKeepsTheOverlay)
     button.setColour (juce::DrawableButton::backgroundColourId, juce::Colours::black);
 
     // brightest label pixel of the right-hand label band, which is max(20, 15) wide
-    auto brightest = [] (const juce::Image& image) {
+    auto brightest = [] (const juce::Image& image)
+    {
         int best = 0;
         for (int x = 36; x < 56; ++x)
             for (int y = 1; y < 29; ++y)
-                best = juce::jmax (best, (int) image.getPixelAt (x, y).getRed());
+                best = juce::jmax (best, (int)image.getPixelAt (x, y).getRed());
         return best;
     };
     auto enabled = brightest (paintToImage (button));

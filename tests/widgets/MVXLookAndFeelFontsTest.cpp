@@ -20,7 +20,7 @@ struct LanguageCase
     const char* language; // LANGUAGE
     const char* lcAll;
     const char* lang;
-    const char* current;  // the interface's current language code
+    const char* current; // the interface's current language code
     const char* expectedCode;
     const char* expectedFamily;
     float expectedScale;
@@ -86,7 +86,8 @@ TEST (MVXLookAndFeelFonts, UniversalFontDrawsEveryScriptOfTheLanguageList)
     // "español", "日本語", "中文（繁體）": every glyph has an outline.
     for (auto text : { juce::String (juce::CharPointer_UTF8 ("espa\xc3\xb1ol")),
                        juce::String (juce::CharPointer_UTF8 ("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e")),
-                       juce::String (juce::CharPointer_UTF8 ("\xe4\xb8\xad\xe6\x96\x87\xef\xbc\x88\xe7\xb9\x81\xe9\xab\x94\xef\xbc\x89")) })
+                       juce::String (juce::CharPointer_UTF8 (
+                           "\xe4\xb8\xad\xe6\x96\x87\xef\xbc\x88\xe7\xb9\x81\xe9\xab\x94\xef\xbc\x89")) })
     {
         juce::GlyphArrangement glyphs;
         glyphs.addLineOfText (font, text, 0, 0);

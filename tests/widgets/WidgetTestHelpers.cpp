@@ -64,7 +64,7 @@ ScopedCurrentLanguage::~ScopedCurrentLanguage()
 bool near (juce::Colour a, juce::Colour b, int tolerance)
 {
     auto close = [tolerance] (int x, int y) { return std::abs (x - y) <= tolerance; };
-    return close (a.getAlpha(), b.getAlpha()) && close (a.getRed(), b.getRed()) && close (a.getGreen(), b.getGreen())
-           && close (a.getBlue(), b.getBlue());
+    return close (a.getAlpha(), b.getAlpha()) && close (a.getRed(), b.getRed()) && close (a.getGreen(), b.getGreen()) &&
+           close (a.getBlue(), b.getBlue());
 }
 } // namespace widgettest

@@ -3,7 +3,6 @@
 #include "widgets/InterfaceLanguage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
-
 #include <map>
 #include <optional>
 
@@ -13,7 +12,8 @@ namespace widgettest
 juce::Image paintToImage (juce::Component&);
 
 /** A mouse event on the component at its centre (or at pos) with the given buttons and keys. */
-juce::MouseEvent mouseEvent (juce::Component&, juce::ModifierKeys mods, std::optional<juce::Point<float>> pos = std::nullopt);
+juce::MouseEvent mouseEvent (juce::Component&, juce::ModifierKeys mods,
+                             std::optional<juce::Point<float>> pos = std::nullopt);
 
 /** Sets the locale environment variables for its life (empty string: unset) and restores them after. */
 class ScopedLocale
