@@ -100,6 +100,15 @@ juce::Typeface::Ptr MVXLookAndFeel::getTypefaceForFont (const juce::Font& font)
         if (auto typeface = InterfaceFonts::get (face))
             return typeface;
     }
+
+    // JUCE's font list skips font collections (.ttc), where the CJK faces live:
+    // a font that names one of them (a copy of the universal font made bold,
+    // say) is served from the faces loaded here.
+    for (auto face : { InterfaceFonts::Face::panScript, InterfaceFonts::Face::japaneseKorean })
+        if (font.getTypefaceName() == InterfaceFonts::getFamilyName (face))
+            if (auto typeface = InterfaceFonts::get (face))
+                return typeface;
+
     return LookAndFeel_V4::getTypefaceForFont (font);
 }
 

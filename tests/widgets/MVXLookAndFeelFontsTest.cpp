@@ -75,6 +75,10 @@ TEST (MVXLookAndFeelFonts, NamedTypefacesAreResolvedByJuceNotByLanguage)
     ScopedLocale locale ("", "", "", "zh_CN.UTF-8");
     MVXLookAndFeel lf;
     EXPECT_EQ (typefaceNameFor (lf, juce::Font ("DejaVu Sans Mono", 12.0f, juce::Font::plain)), "DejaVu Sans Mono");
+
+    // the CJK families, which JUCE's own font list cannot read, by name in any language
+    ScopedLocale english ("", "", "", "en_US.UTF-8");
+    EXPECT_EQ (typefaceNameFor (lf, juce::Font ("Noto Sans CJK JP", 12.0f, juce::Font::bold)), "Noto Sans CJK JP");
 }
 
 TEST (MVXLookAndFeelFonts, UniversalFontDrawsEveryScriptOfTheLanguageList)
