@@ -1,29 +1,49 @@
 #include "model/ScaleInfo.h"
 
+#include "model/NumberText.h"
+
 namespace KavoAudio
 {
 namespace
 {
+// A pitch set has one bit per pitch class.
+constexpr int allPitchClasses = 0xfff;
+
 juce::String joinCents (const std::vector<float>& values)
 {
     juce::StringArray parts;
     for (auto v : values)
-        parts.add (juce::String (v, 4).trimCharactersAtEnd ("0").trimCharactersAtEnd ("."));
+        parts.add (NumberText::formatFloat (v));
     return parts.joinIntoString (" ");
 }
 
-std::vector<float> splitCents (const juce::String& text)
+/** The cents of an interval list, or false when a token is not a finite number. */
+bool splitCents (const juce::String& text, std::vector<float>& values)
 {
-    std::vector<float> values;
-    auto tokens = juce::StringArray::fromTokens (text, " ,", "");
+    auto tokens = juce::StringArray::fromTokens (text, " ,\t\r\n", "");
     tokens.removeEmptyStrings();
+    values.clear();
     for (auto& t : tokens)
     {
-        auto v = t.getFloatValue();
-        values.push_back (std::isfinite (v) ? v : 0.0f);
+        float v = 0.0f;
+        if (!NumberText::parseFloat (t, v))
+            return false;
+        values.push_back (v);
     }
-    return values;
+    return true;
 }
+
+/** An int attribute, `fallback` when it is missing; false when present but no number. */
+bool intAttribute (const juce::XmlElement& e, const char* name, int fallback, int& value)
+{
+    if (!e.hasAttribute (name))
+    {
+        value = fallback;
+        return true;
+    }
+    return NumberText::parseInt (e.getStringAttribute (name).trim(), value);
+}
+
 } // namespace
 
 std::unique_ptr<juce::XmlElement> ScaleInfo::getState() const
@@ -37,26 +57,41 @@ std::unique_ptr<juce::XmlElement> ScaleInfo::getState() const
     e->setAttribute ("DescIntervals", joinCents (descIntervals));
     e->setAttribute ("use_count", use_count);
     e->setAttribute ("use_desc_count", use_desc_count);
-    e->setAttribute ("cents_in_octave", cents_in_octave);
-    e->setAttribute ("no_octave", no_octave);
+    e->setAttribute ("cents_in_octave", NumberText::formatFloat (cents_in_octave));
+    e->setAttribute ("no_octave", no_octave ? 1 : 0);
     return e;
 }
 
 bool ScaleInfo::setState (const juce::XmlElement& e)
 {
-    if (! e.hasTagNameIgnoringNamespace (elementName) && ! e.getTagName().equalsIgnoreCase (elementName))
+    if (!e.getTagName().equalsIgnoreCase (elementName))
         return false;
 
-    name = e.getStringAttribute ("name");
-    description = e.getStringAttribute ("description");
-    tags = e.getStringAttribute ("tags");
-    pitchSet = e.getIntAttribute ("pitch_set", 0);
-    intervals = splitCents (e.getStringAttribute ("Intervals"));
-    descIntervals = splitCents (e.getStringAttribute ("DescIntervals"));
-    use_count = e.getIntAttribute ("use_count", (int) intervals.size() - 1);
-    use_desc_count = e.getIntAttribute ("use_desc_count", (int) descIntervals.size() - 1);
-    cents_in_octave = (float) e.getDoubleAttribute ("cents_in_octave", 1200.0);
-    no_octave = e.getBoolAttribute ("no_octave", false);
+    // Everything is read into a fresh record first, so a refused element leaves
+    // this one exactly as it was.
+    ScaleInfo s;
+    s.name = e.getStringAttribute ("name");
+    s.description = e.getStringAttribute ("description");
+    s.tags = e.getStringAttribute ("tags");
+    if (!intAttribute (e, "pitch_set", 0, s.pitchSet) || s.pitchSet < 0 || s.pitchSet > allPitchClasses)
+        return false;
+    if (!splitCents (e.getStringAttribute ("Intervals"), s.intervals) ||
+        !splitCents (e.getStringAttribute ("DescIntervals"), s.descIntervals))
+        return false;
+    const auto lastAscending = (int)s.intervals.size() - 1;
+    const auto lastDescending = (int)s.descIntervals.size() - 1;
+    if (!intAttribute (e, "use_count", lastAscending, s.use_count) ||
+        !intAttribute (e, "use_desc_count", lastDescending, s.use_desc_count))
+        return false;
+    // Callers index the lists with these counts, so they never point past the end.
+    s.use_count = juce::jmin (s.use_count, lastAscending);
+    s.use_desc_count = juce::jmin (s.use_desc_count, lastDescending);
+    if (e.hasAttribute ("cents_in_octave") &&
+        !NumberText::parseFloat (e.getStringAttribute ("cents_in_octave").trim(), s.cents_in_octave))
+        return false;
+    s.no_octave = e.getBoolAttribute ("no_octave", false);
+
+    *this = std::move (s);
     return true;
 }
 

@@ -25,13 +25,13 @@ public:
 
     juce::String name;
     juce::String description;
-    juce::String tags;                  // the category
-    int pitchSet = 0;                   // bit i set: pitch class i in the scale; 0 = none
-    std::vector<float> intervals;       // ascending, cents ("Intervals")
-    std::vector<float> descIntervals;   // descending, cents ("DescIntervals")
-    int use_count = 0;                  // ascending entries used, minus 1
-    int use_desc_count = 0;             // descending entries used, minus 1
-    float cents_in_octave = 1200.0f;    // the period; not above 0 means the last ascending value
+    juce::String tags;                // the category
+    int pitchSet = 0;                 // bit i set: pitch class i in the scale; 0 = none
+    std::vector<float> intervals;     // ascending, cents ("Intervals")
+    std::vector<float> descIntervals; // descending, cents ("DescIntervals")
+    int use_count = 0;                // ascending entries used, minus 1
+    int use_desc_count = 0;           // descending entries used, minus 1
+    float cents_in_octave = 1200.0f;  // the period; not above 0 means the last ascending value
     bool no_octave = false;
 };
 } // namespace KavoAudio
