@@ -321,10 +321,10 @@ private:
 
 bool JsonReader::parse (const juce::String& text, juce::var& result)
 {
+    if (!CatalogueText::isAcceptable (text))
+        return false;
     const auto* begin = text.toRawUTF8();
     const auto size = text.getNumBytesAsUTF8();
-    if ((juce::int64)size > CatalogueText::maxFileBytes)
-        return false;
 
     juce::var parsed;
     if (!Parser (begin, begin + size).parseDocument (parsed))

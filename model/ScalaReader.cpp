@@ -71,7 +71,7 @@ float ScalaReader::centsForLine (const juce::String& line)
 
 std::optional<ScaleInfo> ScalaReader::read (const juce::String& text)
 {
-    if ((juce::int64)text.getNumBytesAsUTF8() > CatalogueText::maxFileBytes)
+    if (!CatalogueText::isAcceptable (text))
         return std::nullopt;
 
     ScaleInfo scale;

@@ -8,6 +8,11 @@
 
 namespace KavoAudio
 {
+// applyTemperament() relies on these never taking a lock.
+static_assert (std::atomic<const PitchTemperament*>::is_always_lock_free);
+static_assert (std::atomic<int>::is_always_lock_free);
+static_assert (std::atomic<float>::is_always_lock_free);
+
 TuningManager::TuningManager() = default;
 
 TuningManager::~TuningManager()

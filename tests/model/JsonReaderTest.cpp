@@ -9,7 +9,7 @@ TEST (JsonReader, ReadsStrictJson)
         JsonReader::parse (" \r\n{\"a\": [1, -2.5e3, true, false, null, \"\\u00e9\\ud83c\\udfb5\\/\"], \"\": 3,"
                            " \"big\": 123456789012345678901234567890, \"a\": 7}\t",
                            v));
-    EXPECT_EQ ((int)v["a"], 7); // a repeated name keeps its last value
+    EXPECT_EQ ((int)v["a"], 7);        // a repeated name keeps its last value
     EXPECT_TRUE (v["big"].isDouble()); // beyond int range, still a number
     EXPECT_DOUBLE_EQ ((double)v["big"], 1.2345678901234568e29);
 

@@ -121,6 +121,17 @@ TEST (XmlReader, RefusesDeclarationsAndDeepNesting)
     EXPECT_EQ (XmlReader::parse (R"(<!DOCTYPE a [<!ENTITY x "&x;">]><a>&x;</a>)"), nullptr);
     EXPECT_EQ (XmlReader::parse (R"(<!doctype a><a/>)"), nullptr);
 
+    // A processing instruction followed by text inside an element would never
+    // finish parsing; broken character references would corrupt the strings.
+    EXPECT_EQ (XmlReader::parse ("<Scales><?pi x?>text</Scales>"), nullptr);
+    EXPECT_EQ (XmlReader::parse ("<Scales><Scale name=\"x\" broken<?pi?>text</Scales>"), nullptr);
+    EXPECT_EQ (XmlReader::parse ("<Scales><Scale name=\"a<b\"/></Scales>"), nullptr);
+    EXPECT_EQ (XmlReader::parse ("<Scales>&#0;</Scales>"), nullptr);
+    EXPECT_EQ (XmlReader::parse ("<Scales name=\"&#x110000;\"/>"), nullptr);
+    EXPECT_EQ (XmlReader::parse ("<Scales name=\"&#xD800;\"/>"), nullptr);
+    EXPECT_EQ (XmlReader::parse ("<Scales name=\"&#99999999999;\"/>"), nullptr);
+    EXPECT_NE (XmlReader::parse ("<Scales name=\"&#x266F;&#9837;&amp;\">&#65;</Scales>"), nullptr);
+
     const auto deep = juce::String::repeatedString ("<a>", 100000) + juce::String::repeatedString ("</a>", 100000);
     EXPECT_EQ (XmlReader::parse (deep), nullptr);
 
