@@ -1,0 +1,271 @@
+// The store's life cycle, its queues and its worker.
+#include "state/StatsManager.h"
+
+#include "state/StatsDatabase.h"
+#include "state/StatsWorkThread.h"
+
+StatsManager::StatsManager()
+    : clock ([] { return static_cast<double> (juce::Time::currentTimeMillis()) / 1000.0; })
+{
+}
+
+StatsManager::~StatsManager()
+{
+    stopWorkerThread();
+    closeDatabase();
+}
+
+//==============================================================================
+void StatsManager::startWorkerThread()
+{
+    if (worker != nullptr)
+        return;
+    worker = std::make_unique<StatsWorkThread> ([this] { workerRound(); }, workerWake);
+    if (!worker->startThread())
+    {
+        worker.reset();
+        return;
+    }
+    workerActive = true;
+}
+
+void StatsManager::stopWorkerThread()
+{
+    if (worker == nullptr)
+        return;
+    workerActive = false;
+    worker->stop();
+    worker.reset();
+    // A producer may have queued a record just as the worker finished its last
+    // round; with the worker gone this thread is the rings' only consumer.
+    openRequestedDatabase();
+    drainQueues();
+}
+
+bool StatsManager::isWorkerRunning() const
+{
+    return workerActive.load();
+}
+
+void StatsManager::workerRound()
+{
+    openRequestedDatabase();
+    drainQueues();
+}
+
+//==============================================================================
+void StatsManager::initDatabase (const juce::String& path)
+{
+    {
+        const juce::ScopedLock sl (lock);
+        databasePath = path;
+    }
+    openRequested = true;
+    if (isWorkerRunning())
+        wakeWorker();
+    else
+        openRequestedDatabase();
+}
+
+void StatsManager::openRequestedDatabase()
+{
+    if (!openRequested.exchange (false))
+        return;
+
+    const juce::ScopedLock sl (lock);
+    database.reset();
+    if (databasePath.isEmpty() || !juce::File::isAbsolutePath (databasePath))
+        return;
+    database = StatsDatabase::open (juce::File (databasePath));
+    if (database != nullptr && !doInitDatabase())
+        database.reset();
+}
+
+bool StatsManager::doInitDatabase()
+{
+    const juce::ScopedLock sl (lock);
+    const CloseIfFailedOnExit closer{ *this };
+    return database != nullptr && database->initialise();
+}
+
+void StatsManager::closeDatabase()
+{
+    const juce::ScopedLock sl (lock);
+    database.reset();
+}
+
+bool StatsManager::isDatabaseOpen() const
+{
+    const juce::ScopedLock sl (lock);
+    return database != nullptr;
+}
+
+void StatsManager::closeIfFailed()
+{
+    if (database != nullptr && database->hasFailed())
+        database.reset();
+}
+
+bool StatsManager::checkpointDatabase()
+{
+    const juce::ScopedLock sl (lock);
+    const CloseIfFailedOnExit closer{ *this };
+    if (database == nullptr)
+        return false;
+    return database->execute ("PRAGMA wal_checkpoint(TRUNCATE);");
+}
+
+double StatsManager::now() const
+{
+    return clock();
+}
+
+void StatsManager::setClock (std::function<double()> newClock)
+{
+    const juce::ScopedLock sl (lock);
+    clock = std::move (newClock);
+}
+
+//==============================================================================
+template <typename Record, typename Ring>
+bool StatsManager::queueOrWrite (Ring& ring, const Record& record, bool (StatsManager::*insert) (const Record&))
+{
+    if (!isWorkerRunning())
+        return (this->*insert) (record);
+    if (!ring.push (record))
+        return false;
+    wakeWorker();
+    return true;
+}
+
+bool StatsManager::pushMetStats (const KavoAudio::MetStatsInfo& record)
+{
+    return queueOrWrite (metRing, record, &StatsManager::insertMetStats);
+}
+
+bool StatsManager::pushTonegenPitchStats (const KavoAudio::TonegenPitchStatsInfo& record)
+{
+    return queueOrWrite (tonegenRing, record, &StatsManager::insertTonegenPitchStats);
+}
+
+bool StatsManager::pushSessionStats (const SessionStatsInfo& record)
+{
+    return queueOrWrite (sessionRing, record, &StatsManager::insertSessionStats);
+}
+
+bool StatsManager::pushRecordStats (const RecordStatsInfo& record)
+{
+    return queueOrWrite (recordRing, record, &StatsManager::insertRecordStats);
+}
+
+void StatsManager::pushPitchStats (const KavoAudio::PitchStatsInfo& passage)
+{
+    if (!isWorkerRunning())
+    {
+        insertPitchStats (passage);
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> guard (passageMutex);
+        if (pendingPassages.size() >= passageQueueCapacity)
+            return;
+        pendingPassages.push_back (passage);
+    }
+    wakeWorker();
+}
+
+//==============================================================================
+void StatsManager::drainQueues()
+{
+    std::vector<SessionStatsInfo> sessions;
+    std::vector<KavoAudio::MetStatsInfo> metRuns;
+    std::vector<KavoAudio::TonegenPitchStatsInfo> tonegenPassages;
+    std::vector<RecordStatsInfo> recordings;
+    std::vector<KavoAudio::PitchStatsInfo> passages;
+
+    const auto takeAll = [] (auto& ring, auto& into)
+    {
+        typename std::remove_reference_t<decltype (into)>::value_type record;
+        while (ring.pop (record))
+            into.push_back (std::move (record));
+    };
+    takeAll (sessionRing, sessions);
+    takeAll (metRing, metRuns);
+    takeAll (tonegenRing, tonegenPassages);
+    takeAll (recordRing, recordings);
+    {
+        const std::lock_guard<std::mutex> guard (passageMutex);
+        passages.swap (pendingPassages);
+    }
+
+    if (sessions.empty() && metRuns.empty() && tonegenPassages.empty() && recordings.empty() && passages.empty())
+        return;
+
+    const juce::ScopedLock sl (lock);
+    const CloseIfFailedOnExit closer{ *this };
+    if (database == nullptr || !database->beginBatch())
+    {
+        return;
+    }
+
+    juce::int64 passagesWritten = 0;
+    const auto writeEach = [this] (const auto& records, auto write, juce::int64* written = nullptr)
+    {
+        for (const auto& record : records)
+        {
+            const bool kept = database->beginRecord() && database->endRecord ((this->*write) (record));
+            if (kept && written != nullptr)
+                ++*written;
+        }
+    };
+    writeEach (sessions, &StatsManager::writeSession);
+    writeEach (metRuns, &StatsManager::writeMet);
+    writeEach (tonegenPassages, &StatsManager::writeTonegen);
+    writeEach (recordings, &StatsManager::writeRecording);
+    writeEach (passages, &StatsManager::writePassage, &passagesWritten);
+
+    if (database->commitBatch())
+        storedPassageCount += passagesWritten;
+    else
+        database->rollbackBatch();
+}
+
+template <typename Write>
+bool StatsManager::writeInOwnTransaction (Write&& write)
+{
+    const juce::ScopedLock sl (lock);
+    const CloseIfFailedOnExit closer{ *this };
+    if (database == nullptr)
+        return false;
+    // Outside a batch the savepoint is the transaction: releasing it commits.
+    const bool kept = database->beginRecord() && database->endRecord (write());
+    return kept;
+}
+
+bool StatsManager::insertMetStats (const KavoAudio::MetStatsInfo& record)
+{
+    return writeInOwnTransaction ([&] { return writeMet (record); });
+}
+
+bool StatsManager::insertTonegenPitchStats (const KavoAudio::TonegenPitchStatsInfo& record)
+{
+    return writeInOwnTransaction ([&] { return writeTonegen (record); });
+}
+
+bool StatsManager::insertSessionStats (const SessionStatsInfo& record)
+{
+    return writeInOwnTransaction ([&] { return writeSession (record); });
+}
+
+bool StatsManager::insertRecordStats (const RecordStatsInfo& record)
+{
+    return writeInOwnTransaction ([&] { return writeRecording (record); });
+}
+
+bool StatsManager::insertPitchStats (const KavoAudio::PitchStatsInfo& passage)
+{
+    const bool kept = writeInOwnTransaction ([&] { return writePassage (passage); });
+    if (kept)
+        ++storedPassageCount;
+    return kept;
+}
