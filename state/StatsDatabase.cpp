@@ -42,7 +42,10 @@ std::unique_ptr<StatsDatabase> StatsDatabase::open (const juce::File& file)
         if (!run.step() || run.getText (0) != "wal")
             return nullptr;
     }
-    if (!database->execute ("PRAGMA synchronous = FULL;") || !database->execute ("PRAGMA temp_store = MEMORY;"))
+    // 16 MB of page cache (the negative value is in KiB) keeps the summaries and the
+    // top of the large tables in memory.
+    if (!database->execute ("PRAGMA synchronous = FULL;") || !database->execute ("PRAGMA temp_store = MEMORY;")
+        || !database->execute ("PRAGMA cache_size = -16384;"))
         return nullptr;
     return database;
 }

@@ -64,6 +64,7 @@ private:
     bool rebuildSummaries();
     bool readMaxPassageSpan();
     bool noteResult (int resultCode);
+    bool runControl (StatsStatementId id);
     bool failWithLastError();
 
     sqlite3* db = nullptr;

@@ -2,6 +2,7 @@
 #include "state/StatsManager.h"
 
 #include "state/StatsDatabase.h"
+#include "state/StatsSummaryDeltas.h"
 #include "state/StatsWorkThread.h"
 
 StatsManager::StatsManager()
@@ -175,7 +176,7 @@ void StatsManager::pushPitchStats (const KavoAudio::PitchStatsInfo& passage)
 }
 
 //==============================================================================
-void StatsManager::drainQueues()
+struct StatsManager::DrainedRecords
 {
     std::vector<SessionStatsInfo> sessions;
     std::vector<KavoAudio::MetStatsInfo> metRuns;
@@ -183,51 +184,99 @@ void StatsManager::drainQueues()
     std::vector<RecordStatsInfo> recordings;
     std::vector<KavoAudio::PitchStatsInfo> passages;
 
+    bool isEmpty() const noexcept
+    {
+        return sessions.empty() && metRuns.empty() && tonegenPassages.empty() && recordings.empty() && passages.empty();
+    }
+};
+
+void StatsManager::drainQueues()
+{
+    DrainedRecords drained;
     const auto takeAll = [] (auto& ring, auto& into)
     {
         typename std::remove_reference_t<decltype (into)>::value_type record;
         while (ring.pop (record))
             into.push_back (std::move (record));
     };
-    takeAll (sessionRing, sessions);
-    takeAll (metRing, metRuns);
-    takeAll (tonegenRing, tonegenPassages);
-    takeAll (recordRing, recordings);
+    takeAll (sessionRing, drained.sessions);
+    takeAll (metRing, drained.metRuns);
+    takeAll (tonegenRing, drained.tonegenPassages);
+    takeAll (recordRing, drained.recordings);
     {
         const std::lock_guard<std::mutex> guard (passageMutex);
-        passages.swap (pendingPassages);
+        drained.passages.swap (pendingPassages);
     }
-
-    if (sessions.empty() && metRuns.empty() && tonegenPassages.empty() && recordings.empty() && passages.empty())
+    if (drained.isEmpty())
         return;
 
     const juce::ScopedLock sl (lock);
     const CloseIfFailedOnExit closer{ *this };
-    if (database == nullptr || !database->beginBatch())
-    {
+    if (database == nullptr)
         return;
-    }
 
-    juce::int64 passagesWritten = 0;
-    const auto writeEach = [this] (const auto& records, auto write, juce::int64* written = nullptr)
+    // The whole batch goes in one transaction. Should any record fail, the batch is
+    // written again with a savepoint around each record, so that only the failing
+    // record is lost. (A savepoint per record in every batch would cost a sixth of
+    // the write rate.)
+    if (!writeDrainedRecords (drained, false) && !database->hasFailed())
+        writeDrainedRecords (drained, true);
+}
+
+bool StatsManager::writeDrainedRecords (const DrainedRecords& drained, bool savepointEach)
+{
+    if (!database->beginBatch())
+        return false;
+
+    // allKept: no record failed. broken: a record was written but its savepoint
+    // could not be released, so the transaction cannot be trusted any more.
+    bool allKept = true;
+    bool broken = false;
+    const auto writeOne = [this, savepointEach, &allKept, &broken] (auto&& write)
+    {
+        bool kept = false;
+        if (!savepointEach)
+            kept = write();
+        else if (database->beginRecord())
+        {
+            const bool written = write();
+            kept = database->endRecord (written);
+            broken = broken || (written && !kept);
+        }
+        allKept = allKept && kept;
+        return kept;
+    };
+    const auto stop = [&] { return broken || (!allKept && !savepointEach); };
+    const auto writeAll = [&] (const auto& records, auto write)
     {
         for (const auto& record : records)
-        {
-            const bool kept = database->beginRecord() && database->endRecord ((this->*write) (record));
-            if (kept && written != nullptr)
-                ++*written;
-        }
+            if (!stop())
+                writeOne ([&] { return (this->*write) (record); });
     };
-    writeEach (sessions, &StatsManager::writeSession);
-    writeEach (metRuns, &StatsManager::writeMet);
-    writeEach (tonegenPassages, &StatsManager::writeTonegen);
-    writeEach (recordings, &StatsManager::writeRecording);
-    writeEach (passages, &StatsManager::writePassage, &passagesWritten);
+    writeAll (drained.sessions, &StatsManager::writeSession);
+    writeAll (drained.metRuns, &StatsManager::writeMet);
+    writeAll (drained.tonegenPassages, &StatsManager::writeTonegen);
+    writeAll (drained.recordings, &StatsManager::writeRecording);
 
-    if (database->commitBatch())
-        storedPassageCount += passagesWritten;
-    else
+    // A passage adds its share of the summaries only once all its rows are written.
+    StatsSummaryDeltas deltas;
+    juce::int64 passagesKept = 0;
+    for (const auto& passage : drained.passages)
+        if (!stop() && writeOne ([&] { return writePassage (passage, deltas); }))
+            ++passagesKept;
+
+    if (stop())
+    {
         database->rollbackBatch();
+        return false;
+    }
+    if (deltas.writeTo (*database) && database->commitBatch())
+    {
+        storedPassageCount += passagesKept;
+        return true;
+    }
+    database->rollbackBatch();
+    return false;
 }
 
 template <typename Write>
@@ -264,7 +313,12 @@ bool StatsManager::insertRecordStats (const RecordStatsInfo& record)
 
 bool StatsManager::insertPitchStats (const KavoAudio::PitchStatsInfo& passage)
 {
-    const bool kept = writeInOwnTransaction ([&] { return writePassage (passage); });
+    const bool kept = writeInOwnTransaction (
+        [&]
+        {
+            StatsSummaryDeltas deltas;
+            return writePassage (passage, deltas) && deltas.writeTo (*database);
+        });
     if (kept)
         ++storedPassageCount;
     return kept;

@@ -15,6 +15,7 @@
 #include <vector>
 
 class StatsDatabase;
+class StatsSummaryDeltas;
 class StatsWorkThread;
 
 /** The practice-statistics store: an SQLite database (".stats.db") of sessions,
@@ -223,7 +224,11 @@ public:
 private:
     void workerRound();
     void openRequestedDatabase();
+    struct DrainedRecords;
     void drainQueues();
+    /** One transaction of drained records; false (and rolled back) when it could not
+        be committed or, without savepoints, when any record failed. Lock held. */
+    bool writeDrainedRecords (const DrainedRecords& drained, bool savepointEach);
     void closeIfFailed();
     /** Closes a database that reported damage when the operation ends, after every
         statement use of the operation has been released. Declare it after the lock. */
@@ -245,7 +250,9 @@ private:
     bool writeTonegen (const KavoAudio::TonegenPitchStatsInfo& record);
     bool writeSession (const SessionStatsInfo& record);
     bool writeRecording (const RecordStatsInfo& record);
-    bool writePassage (const KavoAudio::PitchStatsInfo& passage);
+    /** Adds the passage's share of the summaries to `deltas`, for the caller to
+        write before it commits. */
+    bool writePassage (const KavoAudio::PitchStatsInfo& passage, StatsSummaryDeltas& deltas);
 
     // Streak rebuild helpers; lock held, database open.
     bool rebuildStreaks (StatsStreakBookkeeping& values, StreakStatsResults& results);

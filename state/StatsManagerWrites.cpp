@@ -1,9 +1,7 @@
 // Writing records: one function per record kind, and the timed events.
-#include "state/NoteStatsAccumulator.h"
-#include "state/PitchStatsAccumulator.h"
 #include "state/StatsDatabase.h"
 #include "state/StatsManager.h"
-#include "state/StatsRangePlan.h"
+#include "state/StatsSummaryDeltas.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -23,6 +21,31 @@ bool allFinite (std::initializer_list<double> values)
         if (!std::isfinite (v))
             return false;
     return true;
+}
+
+/** Binds one note row of the note insert; `offset` is the index of the parameter
+    before the row's first one. */
+void bindNoteRow (StatsStatement::Run& run, int offset, juce::int64 groupId, int index,
+                  const KavoAudio::NoteStatsInfo& n)
+{
+    run.bind (offset + 1, groupId)
+        .bind (offset + 2, index)
+        .bind (offset + 3, n.timestamp)
+        .bind (offset + 4, n.note)
+        .bind (offset + 5, static_cast<double> (n.avgOffset))
+        .bind (offset + 6, static_cast<double> (n.avgAbsOffset))
+        .bind (offset + 7, static_cast<double> (n.duration))
+        .bind (offset + 8, static_cast<double> (n.stdev))
+        .bind (offset + 9, static_cast<double> (n.minOffset))
+        .bind (offset + 10, static_cast<double> (n.maxOffset))
+        .bind (offset + 11, static_cast<double> (n.inTuneRatio))
+        .bind (offset + 12, static_cast<double> (n.outTuneRatio))
+        .bind (offset + 13, static_cast<double> (n.farOutTuneRatio))
+        .bind (offset + 14, n.count)
+        .bind (offset + 15, n.sharpCount)
+        .bind (offset + 16, n.flatCount)
+        .bind (offset + 17, static_cast<double> (n.sharpOffset))
+        .bind (offset + 18, static_cast<double> (n.flatOffset));
 }
 
 bool isValidNote (const KavoAudio::NoteStatsInfo& n)
@@ -145,7 +168,7 @@ bool StatsManager::writeTonegen (const KavoAudio::TonegenPitchStatsInfo& r)
     return true;
 }
 
-bool StatsManager::writePassage (const KavoAudio::PitchStatsInfo& p)
+bool StatsManager::writePassage (const KavoAudio::PitchStatsInfo& p, StatsSummaryDeltas& deltas)
 {
     if (!isStoredTime (p.timestamp) || !allFinite ({ p.duration, p.activeDuration, p.gapThreshold, p.inTuneRatio,
                                                      p.outTuneRatio, p.farOutTuneRatio, p.aReference }))
@@ -178,58 +201,24 @@ bool StatsManager::writePassage (const KavoAudio::PitchStatsInfo& p)
     }
 
     const auto groupId = database->lastInsertId();
-    NoteStatsAccumulator perNote;
-    for (const auto& n : p.notes)
+    for (size_t first = 0; first < p.notes.size();)
     {
-        auto run = database->run (StatsStatementId::noteInsert);
-        run.bind (1, groupId)
-            .bind (2, n.timestamp)
-            .bind (3, n.note)
-            .bind (4, static_cast<double> (n.avgOffset))
-            .bind (5, static_cast<double> (n.avgAbsOffset))
-            .bind (6, static_cast<double> (n.duration))
-            .bind (7, static_cast<double> (n.stdev))
-            .bind (8, static_cast<double> (n.minOffset))
-            .bind (9, static_cast<double> (n.maxOffset))
-            .bind (10, static_cast<double> (n.inTuneRatio))
-            .bind (11, static_cast<double> (n.outTuneRatio))
-            .bind (12, static_cast<double> (n.farOutTuneRatio))
-            .bind (13, n.count)
-            .bind (14, n.sharpCount)
-            .bind (15, n.flatCount)
-            .bind (16, static_cast<double> (n.sharpOffset))
-            .bind (17, static_cast<double> (n.flatOffset))
-            .execute();
+        using StatsSchema::noteInsertBlockRows;
+        const bool block = p.notes.size() - first >= static_cast<size_t> (noteInsertBlockRows);
+        const auto rows = block ? static_cast<size_t> (noteInsertBlockRows) : size_t{ 1 };
+        auto run = database->run (block ? StatsStatementId::noteInsertBlock : StatsStatementId::noteInsert);
+        for (size_t row = 0; row < rows; ++row)
+            bindNoteRow (run, static_cast<int> (row) * StatsSchema::noteInsertColumns, groupId,
+                         static_cast<int> (first + row), p.notes[first + row]);
+        run.execute();
         if (!database->check (run))
             return false;
-        perNote.add (n.note, NoteStatsSums::fromNote (n));
+        first += rows;
     }
 
-    // The summaries take the same sums the record tables would give, in the same
-    // transaction, so they never disagree with the records.
-    const auto passageSums = PitchStatsSums::fromPassage (p);
-    for (int level = 0; level < StatsRangePlan::levelCount; ++level)
-    {
-        const auto bucket = StatsRangePlan::bucketOf (p.timestamp, level);
-        {
-            auto run = database->run (StatsStatementId::passageBucketUpsert);
-            run.bind (1, level).bind (2, bucket).bind (3, p.mode).bind (4, p.range).bind (5, p.outputType);
-            passageSums.bindTo (run, 6);
-            run.execute();
-            if (!database->check (run))
-                return false;
-        }
-        for (const auto& [note, sums] : perNote.getNotes())
-        {
-            auto run = database->run (StatsStatementId::noteBucketUpsert);
-            run.bind (1, level).bind (2, bucket).bind (3, note);
-            sums.bindTo (run, 4);
-            run.execute();
-            if (!database->check (run))
-                return false;
-        }
-    }
-
+    // The summaries take the same sums the record tables would give, written in
+    // the same transaction, so they never disagree with the records.
+    deltas.addPassage (p);
     database->notePassageSpan (span);
     return true;
 }

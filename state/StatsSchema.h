@@ -37,11 +37,13 @@ namespace StatsSchema
 // The records' tables. The order is the order the full reset drops them in.
 inline constexpr std::array<StatsTableText, 9> recordTables{ {
     { "note_history",
-      "CREATE TABLE IF NOT EXISTS note_history (id INTEGER PRIMARY KEY, group_id INTEGER NOT NULL, "
+      // Clustered by passage: the notes of a passage are read together, and one
+      // b-tree is cheaper to write than a table and an index.
+      "CREATE TABLE IF NOT EXISTS note_history (group_id INTEGER NOT NULL, note_index INTEGER NOT NULL, "
       "timestamp REAL NOT NULL, note INTEGER NOT NULL, avg_offset REAL, avg_abs_offset REAL, duration REAL, "
       "stdev REAL, min_offset REAL, max_offset REAL, in_tune_ratio REAL, out_tune_ratio REAL, "
       "far_out_tune_ratio REAL, frame_count INTEGER, sharp_count INTEGER, flat_count INTEGER, "
-      "sharp_offset REAL, flat_offset REAL);",
+      "sharp_offset REAL, flat_offset REAL, PRIMARY KEY (group_id, note_index)) WITHOUT ROWID;",
       "DROP TABLE IF EXISTS note_history;" },
     { "tunegroup_history",
       "CREATE TABLE IF NOT EXISTS tunegroup_history (id INTEGER PRIMARY KEY, timestamp REAL NOT NULL, "
@@ -106,7 +108,6 @@ inline constexpr std::array<const char*, 8> indices{ {
     "CREATE INDEX IF NOT EXISTS met_history_timestamp ON met_history (timestamp);",
     "CREATE INDEX IF NOT EXISTS recording_stats_timestamp ON recording_stats (timestamp);",
     "CREATE INDEX IF NOT EXISTS tunegroup_history_timestamp ON tunegroup_history (timestamp);",
-    "CREATE INDEX IF NOT EXISTS note_history_group ON note_history (group_id);",
     "CREATE INDEX IF NOT EXISTS tonegengroup_history_timestamp ON tonegengroup_history (timestamp);",
     "CREATE INDEX IF NOT EXISTS tonegen_note_history_group ON tonegen_note_history (group_id);",
     "CREATE INDEX IF NOT EXISTS timed_events_start ON timed_events (start_timestamp);",
@@ -171,12 +172,16 @@ enum class StatsStatementId
     tonegenNoteAggregate,
     passageInsert,
     noteInsert,
+    noteInsertBlock,
     passageBucketUpsert,
     noteBucketUpsert,
     passageBucketSums,
     noteBucketSums,
     passageRawSums,
     noteRawSums,
+    recordBegin,
+    recordRelease,
+    recordRollback,
     count
 };
 
@@ -185,6 +190,18 @@ struct StatsStatementText
     StatsStatementId id;
     const char* sql;
 };
+
+// The column list shared by the one-row and the eight-row note insert.
+#define MV_STATS_NOTE_INSERT_HEAD                                                                                      \
+    "INSERT INTO note_history (group_id, note_index, timestamp, note, avg_offset, avg_abs_offset, duration, stdev, "   \
+    "min_offset, max_offset, in_tune_ratio, out_tune_ratio, far_out_tune_ratio, frame_count, sharp_count, "            \
+    "flat_count, sharp_offset, flat_offset) VALUES "
+
+namespace StatsSchema
+{
+inline constexpr int noteInsertColumns = 18;
+inline constexpr int noteInsertBlockRows = 8;
+} // namespace StatsSchema
 
 namespace StatsSchema
 {
@@ -249,11 +266,20 @@ inline constexpr std::array<StatsStatementText, static_cast<std::size_t> (StatsS
       "INSERT INTO tunegroup_history (timestamp, end_timestamp, duration, active_duration, gap_threshold, "
       "in_tune_ratio, out_tune_ratio, far_out_tune_ratio, a_reference, root_key, transpose, temperament, mode, "
       "tune_range, output_type) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15);" },
+    // Notes go in blocks of eight rows where they can: one statement for eight rows
+    // costs little more than one for one row. Parameters are numbered in order,
+    // 18 to a row, in the column order given.
     { StatsStatementId::noteInsert,
-      "INSERT INTO note_history (group_id, timestamp, note, avg_offset, avg_abs_offset, duration, stdev, "
-      "min_offset, max_offset, in_tune_ratio, out_tune_ratio, far_out_tune_ratio, frame_count, sharp_count, "
-      "flat_count, sharp_offset, flat_offset) "
-      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17);" },
+      MV_STATS_NOTE_INSERT_HEAD "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);" },
+    { StatsStatementId::noteInsertBlock,
+      MV_STATS_NOTE_INSERT_HEAD "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?), "
+                                "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?), "
+                                "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?), "
+                                "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?), "
+                                "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?), "
+                                "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?), "
+                                "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?), "
+                                "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);" },
     { StatsStatementId::passageBucketUpsert,
       "INSERT INTO tunegroup_buckets (level, bucket, mode, tune_range, output_type, passages, duration, "
       "active_duration, in_weighted, out_weighted, far_weighted, first_ts, last_ts) "
@@ -298,7 +324,13 @@ inline constexpr std::array<StatsStatementText, static_cast<std::size_t> (StatsS
       "n.sharp_count, n.flat_count, n.sharp_offset * n.sharp_count, n.flat_offset * n.flat_count, "
       "n.timestamp, n.timestamp FROM tunegroup_history g JOIN note_history n ON n.group_id = g.id "
       "WHERE g.timestamp >= ?1 AND g.timestamp < ?2 AND g.end_timestamp > ?3;" },
+    // One record inside a batch: a failing record is rolled back alone.
+    { StatsStatementId::recordBegin, "SAVEPOINT record;" },
+    { StatsStatementId::recordRelease, "RELEASE record;" },
+    { StatsStatementId::recordRollback, "ROLLBACK TO record;" },
 } };
+#undef MV_STATS_NOTE_INSERT_HEAD
+#undef NOTE_INSERT_HEAD
 
 // Rebuild of the summaries from the record tables; ?1 = level, ?2 = bucket length in seconds.
 inline constexpr const char* rebuildPassageBucketsStr =

@@ -1,4 +1,5 @@
 #include "state/DataFolders.h"
+
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 #include "StatsTestSupport.h"
 #include "state/StatsRecordRing.h"
 
+#include <limits>
 #include <thread>
 
 using namespace statstest;
@@ -170,4 +171,38 @@ TEST (StatsQueues, PassagesFromTwoAnalysisThreadsAreAllStored)
     ASSERT_TRUE (store.getAggregatePitchGroupStatsForTimeRange (0, 0, all));
     EXPECT_EQ (all.count, 200);
     EXPECT_EQ (store.storedPassageCount.load(), 200);
+}
+
+TEST (StatsQueues, ABrokenRecordInABatchCostsOnlyItself)
+{
+    StoreOnDisk disk;
+    auto& store = disk.store;
+    store.startWorkerThread();
+    {
+        // Everything lands in the worker's next batch or two while the lock is held.
+        const juce::ScopedLock sl (store.getLock());
+        for (int i = 0; i < 5; ++i)
+            store.pushPitchStats (passage (1000.0 + i, 1.0f, { note (60, 1000.0 + i, 1.0f) }));
+        auto broken = passage (2000.0, 1.0f, { note (62, 2000.0, 1.0f) });
+        broken.notes[0].avgOffset = std::numeric_limits<float>::quiet_NaN();
+        store.pushPitchStats (broken);
+        for (int i = 0; i < 5; ++i)
+            store.pushPitchStats (passage (3000.0 + i, 1.0f, { note (64, 3000.0 + i, 1.0f) }));
+        store.pushSessionStats (session (1000.0, 5.0));
+        store.pushSessionStats (session (std::numeric_limits<double>::quiet_NaN(), 5.0));
+        store.pushSessionStats (session (3000.0, 5.0));
+    }
+    store.stopWorkerThread();
+
+    EXPECT_EQ (storedSessions (store), 2);
+    EXPECT_EQ (store.storedPassageCount.load(), 10);
+    PitchStatsAggrResults pitch;
+    ASSERT_TRUE (store.getAggregatePitchGroupStatsForTimeRange (0, 0, pitch));
+    EXPECT_EQ (pitch.count, 10);
+    // The summaries hold the kept passages only: no note of the broken one.
+    NoteStatsAggrResults notes;
+    ASSERT_TRUE (store.getAggregateNoteStatsForTimeRange (0, 0, notes, 0.0f));
+    ASSERT_EQ (notes.inNoteOrder.size(), 2u);
+    EXPECT_EQ (notes.byNote.at (60).count, 5);
+    EXPECT_EQ (notes.byNote.at (64).count, 5);
 }
