@@ -9,7 +9,6 @@
 #include "state/StatsManager.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdlib>
 #include <thread>
 
@@ -22,19 +21,20 @@ constexpr const char* benchZone = "CET-1CEST,M3.5.0,M10.5.0/3";
 constexpr int years = 10;
 constexpr int passagesPerDay = 28; // 28 x 3653 days: about 100,000 passages
 constexpr int notesPerPassage = 10;
-constexpr int metRunsPerDay = 5;   // plus one on every second day: about 20,000 runs
+constexpr int metRunsPerDay = 5; // plus one on every second day: about 20,000 runs
 
 /** Keeps the producer within what the worker's queues hold, so nothing is dropped. */
 template <typename Push>
 void pushWaiting (Push&& push)
 {
-    while (! push())
+    while (!push())
         std::this_thread::yield();
 }
 
 void pushPassageWaiting (StatsManager& store, const KavoAudio::PitchStatsInfo& passage, juce::int64& pushed)
 {
-    while (pushed - store.storedPassageCount.load() >= static_cast<juce::int64> (StatsManager::passageQueueCapacity) - 8)
+    while (pushed - store.storedPassageCount.load() >=
+           static_cast<juce::int64> (StatsManager::passageQueueCapacity) - 8)
         std::this_thread::yield();
     store.pushPitchStats (passage);
     ++pushed;
@@ -94,7 +94,7 @@ struct TenYears
     {
         store.startWorkerThread();
         store.initDatabase (folder.getChildFile (".stats.db").getFullPathName());
-        while (! store.isDatabaseOpen())
+        while (!store.isDatabaseOpen())
             juce::Thread::sleep (1);
 
         juce::Random random (20240601);
@@ -123,8 +123,9 @@ struct TenYears
             }
             for (int m = 0; m < metRunsPerDay + (day.day() % 2); ++m)
             {
-                KavoAudio::MetStatsInfo run { midnight + 9 * 3600.0 + m * 900.0, 300.0f, 60.0 + random.nextInt (120),
-                                              "4/4", {}, 203, 104, false };
+                KavoAudio::MetStatsInfo run{
+                    midnight + 9 * 3600.0 + m * 900.0, 300.0f, 60.0 + random.nextInt (120), "4/4", {}, 203, 104, false
+                };
                 pushWaiting ([&] { return store.pushMetStats (run); });
                 ++metCount;
             }
@@ -184,33 +185,16 @@ void runRange (benchmark::State& state, Query&& query)
     state.SetLabel (allTime ? "all time" : "one month");
 }
 
-void BM_SessionAggregate (benchmark::State& state)
+/** One aggregate query of the store over a month or over all time. */
+template <typename Results, auto query>
+void BM_Aggregate (benchmark::State& state)
 {
     runRange (state,
               [] (StatsManager& s, double a, double b)
               {
-                  SessionStatsAggrResults r;
-                  benchmark::DoNotOptimize (s.getAggregateSessionStatsForTimeRange (a, b, r));
-              });
-}
-
-void BM_MetAggregate (benchmark::State& state)
-{
-    runRange (state,
-              [] (StatsManager& s, double a, double b)
-              {
-                  MetStatsAggrResults r;
-                  benchmark::DoNotOptimize (s.getAggregateMetStatsForTimeRange (a, b, r));
-              });
-}
-
-void BM_PitchGroupAggregate (benchmark::State& state)
-{
-    runRange (state,
-              [] (StatsManager& s, double a, double b)
-              {
-                  PitchStatsAggrResults r;
-                  benchmark::DoNotOptimize (s.getAggregatePitchGroupStatsForTimeRange (a, b, r));
+                  Results r;
+                  (s.*query) (a, b, r);
+                  benchmark::DoNotOptimize (r);
               });
 }
 
@@ -221,27 +205,6 @@ void BM_NoteAggregate (benchmark::State& state)
               {
                   NoteStatsAggrResults r;
                   benchmark::DoNotOptimize (s.getAggregateNoteStatsForTimeRange (a, b, r, 0.0f));
-              });
-}
-
-void BM_TonegenAggregate (benchmark::State& state)
-{
-    runRange (state,
-              [] (StatsManager& s, double a, double b)
-              {
-                  TonegenPitchStatsAggrResults r;
-                  benchmark::DoNotOptimize (s.getAggregateTonegenPitchGroupStatsForTimeRange (a, b, r));
-              });
-}
-
-void BM_RecordAggregate (benchmark::State& state)
-{
-    runRange (state,
-              [] (StatsManager& s, double a, double b)
-              {
-                  RecStatsAggrResults r;
-                  s.getAggregateRecordStatsForTimeRange (a, b, r);
-                  benchmark::DoNotOptimize (r);
               });
 }
 
@@ -294,7 +257,7 @@ void BM_WorkerInsert (benchmark::State& state)
     StatsManager store;
     store.startWorkerThread();
     store.initDatabase (folder.getChildFile (".stats.db").getFullPathName());
-    while (! store.isDatabaseOpen())
+    while (!store.isDatabaseOpen())
         juce::Thread::sleep (1);
 
     constexpr int recordsPerIteration = 2000;
@@ -312,9 +275,15 @@ void BM_WorkerInsert (benchmark::State& state)
             }
             switch (i % 3)
             {
-                case 0: pushWaiting ([&] { return store.pushSessionStats ({ t, 60.0 }); }); break;
-                case 1: pushWaiting ([&] { return store.pushMetStats ({ t, 30.0f, 100.0, "4/4" }); }); break;
-                default: pushWaiting ([&] { return store.pushRecordStats ({ t, 12.0, 0 }); }); break;
+            case 0:
+                pushWaiting ([&] { return store.pushSessionStats ({ t, 60.0 }); });
+                break;
+            case 1:
+                pushWaiting ([&] { return store.pushMetStats ({ t, 30.0f, 100.0, "4/4" }); });
+                break;
+            default:
+                pushWaiting ([&] { return store.pushRecordStats ({ t, 12.0, 0 }); });
+                break;
             }
         }
         if (state.range (0) == 0)
@@ -329,12 +298,33 @@ void BM_WorkerInsert (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_SessionAggregate)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_MetAggregate)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_PitchGroupAggregate)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK_TEMPLATE2 (BM_Aggregate, SessionStatsAggrResults, &StatsManager::getAggregateSessionStatsForTimeRange)
+    ->Name ("BM_SessionAggregate")
+    ->Arg (0)
+    ->Arg (1)
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_TEMPLATE2 (BM_Aggregate, MetStatsAggrResults, &StatsManager::getAggregateMetStatsForTimeRange)
+    ->Name ("BM_MetAggregate")
+    ->Arg (0)
+    ->Arg (1)
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_TEMPLATE2 (BM_Aggregate, PitchStatsAggrResults, &StatsManager::getAggregatePitchGroupStatsForTimeRange)
+    ->Name ("BM_PitchGroupAggregate")
+    ->Arg (0)
+    ->Arg (1)
+    ->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_NoteAggregate)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_TonegenAggregate)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_RecordAggregate)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK_TEMPLATE2 (BM_Aggregate, TonegenPitchStatsAggrResults,
+                     &StatsManager::getAggregateTonegenPitchGroupStatsForTimeRange)
+    ->Name ("BM_TonegenAggregate")
+    ->Arg (0)
+    ->Arg (1)
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_TEMPLATE2 (BM_Aggregate, RecStatsAggrResults, &StatsManager::getAggregateRecordStatsForTimeRange)
+    ->Name ("BM_RecordAggregate")
+    ->Arg (0)
+    ->Arg (1)
+    ->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_TimedEventsInRange)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_PreviousActiveDay)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_StreakRebuild)->Unit (benchmark::kMillisecond);
