@@ -3,6 +3,7 @@
 #include "state/DataFolders.h"
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace mvtest
 {
@@ -12,8 +13,10 @@ juce::File processRoot;
 
 juce::File makeUniqueTempFolder (const juce::String& prefix)
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile (prefix + juce::String (juce::Time::currentTimeMillis()), {}, false);
+    // The process id keeps test processes that start in the same millisecond (ctest
+    // runs them in parallel) from sharing, and then deleting, each other's folders.
+    const auto name = prefix + juce::String (::getpid()) + "-" + juce::String (juce::Time::currentTimeMillis());
+    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (name, {}, false);
     folder.createDirectory();
     return folder;
 }
