@@ -1,5 +1,4 @@
 #include "state/DataFolders.h"
-
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
