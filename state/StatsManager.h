@@ -28,9 +28,10 @@ class StatsWorkThread;
     drops the record. Tuner passages come from the pitch detectors' analysis
     threads (there may be two) through a short queue of their own. Without a
     running worker every record is written at once on the caller's thread.
-    The worker writes everything it drains in one transaction with a savepoint per
-    record: a failing record is rolled back alone, and a crash loses at most the
-    records being written, never earlier ones (write-ahead log, full sync).
+    The worker writes everything it drains in one transaction; should a record
+    fail, the batch is written again with a savepoint per record, so the failing
+    record alone is lost. A crash loses at most the records being written, never
+    earlier ones (write-ahead log, full sync on every commit).
 
     Reading. Every query runs under the store's lock and may be called from any
     thread. When the database is closed the queries report false (or return
