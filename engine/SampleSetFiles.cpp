@@ -1,0 +1,106 @@
+#include "engine/SampleSetFiles.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace KavoAudio::SampleSetFiles
+{
+bool writeXmlAtomically (const juce::XmlElement& element, const juce::File& target)
+{
+    if (!target.getParentDirectory().createDirectory())
+        return false;
+
+    juce::XmlElement::TextFormat format;
+    format.newLineChars = "\r\n";
+    format.lineWrapLength = 60;
+
+    juce::TemporaryFile temp (target);
+    return element.writeTo (temp.getFile(), format) && temp.overwriteTargetFileWithTemporary();
+}
+
+std::unique_ptr<juce::XmlElement> readXml (const juce::File& file, juce::int64 maxBytes)
+{
+    if (!file.existsAsFile() || file.getSize() > maxBytes)
+        return nullptr;
+    return juce::XmlDocument::parse (file);
+}
+
+juce::File resolveInsideFolder (const juce::File& folder, const juce::String& relativeName)
+{
+    auto name = relativeName.trim();
+    if (name.isEmpty() || juce::File::isAbsolutePath (name) || name.startsWithChar ('~'))
+        return {};
+
+    // Reject any ".." step outright rather than trusting the resolved path: a
+    // descriptor that even tries to climb out is not one we wrote.
+    auto steps = juce::StringArray::fromTokens (name, "/\\", "");
+    for (auto& step : steps)
+        if (step == "..")
+            return {};
+
+    auto resolved = folder.getChildFile (name);
+    return resolved.isAChildOf (folder) ? resolved : juce::File();
+}
+juce::Array<juce::File> findSubdirectories (const juce::File& folder)
+{
+    juce::Array<juce::File> found;
+    if (!folder.isDirectory())
+        return found;
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (folder, true, "*", juce::File::findDirectories | juce::File::ignoreHiddenFiles,
+                                        juce::File::FollowSymlinks::noCycles))
+        found.add (entry.getFile());
+    found.sort();
+    return found;
+}
+
+bool readAttribute (const juce::XmlElement& e, const char* name, std::int64_t& value)
+{
+    if (!e.hasAttribute (name))
+        return true;
+    auto text = e.getStringAttribute (name).trim();
+    auto digits = text.startsWithChar ('-') ? text.substring (1) : text;
+    if (digits.isEmpty() || digits.length() > 18 || !digits.containsOnly ("0123456789"))
+        return false;
+    value = text.getLargeIntValue();
+    return true;
+}
+
+bool readAttribute (const juce::XmlElement& e, const char* name, int& value)
+{
+    std::int64_t v = value;
+    if (!readAttribute (e, name, v) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        return false;
+    value = (int)v;
+    return true;
+}
+
+bool readAttribute (const juce::XmlElement& e, const char* name, float& value)
+{
+    if (!e.hasAttribute (name))
+        return true;
+    auto text = e.getStringAttribute (name).trim().toStdString();
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    const double v = std::strtod (text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite (v) || std::abs (v) > 1.0e9)
+        return false;
+    value = (float)v;
+    return true;
+}
+
+bool readAttribute (const juce::XmlElement& e, const char* name, bool& value)
+{
+    if (!e.hasAttribute (name))
+        return true;
+    auto text = e.getStringAttribute (name).trim();
+    if (text == "1" || text.equalsIgnoreCase ("true"))
+        value = true;
+    else if (text == "0" || text.equalsIgnoreCase ("false"))
+        value = false;
+    else
+        return false;
+    return true;
+}
+} // namespace KavoAudio::SampleSetFiles
