@@ -60,15 +60,15 @@ std::unique_ptr<juce::XmlElement> PatchConfig::getPatchState() const
     e->setAttribute ("patch_id", patch_id);
     e->setAttribute ("root_note", root_note);
     e->setAttribute ("scale_id", scale_id);
-    e->setAttribute ("transpose", transpose);
-    e->setAttribute ("min_pitch", min_pitch);
-    e->setAttribute ("max_pitch", max_pitch);
-    e->setAttribute ("default_octave", default_octave);
+    e->setAttribute ("transpose", SampleSetFiles::formatNumber (transpose));
+    e->setAttribute ("min_pitch", SampleSetFiles::formatNumber (min_pitch));
+    e->setAttribute ("max_pitch", SampleSetFiles::formatNumber (max_pitch));
+    e->setAttribute ("default_octave", SampleSetFiles::formatNumber (default_octave));
     e->setAttribute ("ignore_release", ignore_release ? 1 : 0);
     e->setAttribute ("drag_pitch_mode", drag_pitch_mode);
-    e->setAttribute ("glide_time", glide_time);
-    e->setAttribute ("attack_time", attack_time);
-    e->setAttribute ("release_time", release_time);
+    e->setAttribute ("glide_time", SampleSetFiles::formatNumber (glide_time));
+    e->setAttribute ("attack_time", SampleSetFiles::formatNumber (attack_time));
+    e->setAttribute ("release_time", SampleSetFiles::formatNumber (release_time));
     return e;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/SampleSetFiles.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -52,6 +53,13 @@ juce::Array<juce::File> findSubdirectories (const juce::File& folder)
         found.add (entry.getFile());
     found.sort();
     return found;
+}
+
+juce::String formatNumber (float value)
+{
+    char text[32];
+    auto result = std::to_chars (text, text + sizeof (text), value);
+    return juce::String (text, (size_t)(result.ptr - text));
 }
 
 bool readAttribute (const juce::XmlElement& e, const char* name, std::int64_t& value)

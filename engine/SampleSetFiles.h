@@ -26,6 +26,10 @@ juce::File resolveInsideFolder (const juce::File& folder, const juce::String& re
     but never round a cycle. */
 juce::Array<juce::File> findSubdirectories (const juce::File& folder);
 
+/** The shortest text that reads back as exactly this float ("0.02", not
+    "0.01999999955296516"). */
+juce::String formatNumber (float value);
+
 /** Strict attribute readers for the descriptor and patch files: an absent attribute
     leaves value as it is and succeeds; a present one must be a plain number in
     range (juce's own readers turn "12abc" into 12 and "x" into 0 without a word). */

@@ -48,7 +48,7 @@ std::unique_ptr<juce::XmlElement> SampleSetInfo::getState() const
         auto* z = e->createNewChildElement ("Sample");
         z->setAttribute ("file", juce::String::fromUTF8 (zone.file.c_str()));
         z->setAttribute ("root_note", zone.rootNote);
-        z->setAttribute ("fine_tune", juce::String (zone.fineTune, 4));
+        z->setAttribute ("fine_tune", SampleSetFiles::formatNumber (zone.fineTune));
         z->setAttribute ("low_key", zone.lowKey);
         z->setAttribute ("high_key", zone.highKey);
         z->setAttribute ("low_velocity", zone.lowVelocity);
