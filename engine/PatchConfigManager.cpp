@@ -15,7 +15,13 @@ juce::Array<juce::File> findPatchFiles (const juce::File& folder, bool recursive
         folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, recursive,
                                juce::String ("*") + PatchConfig::fileExtension, juce::File::FollowSymlinks::noCycles);
     files.removeIf ([] (const juce::File& f) { return f.getFileExtension() != PatchConfig::fileExtension; });
-    files.sort();
+    // Folder by folder, and by patch name within one ("Reed" before "Reed Soft").
+    std::sort (files.begin(), files.end(),
+               [] (const juce::File& a, const juce::File& b)
+               {
+                   auto pa = a.getParentDirectory().getFullPathName(), pb = b.getParentDirectory().getFullPathName();
+                   return pa != pb ? pa < pb : a.getFileNameWithoutExtension() < b.getFileNameWithoutExtension();
+               });
     return files;
 }
 } // namespace

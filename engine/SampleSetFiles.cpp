@@ -23,7 +23,16 @@ std::unique_ptr<juce::XmlElement> readXml (const juce::File& file, juce::int64 m
 {
     if (!file.existsAsFile() || file.getSize() > maxBytes)
         return nullptr;
-    return juce::XmlDocument::parse (file);
+    // juce's parser hands back what it managed to read of a broken or cut-off
+    // document; a file that is not whole, well-formed XML is not read at all.
+    const auto text = file.loadFileAsString();
+    if (!text.trimEnd().endsWithChar ('>'))
+        return nullptr;
+    juce::XmlDocument document (text);
+    auto element = document.getDocumentElement();
+    if (document.getLastParseError().isNotEmpty())
+        return nullptr;
+    return element;
 }
 
 juce::File resolveInsideFolder (const juce::File& folder, const juce::String& relativeName)
