@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 
 namespace PitchAnalysis
 {
@@ -108,6 +109,144 @@ Loop chooseLoop (double period, int loopStart, double sampleRate, double loopSec
     }
     best.frequency = best.periods * sampleRate / (best.end - best.start);
     return best;
+}
+
+namespace
+{
+/** The phase of the component near frequency f (cycles per frame) around frame t:
+    a Hann-weighted sum against a rotor whose phase counts from frame 0, so for a
+    tone at f + d the result turns by d cycles per frame. */
+double phaseAt (const std::vector<float>& x, int t, double f, int window)
+{
+    std::complex<double> sum = 0;
+    const int from = t - window / 2;
+    for (int i = 0; i < window; ++i)
+    {
+        const int n = from + i;
+        if (n < 0 || n >= (int)x.size())
+            continue;
+        const double w = 0.5 - 0.5 * std::cos (2.0 * M_PI * (i + 0.5) / window);
+        sum += (double)x[(size_t)n] * w * std::polar (1.0, -2.0 * M_PI * f * n);
+    }
+    return std::arg (sum);
+}
+
+double wrap (double radians)
+{
+    return radians - 2.0 * M_PI * std::round (radians / (2.0 * M_PI));
+}
+} // namespace
+
+Loop chooseLoopByPhase (const std::vector<float>& audio, double period, int loopStart, double sampleRate,
+                        double loopSeconds)
+{
+    const double f = 1.0 / period; // cycles per frame
+    const int window = std::max (64, (int)std::lround (4 * period));
+    const int hop = std::max (1, (int)std::lround (period));
+    const int last = std::min ((int)audio.size() - window / 2 - 1, loopStart + (int)(1.3 * loopSeconds * sampleRate));
+
+    // Cycles passed since loopStart at frame t: the rotor's cycles plus the unwrapped
+    // drift of the measured phase against it. Steps of one period keep every drift
+    // step far below half a turn, even with vibrato.
+    std::vector<int> frames;
+    std::vector<double> cycles;
+    const double start = phaseAt (audio, loopStart, f, window);
+    double unwrapped = 0, previous = start;
+    for (int t = loopStart; t <= last; t += hop)
+    {
+        const double phase = phaseAt (audio, t, f, window);
+        unwrapped += wrap (phase - previous);
+        previous = phase;
+        frames.push_back (t);
+        cycles.push_back (f * (t - loopStart) + unwrapped / (2.0 * M_PI));
+    }
+
+    // Around each grid point near the wanted length, the frame where the count is
+    // closest to a whole number: the loop's end then continues the fundamental's
+    // phase without a jump.
+    Loop best;
+    double bestError = 1;
+    const int wanted = loopStart + (int)(loopSeconds * sampleRate);
+    for (size_t m = 1; m < frames.size(); ++m)
+    {
+        if (std::abs (frames[m] - wanted) > (int)(0.15 * loopSeconds * sampleRate))
+            continue;
+        const double whole = std::round (cycles[m]);
+        // Frames per cycle is about the period: step to where the count meets the whole number.
+        const int guess = frames[m] + (int)std::lround ((whole - cycles[m]) * period);
+        for (int t = guess - 2; t <= guess + 2; ++t)
+        {
+            const double drift = wrap (phaseAt (audio, t, f, window) - phaseAt (audio, frames[m], f, window));
+            const double count = cycles[m] + f * (t - frames[m]) + drift / (2.0 * M_PI);
+            const double error = std::abs (count - whole);
+            if (error < bestError && whole > 0)
+            {
+                bestError = error;
+                best.start = loopStart;
+                best.end = t;
+                best.periods = (int)whole;
+            }
+        }
+    }
+    if (best.periods > 0)
+        best.frequency = best.periods * sampleRate / (best.end - best.start);
+    return best;
+}
+
+double cyclesPerLoop (const std::vector<float>& audio, const Loop& loop, double period)
+{
+    // Three passes back to back; the phase is followed through the middle one, so
+    // every measuring window has played audio on both sides, the seams included.
+    const int length = loop.end - loop.start;
+    std::vector<float> played;
+    for (int pass = 0; pass < 3; ++pass)
+        played.insert (played.end(), audio.begin() + loop.start, audio.begin() + loop.end);
+
+    const double f = 1.0 / period;
+    const int window = std::max (64, (int)std::lround (4 * period));
+    const int hop = std::max (1, (int)std::lround (period / 2));
+    double unwrapped = 0, previous = phaseAt (played, length, f, window);
+    int t = length;
+    while (t < 2 * length)
+    {
+        const int next = std::min (t + hop, 2 * length);
+        const double phase = phaseAt (played, next, f, window);
+        unwrapped += wrap (phase - previous);
+        previous = phase;
+        t = next;
+    }
+    return f * length + unwrapped / (2.0 * M_PI);
+}
+
+int spectralCyclesPerLoop (const std::vector<float>& audio, const Loop& loop, double expectedCycles)
+{
+    const int length = loop.end - loop.start;
+    const float* x = audio.data() + loop.start;
+    const int lo = std::max (1, (int)std::floor (expectedCycles * 0.96));
+    const int hi = (int)std::ceil (expectedCycles * 1.04);
+    std::vector<std::complex<double>> lines;
+    for (int j = lo; j <= hi; ++j)
+    {
+        std::complex<double> sum = 0, turn = std::polar (1.0, -2.0 * M_PI * j / length), rotor = 1;
+        for (int n = 0; n < length; ++n, rotor *= turn)
+            sum += (double)x[n] * rotor;
+        lines.push_back (sum);
+    }
+
+    // Sixteen points per cycle keep every phase step far below half a turn.
+    const int points = 16 * hi;
+    double turned = 0, previous = 0;
+    for (int p = 0; p <= points; ++p)
+    {
+        std::complex<double> z = 0;
+        for (int j = lo; j <= hi; ++j)
+            z += lines[(size_t)(j - lo)] * std::polar (1.0, 2.0 * M_PI * j * p / points);
+        const double phase = std::arg (z);
+        if (p > 0)
+            turned += wrap (phase - previous);
+        previous = phase;
+    }
+    return (int)std::lround (turned / (2.0 * M_PI));
 }
 
 void makeSeamless (std::vector<float>& audio, const Loop& loop, int crossfadeFrames)

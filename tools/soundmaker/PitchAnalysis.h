@@ -27,8 +27,27 @@ struct Loop
 };
 
 /** Picks a loop of roughly loopSeconds starting at loopStart whose length is the
-    closest to a whole number of periods. */
+    closest to a whole number of periods of an exactly periodic tone. */
 Loop chooseLoop (double period, int loopStart, double sampleRate, double loopSeconds);
+
+/** For a rendered tone, whose pitch may waver (vibrato): follows the phase of its
+    fundamental from loopStart on and ends the loop where a whole number of cycles
+    has passed, closest to loopSeconds. The loop's frequency is then exactly the
+    tone's mean frequency over the loop, which is what a held note sounds. */
+Loop chooseLoopByPhase (const std::vector<float>& audio, double period, int loopStart, double sampleRate,
+                        double loopSeconds);
+
+/** The cycles of the fundamental one pass through the loop holds, followed across
+    the loop's seam as a voice plays it (run it after makeSeamless: the blend near
+    the seam can gain or lose part of a cycle against a wavering tone). */
+double cyclesPerLoop (const std::vector<float>& audio, const Loop& loop, double period);
+
+/** The same count taken in the frequency domain: the loop played over and over is
+    periodic, so its spectrum is lines at multiples of one pass; the lines within 4 %
+    of expectedCycles make the fundamental's analytic signal, whose phase turns a
+    whole number of times per pass. Where the two counts disagree the fundamental
+    is not steady enough there to loop. */
+int spectralCyclesPerLoop (const std::vector<float>& audio, const Loop& loop, double expectedCycles);
 
 /** Blends the end of the loop into the audio before its start, so playing on from
     the last frame of the loop to its first is seamless, then cuts the audio at

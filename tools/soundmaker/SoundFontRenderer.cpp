@@ -15,7 +15,11 @@ constexpr double rate = FactoryRecipes::instrumentSampleRate;
 // onset: late enough that the attack has settled, early enough to stay before the
 // note is released.
 constexpr double measureFrom = 0.35, measureWindow = 0.25;
-constexpr double loopFrom = 0.8, loopSeconds = 0.5, crossfadeSeconds = 0.1;
+constexpr double loopStarts[] = { 0.8, 0.7, 0.9, 0.6, 1.0, 0.75, 0.85, 0.65, 0.95, 1.1 };
+constexpr double loopSeconds = 0.5;
+// Short enough that a wavering (vibrato) tone cannot drift far out of phase
+// against itself inside the blend.
+constexpr double crossfadeSeconds = 0.03;
 // For decaying sounds the early, loudest part carries the pitch.
 constexpr double decayMeasureFrom = 0.08;
 // Rendered level below which a frame counts as silence (-70 dB full scale).
@@ -128,18 +132,36 @@ bool SoundFontRenderer::render (const FactoryRecipes::InstrumentRecipe& recipe, 
         double sounding = rate / period;
         if (recipe.sustained)
         {
-            const auto loop = PitchAnalysis::chooseLoop (period, (int)(loopFrom * rate), rate, loopSeconds);
-            if (loop.end > (int)(recipe.noteSeconds * rate))
+            // Try loop places until the cycle count followed through time and the
+            // one read from the spectrum agree: there the loop's pitch is certain.
+            PitchAnalysis::Loop loop;
+            std::vector<float> looped;
+            double cycles = 0;
+            for (double from : loopStarts)
             {
-                error = std::string (recipe.name) + ": the note is too short to loop";
+                loop = PitchAnalysis::chooseLoopByPhase (audio, period, (int)(from * rate), rate, loopSeconds);
+                if (loop.periods == 0 || loop.end > (int)(recipe.noteSeconds * rate))
+                    continue;
+                looped = audio;
+                PitchAnalysis::makeSeamless (looped, loop, (int)(crossfadeSeconds * rate));
+                cycles = PitchAnalysis::cyclesPerLoop (looped, loop, period);
+                if (std::abs (cycles - std::round (cycles)) < 0.05 &&
+                    PitchAnalysis::spectralCyclesPerLoop (looped, loop, cycles) == (int)std::lround (cycles))
+                    break;
+                loop.periods = 0;
+            }
+            if (loop.periods == 0)
+            {
+                error = std::string (recipe.name) + ": no steady place to loop note " + std::to_string (note);
                 return false;
             }
-            PitchAnalysis::makeSeamless (audio, loop, (int)(crossfadeSeconds * rate));
+            audio = std::move (looped);
             s.zone.loopStart = loop.start;
             s.zone.loopEnd = loop.end;
             s.zone.looping = true;
-            // The loop repeats a whole number of periods: that is what a held note sounds.
-            sounding = loop.frequency;
+            // The loop holds a whole number of the tone's cycles: its mean frequency
+            // over them is what a held note sounds.
+            sounding = std::round (cycles) * rate / (loop.end - loop.start);
         }
         else
         {

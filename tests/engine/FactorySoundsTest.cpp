@@ -1,0 +1,287 @@
+#include "support/FactorySounds.h"
+
+#include "engine/ESFAudioFormat.h"
+#include "engine/PatchConfigManager.h"
+#include "engine/SampleSet.h"
+#include "engine/SampleSetManager.h"
+#include "support/TestEnvironment.h"
+
+#include <cmath>
+#include <complex>
+#include <gtest/gtest.h>
+
+using namespace KavoAudio;
+
+namespace
+{
+/** The factory sets unpacked into a data folder and catalogued as at start-up. */
+class FactorySounds : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        auto folder = mvtest::unpackFactorySounds();
+        ASSERT_NE (folder, juce::File()) << "the build made no factory sound archives";
+        sets = new SampleSetManager();
+        sets->userFolder = folder.getFullPathName().toStdString();
+        sets->rescan();
+        patches = new PatchConfigManager();
+        patches->userFolder = sets->userFolder;
+        patches->sampleSetManager = sets;
+        patches->rescan();
+        SampleSet::registerFormats (formats, ESFAudioFormat::defaultKey);
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete patches;
+        delete sets;
+    }
+
+    static std::vector<std::string> category (const std::string& name)
+    {
+        std::vector<std::string> names;
+        sets->getAvailableSampleSetsForCategory (name, names);
+        return names;
+    }
+
+    static std::shared_ptr<const SampleSetData> load (const std::string& name)
+    {
+        auto info = sets->findSampleSet (name);
+        if (!info.has_value())
+            return nullptr;
+        std::string error;
+        auto data = SampleSet::loadData (*info, formats, &error);
+        EXPECT_NE (data, nullptr) << name << ": " << error;
+        return data;
+    }
+
+    static SampleSetManager* sets;
+    static PatchConfigManager* patches;
+    static juce::AudioFormatManager formats;
+};
+
+SampleSetManager* FactorySounds::sets = nullptr;
+PatchConfigManager* FactorySounds::patches = nullptr;
+juce::AudioFormatManager FactorySounds::formats;
+
+/** How many cycles of its fundamental one pass through a loop holds, measured in
+    the frequency domain (independently of how the sets were made): the loop played
+    over and over is periodic, so its spectrum is lines at multiples of one loop
+    pass; the lines within 4 % of the expected fundamental make the fundamental's
+    analytic signal, whose phase turns by a whole number of cycles per pass. */
+int fundamentalCyclesPerLoop (const float* loop, int length, double expectedCycles)
+{
+    const int lo = std::max (1, (int)std::floor (expectedCycles * 0.96));
+    const int hi = (int)std::ceil (expectedCycles * 1.04);
+    std::vector<std::complex<double>> lines;
+    for (int j = lo; j <= hi; ++j)
+    {
+        std::complex<double> sum = 0, turn = std::polar (1.0, -2.0 * M_PI * j / length), phasor = 1;
+        for (int n = 0; n < length; ++n, phasor *= turn)
+            sum += (double)loop[n] * phasor;
+        lines.push_back (sum);
+    }
+
+    // Sixteen points per cycle keep every phase step far below half a turn.
+    const int points = 16 * hi;
+    double turned = 0, previous = 0;
+    for (int p = 0; p <= points; ++p)
+    {
+        std::complex<double> z = 0;
+        for (int j = lo; j <= hi; ++j)
+            z += lines[(size_t)(j - lo)] * std::polar (1.0, 2.0 * M_PI * j * p / points);
+        const double phase = std::arg (z);
+        if (p > 0)
+            turned += std::remainder (phase - previous, 2.0 * M_PI);
+        previous = phase;
+    }
+    return (int)std::lround (turned / (2.0 * M_PI));
+}
+
+double noteFrequency (int note)
+{
+    return 440.0 * std::pow (2.0, (note - 69) / 12.0);
+}
+
+/** Note names as the string-tuning file writes them: C4 = 60, with "#", "♯" or "♭". */
+int parseNote (juce::String token)
+{
+    static const juce::String letters = "C D EF G A B";
+    int pitch = letters.indexOfChar (token[0]);
+    token = token.substring (1);
+    if (token.startsWith ("#") || token.startsWith (juce::CharPointer_UTF8 ("\xe2\x99\xaf")))
+    {
+        ++pitch;
+        token = token.substring (1);
+    }
+    else if (token.startsWith (juce::CharPointer_UTF8 ("\xe2\x99\xad")))
+    {
+        --pitch;
+        token = token.substring (1);
+    }
+    return pitch < 0 || !token.containsOnly ("0123456789") ? -1 : pitch + 12 * (token.getIntValue() + 1);
+}
+} // namespace
+
+TEST_F (FactorySounds, EveryFactorySetIsCataloguedInItsCategorySorted)
+{
+    EXPECT_EQ (category ("Metronome"), (std::vector<std::string>{ "Beep", "Clave", "Cowbell", "Default Click",
+                                                                  "Digital", "Hi-Hat", "Rim", "Wood Block" }));
+    EXPECT_EQ (category ("MetronomeCount"), (std::vector<std::string>{ "Female" }));
+    EXPECT_EQ (category ("MetronomeWords"), (std::vector<std::string>{ "WordsFemale" }));
+
+    auto instruments = category ("Instrument");
+    EXPECT_TRUE (std::is_sorted (instruments.begin(), instruments.end()));
+    for (auto* name : { "Clarinet Full Range", "Grand Piano", "String Ensemble", "Trumpet", "Pure Tone", "Violin",
+                        "Acoustic Guitar" })
+        EXPECT_TRUE (std::binary_search (instruments.begin(), instruments.end(), std::string (name))) << name;
+}
+
+TEST_F (FactorySounds, ClickAndVoiceSetsHoldTheirSoundsFromTheFirstFrame)
+{
+    namespace Keys = MetronomeSoundKeys;
+    auto startsAtOnce = [] (const LoadedSample& s)
+    {
+        // Within the first 5 ms the sound must be well under way: nothing lags the beat.
+        float peak = 0;
+        for (int i = 0; i < (int)(0.005 * s.sampleRate) && i < s.numFrames; ++i)
+            peak = std::max (peak, std::abs (s.getChannel (0)[i]));
+        return peak > 0.02f;
+    };
+
+    for (auto& name : category ("Metronome"))
+    {
+        SCOPED_TRACE (name);
+        auto set = load (name);
+        ASSERT_NE (set, nullptr);
+        for (int key : { Keys::accent, Keys::normal, Keys::subdivision })
+        {
+            auto* s = set->findSample (key, 100);
+            ASSERT_NE (s, nullptr) << key;
+            EXPECT_TRUE (startsAtOnce (*s));
+        }
+    }
+
+    auto female = load ("Female");
+    ASSERT_NE (female, nullptr);
+    for (int n = Keys::firstCount; n <= Keys::lastCount; ++n)
+    {
+        auto* plain = female->findSample (n, 64);
+        auto* accented = female->findSample (n, Keys::accentVelocity);
+        ASSERT_NE (plain, nullptr) << n;
+        ASSERT_NE (accented, nullptr) << n;
+        EXPECT_NE (plain, accented);
+        EXPECT_TRUE (startsAtOnce (*plain)) << n;
+    }
+
+    auto words = load ("WordsFemale");
+    ASSERT_NE (words, nullptr);
+    for (int i = 0; i < (int)Keys::countInWords.size(); ++i)
+        ASSERT_NE (words->findSample (i, 64), nullptr) << Keys::countInWords[(size_t)i];
+}
+
+TEST_F (FactorySounds, PatchesCoverEveryCategoryAndPlayKnownSets)
+{
+    for (auto* c : PatchConfigManager::categories)
+        EXPECT_FALSE (patches->patchesByCategory[c].empty()) << c;
+
+    auto clarinet = patches->findPatch ("Clarinet Full Range");
+    ASSERT_NE (clarinet, nullptr);
+    EXPECT_EQ (clarinet->category, "Woodwind");
+    EXPECT_EQ (patches->patchesById.size(), patches->patchNames.size()) << "factory patch ids are unique";
+
+    for (auto& [name, patch] : patches->patchesByName)
+    {
+        SCOPED_TRACE (name);
+        auto info = sets->findSampleSet (patch->sampleset_name);
+        ASSERT_TRUE (info.has_value());
+        EXPECT_EQ (info->category, "Instrument");
+        EXPECT_LE (patch->min_pitch, patch->max_pitch);
+    }
+}
+
+TEST_F (FactorySounds, InstrumentsAreMultisampledOverEveryKey)
+{
+    for (auto& name : category ("Instrument"))
+    {
+        SCOPED_TRACE (name);
+        auto set = load (name);
+        ASSERT_NE (set, nullptr);
+        auto patch = patches->findPatch (name);
+        ASSERT_NE (patch, nullptr);
+
+        for (int key = 0; key <= 127; ++key)
+        {
+            auto* s = set->findSample (key, 100);
+            ASSERT_NE (s, nullptr) << "key " << key;
+            // Sampled at least every third semitone: no playable note is shifted by more than two.
+            if (key >= patch->min_pitch && key <= patch->max_pitch)
+            {
+                EXPECT_LE (std::abs (s->zone.rootNote - key), 2) << "key " << key;
+            }
+            if (s->zone.looping)
+            {
+                EXPECT_LE (s->zone.loopEnd, s->numFrames);
+            }
+        }
+    }
+}
+
+TEST_F (FactorySounds, LoopedZonesSoundTheirNoteWithinATenthOfACent)
+{
+    // A held note plays its zone's loop over and over. What it sounds is the loop's
+    // cycles of the fundamental per pass; with the zone's fine tune taken out (as a
+    // voice does at the root note) that must be within 0.1 cent of the nominal note.
+    for (auto& name : category ("Instrument"))
+    {
+        auto set = load (name);
+        ASSERT_NE (set, nullptr);
+        for (auto& s : set->samples)
+        {
+            if (!s.zone.looping)
+                continue;
+            SCOPED_TRACE (name + " note " + std::to_string (s.zone.rootNote));
+            const int length = (int)(s.zone.loopEnd - s.zone.loopStart);
+            const double nominal = noteFrequency (s.zone.rootNote);
+            const double expected = nominal * std::pow (2.0, s.zone.fineTune / 1200.0) * length / s.sampleRate;
+            const int cycles = fundamentalCyclesPerLoop (s.getChannel (0) + s.zone.loopStart, length, expected);
+            const double playedAtRoot = cycles * s.sampleRate / length * std::pow (2.0, -s.zone.fineTune / 1200.0);
+            EXPECT_NEAR (1200.0 * std::log2 (playedAtRoot / nominal), 0.0, 0.1);
+        }
+    }
+}
+
+TEST_F (FactorySounds, StringTuningsNameFactoryPatchesAndFitTheirRange)
+{
+    auto json = juce::JSON::parse (mvtest::getBuildAssetsFolder().getChildFile ("StringTunings.json"));
+    ASSERT_TRUE (json.isObject());
+    auto* groups = json["tunings"].getArray();
+    auto* defaults = json["instruments"].getArray();
+    ASSERT_NE (groups, nullptr);
+    ASSERT_NE (defaults, nullptr);
+    ASSERT_EQ (groups->size(), defaults->size());
+    ASSERT_EQ (json["groups"].getArray()->size(), groups->size());
+
+    for (int g = 0; g < groups->size(); ++g)
+    {
+        for (auto& tuning : *(*groups)[g].getArray())
+        {
+            auto instrument = tuning["instrument"].toString();
+            if (instrument.isEmpty())
+                instrument = (*defaults)[g].toString();
+            SCOPED_TRACE ((instrument + ": " + tuning["name"].toString()).toStdString());
+            auto patch = patches->findPatch (instrument.toStdString());
+            ASSERT_NE (patch, nullptr);
+            auto notes = juce::StringArray::fromTokens (tuning["notes"].toString(), " ", "");
+            notes.removeEmptyStrings();
+            ASSERT_FALSE (notes.isEmpty());
+            for (auto& token : notes)
+            {
+                const int note = parseNote (token);
+                EXPECT_GE (note, patch->min_pitch) << token;
+                EXPECT_LE (note, patch->max_pitch) << token;
+            }
+        }
+    }
+}
