@@ -23,9 +23,13 @@ std::unique_ptr<juce::XmlElement> readXml (const juce::File& file, juce::int64 m
 {
     if (!file.existsAsFile() || file.getSize() > maxBytes)
         return nullptr;
+    return parseXml (file.loadFileAsString());
+}
+
+std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text)
+{
     // juce's parser hands back what it managed to read of a broken or cut-off
-    // document; a file that is not whole, well-formed XML is not read at all.
-    const auto text = file.loadFileAsString();
+    // document; text that is not whole, well-formed XML is not read at all.
     if (!text.trimEnd().endsWithChar ('>'))
         return nullptr;
     juce::XmlDocument document (text);

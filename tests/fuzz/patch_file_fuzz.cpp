@@ -1,0 +1,22 @@
+// The patch reader on any text ("QuilletPatch" or "QuilletPatchGroup"): refused
+// or read within its limits, never a crash.
+#include "engine/PatchConfig.h"
+#include "engine/SampleSetFiles.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
+{
+    auto xml = KavoAudio::SampleSetFiles::parseXml (juce::String::fromUTF8 ((const char*)data, (int)size));
+    if (xml == nullptr)
+        return 0;
+    KavoAudio::PatchConfig patch;
+    if (patch.setPatchFileState (*xml))
+    {
+        if (patch.getLinkedPatchCount() > KavoAudio::PatchConfig::maxLinkedPatches || patch.min_pitch > patch.max_pitch)
+            std::abort();
+        patch.getPatchFileState(); // and it writes back
+    }
+    return 0;
+}

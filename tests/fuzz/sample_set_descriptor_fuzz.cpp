@@ -1,0 +1,20 @@
+// The ".quil" descriptor reader on any text: refused or read, never a crash; a
+// descriptor it accepts never names a file outside its folder.
+#include "engine/SampleSetFiles.h"
+#include "engine/SampleSetInfo.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
+{
+    auto xml = KavoAudio::SampleSetFiles::parseXml (juce::String::fromUTF8 ((const char*)data, (int)size));
+    if (xml == nullptr)
+        return 0;
+    KavoAudio::SampleSetInfo info;
+    if (info.setState (*xml, "/sets/Some Set"))
+        for (auto& zone : info.zones)
+            if (!juce::File (info.getZoneFilePath (zone)).isAChildOf (juce::File ("/sets/Some Set")))
+                std::abort();
+    return 0;
+}
