@@ -59,3 +59,13 @@ if(MV_FACTORY_SOUNDS AND NOT MV_BUILD_FUZZ)
     add_custom_target(mv_factory_sounds DEPENDS "${MV_SOUNDS_STAMP}")
     add_dependencies(mv_assets mv_factory_sounds)
 endif()
+
+# The factory-sound tests measure the made loops with the maker's own pitch
+# analysis; test_engine is defined later (cmake/Tests.cmake), hence the deferral.
+function(mv_share_pitch_analysis_with_tests)
+    if(TARGET test_engine AND TARGET mv_soundmaker)
+        target_sources(test_engine PRIVATE "${CMAKE_SOURCE_DIR}/tools/soundmaker/PitchAnalysis.cpp")
+        target_include_directories(test_engine PRIVATE "${CMAKE_SOURCE_DIR}/tools/soundmaker")
+    endif()
+endfunction()
+cmake_language(DEFER CALL mv_share_pitch_analysis_with_tests)

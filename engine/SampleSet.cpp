@@ -148,6 +148,12 @@ std::shared_ptr<const SampleSetData> SampleSet::getData() const
     return current;
 }
 
+SampleSetInfo SampleSet::getInfo() const
+{
+    std::lock_guard<std::mutex> guard (writeLock);
+    return info;
+}
+
 std::string SampleSet::getName() const
 {
     auto data = getData();

@@ -85,7 +85,8 @@ public:
     /** Publishes new data (null empties the set). Message or loader thread. */
     void setData (std::shared_ptr<const SampleSetData> data);
     std::shared_ptr<const SampleSetData> getData() const;
-    const SampleSetInfo& getInfo() const noexcept { return info; }
+    /** The descriptor of the last successful load(). */
+    SampleSetInfo getInfo() const;
     std::string getName() const;
     bool isEmpty() const;
     bool firstSampleLoops() const;

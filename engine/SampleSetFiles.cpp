@@ -3,9 +3,51 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace KavoAudio::SampleSetFiles
 {
+namespace
+{
+/** Well-formed UTF-8 without zero bytes: no stray or missing continuation bytes,
+    no overlong forms, no surrogates, nothing above U+10FFFF. */
+bool isStrictUtf8 (const char* text, size_t size)
+{
+    auto* p = reinterpret_cast<const unsigned char*> (text);
+    const auto* end = p + size;
+    while (p < end)
+    {
+        const unsigned c = *p++;
+        if (c == 0)
+            return false;
+        if (c < 0x80)
+            continue;
+        int extra;
+        unsigned value, minimum;
+        if ((c & 0xe0) == 0xc0)
+            extra = 1, value = c & 0x1f, minimum = 0x80;
+        else if ((c & 0xf0) == 0xe0)
+            extra = 2, value = c & 0x0f, minimum = 0x800;
+        else if ((c & 0xf8) == 0xf0)
+            extra = 3, value = c & 0x07, minimum = 0x10000;
+        else
+            return false;
+        if (end - p < extra)
+            return false;
+        for (int i = 0; i < extra; ++i)
+        {
+            if ((p[i] & 0xc0) != 0x80)
+                return false;
+            value = (value << 6) | (p[i] & 0x3f);
+        }
+        p += extra;
+        if (value < minimum || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 bool writeXmlAtomically (const juce::XmlElement& element, const juce::File& target)
 {
     if (!target.getParentDirectory().createDirectory())
@@ -23,16 +65,31 @@ std::unique_ptr<juce::XmlElement> readXml (const juce::File& file, juce::int64 m
 {
     if (!file.existsAsFile() || file.getSize() > maxBytes)
         return nullptr;
-    return parseXml (file.loadFileAsString());
+    juce::MemoryBlock bytes;
+    if (!file.loadFileAsData (bytes))
+        return nullptr;
+    return parseXml (bytes.getData(), bytes.getSize());
 }
 
-std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text)
+std::unique_ptr<juce::XmlElement> parseXml (const void* data, size_t size)
 {
+    auto* text = static_cast<const char*> (data);
+    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text))
+    {
+        text += 3;
+        size -= 3;
+    }
+    // juce's string and XML code steps over UTF-8 sequences without looking for
+    // their end, so a malformed one (or a zero byte inside) would be read past.
+    if (size == 0 || size > (size_t)std::numeric_limits<int>::max() || !isStrictUtf8 (text, size))
+        return nullptr;
+
     // juce's parser hands back what it managed to read of a broken or cut-off
     // document; text that is not whole, well-formed XML is not read at all.
-    if (!text.trimEnd().endsWithChar ('>'))
+    const auto whole = juce::String::fromUTF8 (text, (int)size);
+    if (!whole.trimEnd().endsWithChar ('>'))
         return nullptr;
-    juce::XmlDocument document (text);
+    juce::XmlDocument document (whole);
     auto element = document.getDocumentElement();
     if (document.getLastParseError().isNotEmpty())
         return nullptr;

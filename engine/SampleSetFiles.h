@@ -17,8 +17,9 @@ bool writeXmlAtomically (const juce::XmlElement& element, const juce::File& targ
     or not well-formed. The limit keeps a stray huge file from being read whole. */
 std::unique_ptr<juce::XmlElement> readXml (const juce::File& file, juce::int64 maxBytes = 4 * 1024 * 1024);
 
-/** Parses XML text; null unless it is one whole, well-formed document. */
-std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text);
+/** Parses XML from raw bytes; null unless they are valid UTF-8 (a leading byte-order
+    mark allowed) and one whole, well-formed document. */
+std::unique_ptr<juce::XmlElement> parseXml (const void* data, size_t size);
 
 /** The file a descriptor names, resolved against its folder; an invalid File when
     the name is absolute, climbs out with "..", or otherwise leaves the folder. */

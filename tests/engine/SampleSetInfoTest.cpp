@@ -93,4 +93,10 @@ TEST (SampleSetInfo, BadDescriptorsAreRefusedAndLeaveTheObjectAlone)
         EXPECT_EQ (kept, before);
     }
     EXPECT_FALSE (kept.readFromFile ((temp / "missing.quil").getFullPathName().toStdString()));
+
+    // Bytes that are not UTF-8 (a lead byte whose continuation is missing) are
+    // refused before any parser steps over them.
+    const char broken[] = "<QuilSampleSet name=\"N\xe2\" category=\"C\"><Sample file=\"a.wav\"/></QuilSampleSet>";
+    ASSERT_TRUE (file.replaceWithData (broken, sizeof (broken) - 1));
+    EXPECT_FALSE (kept.readFromFile (file.getFullPathName().toStdString()));
 }

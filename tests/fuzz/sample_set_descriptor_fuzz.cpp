@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 {
-    auto xml = KavoAudio::SampleSetFiles::parseXml (juce::String::fromUTF8 ((const char*)data, (int)size));
+    auto xml = KavoAudio::SampleSetFiles::parseXml (data, size);
     if (xml == nullptr)
         return 0;
     KavoAudio::SampleSetInfo info;

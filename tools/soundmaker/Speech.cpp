@@ -8,8 +8,10 @@ namespace Speech
 namespace
 {
 // The first frame louder than this share of the peak is where the word starts: the
-// metronome plays a count exactly on its beat, so nothing may come before it.
-constexpr float onsetShareOfPeak = 0.02f;
+// metronome plays a count exactly on its beat, so nothing may come before it. Low
+// enough to keep soft first consonants ("s" of six, "f" of four); espeak-ng's
+// silence is digital zero, so nothing quieter precedes them.
+constexpr float onsetShareOfPeak = 0.01f;
 constexpr float tailShareOfPeak = 0.005f;
 
 bool speak (const FactoryRecipes::VoiceSetRecipe& recipe, const juce::String& text, bool accented,
