@@ -89,6 +89,16 @@ std::unique_ptr<juce::XmlElement> parseXml (const void* data, size_t size)
     const auto whole = juce::String::fromUTF8 (text, (int)size);
     if (!whole.trimEnd().endsWithChar ('>'))
         return nullptr;
+
+    // Our files hold an XML declaration, elements, attributes and at most comments.
+    // A processing instruction after the declaration sends juce 7.0.5's parser into
+    // an endless loop, and a document type is never ours: refuse both.
+    auto body = whole.trimStart();
+    if (body.startsWith ("<?xml"))
+        body = body.fromFirstOccurrenceOf ("?>", false, false);
+    if (body.contains ("<?") || body.replace ("<!--", "").contains ("<!"))
+        return nullptr;
+
     juce::XmlDocument document (whole);
     auto element = document.getDocumentElement();
     if (document.getLastParseError().isNotEmpty())

@@ -76,6 +76,8 @@ TEST (SampleSetInfo, BadDescriptorsAreRefusedAndLeaveTheObjectAlone)
         { "a negative loop start", good.replace ("loop_start=\"0\"", "loop_start=\"-5\"") },
         { "fine tune beyond a semitone", good.replace ("root_note=\"60\"", "root_note=\"60\" fine_tune=\"250\"") },
         { "fine tune not a number", good.replace ("root_note=\"60\"", "root_note=\"60\" fine_tune=\"nan\"") },
+        { "a processing instruction inside", good.replace ("<Sample", "<?xml version=\"1.0\"?><Sample") },
+        { "a document type", "<!DOCTYPE x [<!ENTITY a \"b\">]>" + good },
         { "looping not a boolean", good.replace ("looping=\"1\"", "looping=\"maybe\"") },
     };
 
