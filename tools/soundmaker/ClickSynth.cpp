@@ -10,6 +10,8 @@ namespace ClickSynth
 namespace
 {
 constexpr double twoPi = 6.283185307179586;
+// The pure tone as loud as a typical instrument note: RMS 0.1 full scale.
+constexpr double pureToneAmplitude = 0.1 * 1.4142135623730951;
 
 /** Deterministic white noise, so every build makes the same clicks. */
 class Noise
@@ -129,7 +131,7 @@ FactorySet makePureTone (const FactoryRecipes::InstrumentRecipe& recipe)
         s.sampleRate = rate;
         s.audio.resize ((size_t)length);
         for (int i = 0; i < length; ++i)
-            s.audio[(size_t)i] = (float)(0.5 * std::sin (twoPi * loop.periods * i / length));
+            s.audio[(size_t)i] = (float)(pureToneAmplitude * std::sin (twoPi * loop.periods * i / length));
         s.zone.rootNote = note;
         s.zone.fineTune = (float)PitchAnalysis::centsAbove (exactF, f);
         s.zone.loopStart = 0;

@@ -48,6 +48,11 @@ constexpr const char* soundFontCredits =
     "OTHERWISE, ARISING FROM, OUT OF OR IN CONNECTION WITH THE SOFTWARE OR THE USE OR OTHER\n"
     "DEALINGS IN THE SOFTWARE.\n";
 
+// Level of a typical instrument note, full scale: about -20 dB, which leaves room
+// for chords and for the loudest notes' attacks (never above -1 dB).
+constexpr double instrumentRms = 0.1;
+constexpr float instrumentPeak = 0.89f;
+
 struct Options
 {
     juce::File out, work, stamp;
@@ -167,6 +172,7 @@ std::vector<std::function<bool (std::string&)>> makeJobs (const Options& options
                     }
                     if (!renderer->render (recipe, set, error))
                         return false;
+                    SetWriter::normaliseLevel (set, instrumentRms, instrumentPeak);
                     set.credits = soundFontCredits;
                 }
                 SetWriter::spreadKeyRanges (set);

@@ -5,6 +5,7 @@
 #include "engine/SampleSet.h"
 
 #include <algorithm>
+#include <cmath>
 #include <juce_audio_formats/juce_audio_formats.h>
 
 namespace SetWriter
@@ -92,6 +93,32 @@ void spreadKeyRanges (FactorySet& set)
         zone.lowKey = i == 0 ? 0 : samples[i - 1].zone.highKey + 1;
         zone.highKey = i + 1 == samples.size() ? 127 : (zone.rootNote + samples[i + 1].zone.rootNote) / 2;
     }
+}
+
+void normaliseLevel (FactorySet& set, double targetRms, float maxPeak)
+{
+    std::vector<double> levels;
+    float peak = 0;
+    for (auto& sample : set.samples)
+    {
+        const auto n = std::min (sample.audio.size(), (size_t)sample.sampleRate);
+        double sum = 0;
+        for (size_t i = 0; i < n; ++i)
+            sum += (double)sample.audio[i] * sample.audio[i];
+        levels.push_back (n > 0 ? std::sqrt (sum / (double)n) : 0.0);
+        for (auto v : sample.audio)
+            peak = std::max (peak, std::abs (v));
+    }
+    if (levels.empty() || peak <= 0)
+        return;
+    std::nth_element (levels.begin(), levels.begin() + (long)levels.size() / 2, levels.end());
+    const double median = levels[levels.size() / 2];
+    if (median <= 0)
+        return;
+    const auto gain = (float)std::min (targetRms / median, (double)maxPeak / peak);
+    for (auto& sample : set.samples)
+        for (auto& v : sample.audio)
+            v *= gain;
 }
 
 bool writeArchive (const FactorySet& set, const juce::File& workRoot, const juce::File& outFolder, std::string& error)

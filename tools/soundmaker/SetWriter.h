@@ -11,6 +11,12 @@ namespace SetWriter
     next, the lowest down to key 0 and the highest up to key 127. */
 void spreadKeyRanges (FactorySet& set);
 
+/** Scales every sample of an instrument by one factor, so that its typical zone
+    (the median of the zones' levels over their first second) plays at targetRms,
+    unless that would take a peak above maxPeak. Instruments then sound about
+    equally loud, and each keeps its own balance from low to high notes. */
+void normaliseLevel (FactorySet& set, double targetRms, float maxPeak);
+
 /** Writes the set's files into workRoot/<stem>_v<version>/ (its samples, the ".quil"
     descriptor, the patch and credits), loads it back through the program's own
     reader as a check, and packs the folder into outFolder/<stem>_v<version>.zip,
