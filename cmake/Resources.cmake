@@ -26,6 +26,13 @@ add_custom_target(mv_assets ALL DEPENDS "${MV_STATIC_ASSETS_STAMP}")
 
 option(MV_FACTORY_SOUNDS "Make the factory sounds at build time" ON)
 set(MV_SOUND_JOBS 4 CACHE STRING "Threads the sound maker uses")
+# Under ThreadSanitizer the maker works on one set at a time: its workers share
+# nothing, but fluidsynth is not instrumented and could only raise false alarms.
+if(MV_SANITIZERS MATCHES "thread")
+    set(MV_SOUND_JOBS_USED 1)
+else()
+    set(MV_SOUND_JOBS_USED ${MV_SOUND_JOBS})
+endif()
 
 if(MV_FACTORY_SOUNDS AND NOT MV_BUILD_FUZZ)
     set(MV_SOUNDS_STAMP "${CMAKE_BINARY_DIR}/factory-sounds.stamp")
@@ -47,7 +54,7 @@ if(MV_FACTORY_SOUNDS AND NOT MV_BUILD_FUZZ)
         # The maker is a build tool: its own leaks are of no interest to a sanitizer build.
         COMMAND "${CMAKE_COMMAND}" -E env ASAN_OPTIONS=detect_leaks=0
                 $<TARGET_FILE:mv_soundmaker> --out "${MV_ASSETS_DIR}" --work "${CMAKE_BINARY_DIR}/soundmaker-work"
-                --jobs ${MV_SOUND_JOBS} --stamp "${MV_SOUNDS_STAMP}"
+                --jobs ${MV_SOUND_JOBS_USED} --stamp "${MV_SOUNDS_STAMP}"
         DEPENDS mv_soundmaker
         COMMENT "Making the factory sounds"
         USES_TERMINAL)
