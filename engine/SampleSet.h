@@ -11,7 +11,13 @@
 
 namespace KavoAudio
 {
-/** One loaded sample: its audio and the zone it answers. Immutable once built. */
+/** One loaded sample: its audio and the zone it answers. Immutable once built.
+
+    A voice sounding MIDI note n (fractional) at device rate R steps through the
+    audio by 2^((n - zone.getRootPitch()) / 12) * sampleRate / R frames per output
+    frame; the zone's fine tune is part of its root pitch, so every zone sounds its
+    nominal note exactly. A looping zone repeats frames [loopStart, loopEnd) while
+    the note is held; the others play to their end. */
 struct LoadedSample
 {
     /** Frames of silence kept after the end of every channel so an interpolating

@@ -195,6 +195,14 @@ int main (int argc, char** argv)
     if (options.selfTest)
         return selfTest();
 
+    // Made here, before the workers start: two threads creating the same missing
+    // parent at once would see one of them fail.
+    if (!options.work.createDirectory() || !options.out.createDirectory())
+    {
+        std::cerr << "mv_soundmaker: cannot create the output folders\n";
+        return 1;
+    }
+
     const auto started = juce::Time::getMillisecondCounterHiRes();
     auto jobs = makeJobs (options);
     std::atomic<size_t> next{ 0 };

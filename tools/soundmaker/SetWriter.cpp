@@ -126,7 +126,7 @@ bool writeArchive (const FactorySet& set, const juce::File& workRoot, const juce
     const auto name = versionedName (set);
     auto folder = workRoot.getChildFile (name);
     folder.deleteRecursively();
-    if (!folder.createDirectory() || !outFolder.createDirectory())
+    if (!folder.createDirectory() || !outFolder.isDirectory())
     {
         error = "cannot create " + folder.getFullPathName().toStdString();
         return false;
