@@ -5,6 +5,8 @@
 #include "engine/PatchConfigManager.h"
 #include "engine/SampleSet.h"
 #include "engine/SampleSetManager.h"
+#include "model/StringTuningReader.h"
+#include "model/TuningManager.h"
 #include "support/TestEnvironment.h"
 
 #include <cmath>
@@ -70,24 +72,6 @@ double noteFrequency (int note)
     return 440.0 * std::pow (2.0, (note - 69) / 12.0);
 }
 
-/** Note names as the string-tuning file writes them: C4 = 60, with "#", "♯" or "♭". */
-int parseNote (juce::String token)
-{
-    static const juce::String letters = "C D EF G A B";
-    int pitch = letters.indexOfChar (token[0]);
-    token = token.substring (1);
-    if (token.startsWith ("#") || token.startsWith (juce::CharPointer_UTF8 ("\xe2\x99\xaf")))
-    {
-        ++pitch;
-        token = token.substring (1);
-    }
-    else if (token.startsWith (juce::CharPointer_UTF8 ("\xe2\x99\xad")))
-    {
-        --pitch;
-        token = token.substring (1);
-    }
-    return pitch < 0 || !token.containsOnly ("0123456789") ? -1 : pitch + 12 * (token.getIntValue() + 1);
-}
 } // namespace
 
 TEST_F (FactorySounds, EveryFactorySetIsCataloguedInItsCategorySorted)
@@ -225,33 +209,27 @@ TEST_F (FactorySounds, LoopedZonesSoundTheirNoteWithinATenthOfACent)
 
 TEST_F (FactorySounds, StringTuningsNameFactoryPatchesAndFitTheirRange)
 {
-    auto json = juce::JSON::parse (mvtest::getBuildAssetsFolder().getChildFile ("StringTunings.json"));
-    ASSERT_TRUE (json.isObject());
-    auto* groups = json["tunings"].getArray();
-    auto* defaults = json["instruments"].getArray();
-    ASSERT_NE (groups, nullptr);
-    ASSERT_NE (defaults, nullptr);
-    ASSERT_EQ (groups->size(), defaults->size());
-    ASSERT_EQ (json["groups"].getArray()->size(), groups->size());
+    // The string tuner plays each tuning's strings on its instrument patch: every
+    // patch named must be a factory one, and every string within its range.
+    TuningManager tunings;
+    ASSERT_TRUE (StringTuningReader::read (
+        mvtest::getBuildAssetsFolder().getChildFile ("StringTunings.json").loadFileAsString(), tunings));
+    ASSERT_FALSE (tunings.stringTunings.empty());
+    EXPECT_EQ ((size_t)tunings.stringTuningGroups.size(), tunings.stringTunings.size());
 
-    for (int g = 0; g < groups->size(); ++g)
+    for (auto& group : tunings.stringTunings)
     {
-        for (auto& tuning : *(*groups)[g].getArray())
+        ASSERT_FALSE (group.empty());
+        for (auto& tuning : group)
         {
-            auto instrument = tuning["instrument"].toString();
-            if (instrument.isEmpty())
-                instrument = (*defaults)[g].toString();
-            SCOPED_TRACE ((instrument + ": " + tuning["name"].toString()).toStdString());
-            auto patch = patches->findPatch (instrument.toStdString());
+            SCOPED_TRACE ((tuning->instrument + ": " + tuning->name).toStdString());
+            auto patch = patches->findPatch (tuning->instrument.toStdString());
             ASSERT_NE (patch, nullptr);
-            auto notes = juce::StringArray::fromTokens (tuning["notes"].toString(), " ", "");
-            notes.removeEmptyStrings();
-            ASSERT_FALSE (notes.isEmpty());
-            for (auto& token : notes)
+            ASSERT_FALSE (tuning->notes.empty());
+            for (auto note : tuning->notes)
             {
-                const int note = parseNote (token);
-                EXPECT_GE (note, patch->min_pitch) << token;
-                EXPECT_LE (note, patch->max_pitch) << token;
+                EXPECT_GE (note, patch->min_pitch);
+                EXPECT_LE (note, patch->max_pitch);
             }
         }
     }
