@@ -1,0 +1,99 @@
+#include "KitTestHelpers.h"
+
+#include "WidgetTestHelpers.h"
+
+namespace kittest
+{
+juce::ListBox& listOf (GenericItemChooser& chooser)
+{
+    for (auto* c : chooser.getChildren())
+        if (auto* list = dynamic_cast<juce::ListBox*> (c))
+            return *list;
+    throw std::logic_error ("chooser without a list");
+}
+
+void clickRow (GenericItemChooser& chooser, int row)
+{
+    auto& list = listOf (chooser);
+    list.updateContent();
+    juce::Component* rowComponent = nullptr;
+    if (auto* content = list.getViewport()->getViewedComponent())
+        for (auto* c : content->getChildren())
+            if (list.getRowNumberOfComponent (c) == row)
+                rowComponent = c;
+    if (rowComponent == nullptr)
+        throw std::logic_error ("row not on screen");
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    rowComponent->mouseDown (widgettest::mouseEvent (*rowComponent, left));
+    rowComponent->mouseUp (widgettest::mouseEvent (*rowComponent, left));
+}
+
+juce::CallOutBox* findCallOut (juce::Component& parent)
+{
+    for (auto* c : parent.getChildren())
+        if (auto* box = dynamic_cast<juce::CallOutBox*> (c))
+            return box;
+    return nullptr;
+}
+
+void runMessageLoop (int ms)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+}
+
+juce::SparseSet<int> rows (std::initializer_list<int> list)
+{
+    juce::SparseSet<int> set;
+    for (int r : list)
+        set.addRange ({ r, r + 1 });
+    return set;
+}
+
+juce::Array<GenericItemChooserItem> entries (int n)
+{
+    juce::Array<GenericItemChooserItem> items;
+    for (int i = 0; i < n; ++i)
+        items.add (GenericItemChooserItem ("Entry " + juce::String (i)));
+    return items;
+}
+
+DesktopMouse::DesktopMouse (juce::Component& c)
+    : component (c)
+{
+    component.setVisible (true);
+    component.addToDesktop (0);
+}
+
+DesktopMouse::~DesktopMouse()
+{
+    component.removeFromDesktop();
+}
+
+void DesktopMouse::send (juce::Point<float> at, juce::ModifierKeys mods)
+{
+    auto* peer = component.getPeer();
+    if (peer == nullptr)
+        throw std::logic_error ("no window");
+    time += 20;
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods,
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+}
+
+void DesktopMouse::drag (juce::Point<float> from, juce::Point<float> to)
+{
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    send (from, {});
+    send (from, left);
+    constexpr int steps = 10;
+    for (int i = 1; i <= steps; ++i)
+        send (from + (to - from) * ((float)i / steps), left);
+    send (to, {});
+}
+
+void DesktopMouse::click (juce::Point<float> at)
+{
+    send (at, {});
+    send (at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+    send (at, {});
+}
+} // namespace kittest

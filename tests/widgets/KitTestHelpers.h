@@ -1,0 +1,47 @@
+#pragma once
+
+#include "widgets/GenericItemChooser.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Helpers of the chooser, choice-button and settings-page tests.
+namespace kittest
+{
+/** The chooser's list. */
+juce::ListBox& listOf (GenericItemChooser&);
+
+/** A press and release on the row's component, as the list receives a click
+    (the row must be on screen in the list). */
+void clickRow (GenericItemChooser&, int row);
+
+/** The first call-out box among the component's children, or null. */
+juce::CallOutBox* findCallOut (juce::Component& parent);
+
+void runMessageLoop (int ms);
+
+/** The set of the given row numbers. */
+juce::SparseSet<int> rows (std::initializer_list<int>);
+
+/** Rows "Entry 0" ... "Entry n-1". */
+juce::Array<GenericItemChooserItem> entries (int n);
+
+/** Real mouse input through a desktop window holding the component: events
+    pass through JUCE's whole dispatch, mouse listeners included. */
+class DesktopMouse
+{
+public:
+    /** Puts the component on the desktop at its size. */
+    explicit DesktopMouse (juce::Component&);
+    ~DesktopMouse();
+
+    /** Press at from, move to to in steps, release there; positions in the
+        component's coordinates. */
+    void drag (juce::Point<float> from, juce::Point<float> to);
+    void click (juce::Point<float> at);
+
+private:
+    void send (juce::Point<float> at, juce::ModifierKeys);
+    juce::Component& component;
+    juce::int64 time = 1000;
+};
+} // namespace kittest
