@@ -145,8 +145,8 @@ void KavoChoiceButton::buttonClicked (juce::Button* b)
     chooser->setSelectionState (selection, true);
 
     auto* top = getTopLevelComponent();
-    chooser->setSize (juce::jmin (chooser->getWidth(), top->getWidth() - 16),
-                      juce::jmin (chooser->getHeight(), top->getHeight() - 20));
+    chooser->setSize (juce::jlimit (0, chooser->getWidth(), top->getWidth() - 16),
+                      juce::jlimit (0, chooser->getHeight(), top->getHeight() - 20));
 
     openChooser = chooser.get();
     const auto target = top->getLocalArea (this, getLocalBounds());
