@@ -1,0 +1,301 @@
+#include "model/RecordXml.h"
+
+#include "model/RecordLimits.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace RecordXml
+{
+namespace
+{
+/** The attribute's text without surrounding white space, or empty when missing. */
+std::string attributeText (const juce::XmlElement& e, const char* name)
+{
+    if (!e.hasAttribute (name))
+        return {};
+    return e.getStringAttribute (name).trim().toStdString();
+}
+
+/** Parses the whole text as one number (an optional leading "+" allowed);
+    real numbers must be finite. */
+template <typename Number>
+bool parseNumber (const std::string& text, Number& out, int base = 10)
+{
+    if (text.empty())
+        return false;
+    auto begin = text.data();
+    const auto end = text.data() + text.size();
+    if (*begin == '+')
+        ++begin;
+    std::from_chars_result result;
+    if constexpr (std::is_floating_point_v<Number>)
+        result = std::from_chars (begin, end, out);
+    else
+        result = std::from_chars (begin, end, out, base);
+    if (result.ec != std::errc() || result.ptr != end)
+        return false;
+    if constexpr (std::is_floating_point_v<Number>)
+        return std::isfinite (out);
+    return true;
+}
+
+/** Skips from `i` (just after an opening "<") to the byte after the tag's closing
+    ">", stepping over quoted attribute values. False when the tag never ends. */
+bool skipTag (std::string_view text, size_t& i, bool& selfClosing)
+{
+    char quote = 0;
+    for (; i < text.size(); ++i)
+    {
+        const auto c = text[i];
+        if (quote != 0)
+        {
+            if (c == quote)
+                quote = 0;
+        }
+        else if (c == '"' || c == '\'')
+        {
+            quote = c;
+        }
+        else if (c == '>')
+        {
+            selfClosing = i > 0 && text[i - 1] == '/';
+            ++i;
+            return true;
+        }
+    }
+    return false;
+}
+
+/** Moves `i` past the next `terminator`; false when there is none. */
+bool skipPast (std::string_view text, size_t& i, std::string_view terminator)
+{
+    const auto end = text.find (terminator, i);
+    if (end == std::string_view::npos)
+        return false;
+    i = end + terminator.size();
+    return true;
+}
+
+/** True when the document holds no declaration but comments and character data,
+    and its elements nest no deeper than the limit. A rough scan of the UTF-8
+    bytes (the markup characters are all ASCII): it only has to refuse what the
+    parser must not see, not to validate. */
+bool isSafeToParse (std::string_view text)
+{
+    int depth = 0;
+    for (size_t i = 0; i < text.size();)
+    {
+        if (text[i] != '<')
+        {
+            ++i;
+            continue;
+        }
+        const auto rest = text.substr (i);
+        if (rest.starts_with ("<!--"))
+        {
+            i += 4;
+            if (!skipPast (text, i, "-->"))
+                return false;
+            continue;
+        }
+        if (rest.starts_with ("<![CDATA["))
+        {
+            i += 9;
+            if (!skipPast (text, i, "]]>"))
+                return false;
+            continue;
+        }
+        if (rest.starts_with ("<!"))
+            return false; // a document type or entity declaration
+        if (rest.starts_with ("<?"))
+        {
+            i += 2;
+            if (!skipPast (text, i, "?>"))
+                return false;
+            continue;
+        }
+        const bool closing = rest.starts_with ("</");
+        bool selfClosing = false;
+        ++i;
+        if (!skipTag (text, i, selfClosing))
+            return false;
+        if (closing)
+            --depth;
+        else if (!selfClosing && ++depth > RecordLimits::maxXmlDepth)
+            return false;
+    }
+    return true;
+}
+/** A whole number; an integer field written as a real number ("4.0") still reads. */
+bool tryReadInt (const juce::XmlElement& e, const char* name, long long& out)
+{
+    const auto text = attributeText (e, name);
+    if (parseNumber (text, out))
+        return true;
+    double real = 0.0;
+    if (parseNumber (text, real) && std::abs (real) < 9.0e18)
+    {
+        out = (long long)real;
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+bool isElement (const juce::XmlElement& element, const char* tag)
+{
+    return element.getTagName().equalsIgnoreCase (tag);
+}
+
+int readInt (const juce::XmlElement& e, const char* name, int fallback, int lowest, int highest)
+{
+    long long value = 0;
+    return tryReadInt (e, name, value) ? (int)juce::jlimit ((long long)lowest, (long long)highest, value) : fallback;
+}
+
+double readDouble (const juce::XmlElement& e, const char* name, double fallback, double lowest, double highest)
+{
+    double value = 0.0;
+    if (parseNumber (attributeText (e, name), value))
+        return juce::jlimit (lowest, highest, value);
+    return fallback;
+}
+
+float readFloat (const juce::XmlElement& e, const char* name, float fallback, float lowest, float highest)
+{
+    return (float)readDouble (e, name, (double)fallback, (double)lowest, (double)highest);
+}
+
+bool readBool (const juce::XmlElement& e, const char* name, bool fallback)
+{
+    const auto text = attributeText (e, name);
+    long long number = 0;
+    if (parseNumber (text, number))
+        return number != 0;
+
+    const auto word = juce::String (text).toLowerCase();
+    if (word == "true" || word == "yes")
+        return true;
+    if (word == "false" || word == "no")
+        return false;
+    return fallback;
+}
+
+juce::uint64 readMask (const juce::XmlElement& e, const char* name, juce::uint64 fallback)
+{
+    const auto text = attributeText (e, name);
+    unsigned long long value = 0;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        return parseNumber (text.substr (2), value, 16) ? (juce::uint64)value : fallback;
+    if (!text.empty() && text[0] == '-')
+    {
+        long long signedValue = 0;
+        return parseNumber (text, signedValue) ? (juce::uint64)signedValue : fallback;
+    }
+    return parseNumber (text, value) ? (juce::uint64)value : fallback;
+}
+
+void readValue (const juce::XmlElement& e, const char* name, int& v, double lowest, double highest)
+{
+    const auto clamp = [] (double bound) { return (int)juce::jlimit ((double)INT_MIN, (double)INT_MAX, bound); };
+    v = readInt (e, name, v, clamp (lowest), clamp (highest));
+}
+
+void readValue (const juce::XmlElement& e, const char* name, double& v, double lowest, double highest)
+{
+    v = readDouble (e, name, v, lowest, highest);
+}
+
+void readValue (const juce::XmlElement& e, const char* name, float& v, double lowest, double highest)
+{
+    v = (float)readDouble (e, name, (double)v, juce::jmax (lowest, (double)std::numeric_limits<float>::lowest()),
+                           juce::jmin (highest, (double)std::numeric_limits<float>::max()));
+}
+
+void readValue (const juce::XmlElement& e, const char* name, bool& v, double, double)
+{
+    v = readBool (e, name, v);
+}
+
+void readValue (const juce::XmlElement& e, const char* name, juce::String& v, double, double)
+{
+    v = e.getStringAttribute (name, v);
+}
+
+void readValue (const juce::XmlElement& e, const char* name, juce::uint64& v, double, double)
+{
+    v = readMask (e, name, v);
+}
+
+void writeMask (juce::XmlElement& e, const char* name, juce::uint64 mask)
+{
+    e.setAttribute (name, juce::String (mask));
+}
+
+std::unique_ptr<juce::XmlElement> makeIntList (const char* listTag, const char* itemTag, const std::vector<int>& values)
+{
+    auto list = std::make_unique<juce::XmlElement> (listTag);
+    for (auto v : values)
+        list->createNewChildElement (itemTag)->setAttribute ("val", v);
+    return list;
+}
+
+std::vector<int> readIntList (const juce::XmlElement& parent, const char* listTag, const char* itemTag, int lowest,
+                              int highest, int maxEntries)
+{
+    std::vector<int> values;
+    const auto* list = parent.getChildByName (listTag);
+    if (list == nullptr)
+        return values;
+
+    for (auto* item : list->getChildWithTagNameIterator (itemTag))
+    {
+        if ((int)values.size() >= maxEntries)
+            break;
+        long long v = 0;
+        if (tryReadInt (*item, "val", v))
+            values.push_back ((int)juce::jlimit ((long long)lowest, (long long)highest, v));
+    }
+    return values;
+}
+
+std::unique_ptr<juce::XmlElement> parseText (const juce::String& text)
+{
+    if (!isSafeToParse (std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8())))
+        return nullptr;
+    return juce::XmlDocument (text).getDocumentElement();
+}
+
+std::unique_ptr<juce::XmlElement> parseFile (const juce::String& path)
+{
+    if (!juce::File::isAbsolutePath (path))
+        return nullptr;
+    const juce::File file (path);
+    if (!file.existsAsFile() || file.getSize() > RecordLimits::maxFileBytes)
+        return nullptr;
+    return parseText (file.loadFileAsString());
+}
+
+const juce::XmlElement* findRecord (const juce::XmlElement& root, const char* tag)
+{
+    if (isElement (root, tag))
+        return &root;
+    for (auto* child : root.getChildIterator())
+        if (isElement (*child, tag))
+            return child;
+    return nullptr;
+}
+
+bool loadRecordFile (XmlSerializable& record, const juce::String& path, const char* tag)
+{
+    auto root = parseFile (path);
+    if (root == nullptr)
+        return false;
+    auto* element = findRecord (*root, tag);
+    return element != nullptr && record.setState (*element);
+}
+} // namespace RecordXml
