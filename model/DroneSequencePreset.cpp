@@ -172,12 +172,12 @@ const Attribute<DynamicsChange> dynamicsAttributes[] = {
     { "value", &DynamicsChange::value, -1.0, maxVelocity },
 };
 
-/** Writes one timed event of the timeline as a child of `parent`. */
+/** Adds one timed event of the timeline to the children of its preset. */
 template <typename Event, size_t count>
-void writeEvent (juce::XmlElement& parent, const char* tag, const KavoAudio::DroneNotePos& pos, const Event& event,
-                 const Attribute<Event> (&table)[count])
+void writeEvent (RecordXml::ChildList& children, const char* tag, const KavoAudio::DroneNotePos& pos,
+                 const Event& event, const Attribute<Event> (&table)[count])
 {
-    auto* c = parent.createNewChildElement (tag);
+    auto* c = children.emplace_back (std::make_unique<juce::XmlElement> (tag)).get();
     c->setAttribute ("posBar", pos.posBar);
     c->setAttribute ("posBeat", pos.posBeat);
     RecordXml::writeAttributes (*c, event, table);
@@ -203,15 +203,15 @@ void readEvents (const juce::XmlElement& parent, const char* tag, Map& map, int 
     }
 }
 
-void writeSequence (juce::XmlElement& e, const DroneSequence& s)
+void writeSequence (juce::XmlElement& e, RecordXml::ChildList& children, const DroneSequence& s)
 {
     RecordXml::writeAttributes (e, s, sequenceAttributes);
     for (auto& [pos, n] : s.notes)
-        writeEvent (e, "Note", pos, n, noteAttributes);
+        writeEvent (children, "Note", pos, n, noteAttributes);
     for (auto& [pos, k] : s.keyChanges)
-        writeEvent (e, "Key", pos, k, keyAttributes);
+        writeEvent (children, "Key", pos, k, keyAttributes);
     for (auto& [pos, d] : s.dynamics)
-        writeEvent (e, "Dynamics", pos, d, dynamicsAttributes);
+        writeEvent (children, "Dynamics", pos, d, dynamicsAttributes);
 }
 
 /** Reads the timeline as stored: notes go straight into their places, so that
@@ -234,15 +234,19 @@ std::unique_ptr<juce::XmlElement> DroneSequencePreset::getState() const
     auto e = std::make_unique<juce::XmlElement> (elementName);
     RecordXml::writeAttributes (*e, *this, presetAttributes);
 
-    auto* a = e->createNewChildElement ("AutoScale");
-    RecordXml::writeAttributes (*a, *this, autoScaleAttributes);
-    a->addChildElement (RecordXml::makeIntList ("NoteLengthList", "NL", NoteLengthList).release());
-    a->addChildElement (RecordXml::makeIntList ("HarmonicSeriesList", "harm", HarmonicSeriesList).release());
-    a->addChildElement (RecordXml::makeIntList ("HarmonicSeriesStartKeys", "key", HarmonicSeriesStartKeys).release());
-    a->addChildElement (RecordXml::makeIntList ("DroneIntervalList", "drone", DroneIntervalList).release());
-    a->addChildElement (scale.getState().release());
+    auto autoScale = std::make_unique<juce::XmlElement> ("AutoScale");
+    RecordXml::writeAttributes (*autoScale, *this, autoScaleAttributes);
+    autoScale->addChildElement (RecordXml::makeIntList ("NoteLengthList", "NL", NoteLengthList).release());
+    autoScale->addChildElement (RecordXml::makeIntList ("HarmonicSeriesList", "harm", HarmonicSeriesList).release());
+    autoScale->addChildElement (
+        RecordXml::makeIntList ("HarmonicSeriesStartKeys", "key", HarmonicSeriesStartKeys).release());
+    autoScale->addChildElement (RecordXml::makeIntList ("DroneIntervalList", "drone", DroneIntervalList).release());
+    autoScale->addChildElement (scale.getState().release());
 
-    writeSequence (*e, droneSequence);
+    RecordXml::ChildList children;
+    children.push_back (std::move (autoScale));
+    writeSequence (*e, children, droneSequence);
+    RecordXml::attachChildren (*e, children);
     return e;
 }
 

@@ -9,8 +9,10 @@ std::unique_ptr<juce::XmlElement> DroneSequencePresetGroup::getState() const
     e->setAttribute ("name", name);
     e->setAttribute ("group_id", group_id);
     e->setAttribute ("origin_id", origin_id);
+    RecordXml::ChildList children;
     for (auto& p : presets)
-        e->addChildElement (p.getState().release());
+        children.push_back (p.getState());
+    RecordXml::attachChildren (*e, children);
     return e;
 }
 

@@ -125,14 +125,16 @@ std::unique_ptr<juce::XmlElement> MetronomePreset::getState() const
 {
     auto e = std::make_unique<juce::XmlElement> (elementName);
     RecordXml::writeAttributes (*e, *this, attributes);
+    RecordXml::ChildList children;
     for (auto& t : tempoMap)
-        e->addChildElement (t.getState().release());
+        children.push_back (t.getState());
     for (auto& m : meterMap)
-        e->addChildElement (m.getStateAs (MetronomeMeterMapInfo::elementName).release());
+        children.push_back (m.getStateAs (MetronomeMeterMapInfo::elementName));
     for (auto& m : polyMeterMap)
-        e->addChildElement (m.getStateAs (MetronomeMeterMapInfo::polyElementName).release());
-    e->addChildElement (droneSequencePreset.getState().release());
-    e->addChildElement (countInDroneSequencePreset.getState().release());
+        children.push_back (m.getStateAs (MetronomeMeterMapInfo::polyElementName));
+    children.push_back (droneSequencePreset.getState());
+    children.push_back (countInDroneSequencePreset.getState());
+    RecordXml::attachChildren (*e, children);
     return e;
 }
 

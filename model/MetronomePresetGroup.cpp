@@ -41,13 +41,16 @@ std::unique_ptr<juce::XmlElement> MetronomePresetGroup::getState() const
     auto e = std::make_unique<juce::XmlElement> (elementName);
     RecordXml::writeAttributes (*e, *this, attributes);
 
-    auto* sets = e->createNewChildElement (randomSampleSetsTag);
+    auto sets = std::make_unique<juce::XmlElement> (randomSampleSetsTag);
     for (auto& setName : randomSamplesets)
         sets->createNewChildElement (sampleSetTag)->setAttribute ("name", setName);
 
-    e->addChildElement (countIn.getState().release());
+    RecordXml::ChildList children;
+    children.push_back (std::move (sets));
+    children.push_back (countIn.getState());
     for (auto& p : presets)
-        e->addChildElement (p.getState().release());
+        children.push_back (p.getState());
+    RecordXml::attachChildren (*e, children);
     return e;
 }
 

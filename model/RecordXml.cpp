@@ -236,11 +236,24 @@ void writeMask (juce::XmlElement& e, const char* name, juce::uint64 mask)
     e.setAttribute (name, juce::String (mask));
 }
 
+void attachChildren (juce::XmlElement& parent, ChildList& children)
+{
+    jassert (parent.getNumChildElements() == 0);
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        parent.prependChildElement (it->release());
+    children.clear();
+}
+
 std::unique_ptr<juce::XmlElement> makeIntList (const char* listTag, const char* itemTag, const std::vector<int>& values)
 {
-    auto list = std::make_unique<juce::XmlElement> (listTag);
+    ChildList items;
     for (auto v : values)
-        list->createNewChildElement (itemTag)->setAttribute ("val", v);
+    {
+        items.push_back (std::make_unique<juce::XmlElement> (itemTag));
+        items.back()->setAttribute ("val", v);
+    }
+    auto list = std::make_unique<juce::XmlElement> (listTag);
+    attachChildren (*list, items);
     return list;
 }
 

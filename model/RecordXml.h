@@ -95,6 +95,13 @@ void readAttributes (const juce::XmlElement& e, Record& record, const Attribute<
         std::visit ([&] (auto field) { readValue (e, a.name, record.*field, a.lowest, a.highest); }, a.field);
 }
 
+/** Children an element collects before they are attached in one go: appending to a
+    juce::XmlElement walks its whole child list, so long lists are built this way. */
+using ChildList = std::vector<std::unique_ptr<juce::XmlElement>>;
+
+/** Attaches `children` to `parent` (which holds no children yet), in their order. */
+void attachChildren (juce::XmlElement& parent, ChildList& children);
+
 /** A list element `listTag` with one `itemTag` child per value, each holding the
     value in its attribute "val". */
 std::unique_ptr<juce::XmlElement> makeIntList (const char* listTag, const char* itemTag,
