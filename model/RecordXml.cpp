@@ -43,93 +43,188 @@ bool parseNumber (const std::string& text, Number& out, int base = 10)
     return true;
 }
 
-/** Skips from `i` (just after an opening "<") to the byte after the tag's closing
-    ">", stepping over quoted attribute values. False when the tag never ends. */
-bool skipTag (std::string_view text, size_t& i, bool& selfClosing)
+/** A strict check of a document before juce::XmlDocument sees it. That parser
+    trusts its input: it loops without end on a processing instruction inside an
+    element followed by text, recurses once per nesting level, expands entities
+    from a document type declaration without bound, and reads on from a malformed
+    tag or entity in ways that lose track of the markup. The records' files never
+    hold any of that, so the check accepts only plain, well-formed markup: the
+    XML declaration before the root, elements with ASCII names and quoted
+    attribute values, the five named entities and numeric character references,
+    comments and CDATA, nested no deeper than RecordLimits::maxXmlDepth. */
+class MarkupCheck
 {
-    char quote = 0;
-    for (; i < text.size(); ++i)
+public:
+    explicit MarkupCheck (std::string_view t)
+        : text (t)
     {
-        const auto c = text[i];
-        if (quote != 0)
-        {
-            if (c == quote)
-                quote = 0;
-        }
-        else if (c == '"' || c == '\'')
-        {
-            quote = c;
-        }
-        else if (c == '>')
-        {
-            selfClosing = i > 0 && text[i - 1] == '/';
-            ++i;
-            return true;
-        }
     }
-    return false;
-}
 
-/** Moves `i` past the next `terminator`; false when there is none. */
-bool skipPast (std::string_view text, size_t& i, std::string_view terminator)
-{
-    const auto end = text.find (terminator, i);
-    if (end == std::string_view::npos)
-        return false;
-    i = end + terminator.size();
-    return true;
-}
-
-/** True when the document holds no declaration but comments and character data,
-    and its elements nest no deeper than the limit. A rough scan of the UTF-8
-    bytes (the markup characters are all ASCII): it only has to refuse what the
-    parser must not see, not to validate. */
-bool isSafeToParse (std::string_view text)
-{
-    int depth = 0;
-    for (size_t i = 0; i < text.size();)
+    bool isAcceptable()
     {
-        if (text[i] != '<')
+        int depth = 0;
+        bool elementSeen = false;
+        while (i < text.size())
         {
-            ++i;
-            continue;
+            if (text[i] == '&')
+            {
+                if (!entity())
+                    return false;
+                continue;
+            }
+            if (text[i] != '<')
+            {
+                ++i;
+                continue;
+            }
+            if (startsWith ("<!--"))
+            {
+                if (!skipPast (4, "-->"))
+                    return false;
+            }
+            else if (startsWith ("<![CDATA["))
+            {
+                if (!skipPast (9, "]]>"))
+                    return false;
+            }
+            else if (startsWith ("<?"))
+            {
+                if (elementSeen || !skipPast (2, "?>"))
+                    return false;
+            }
+            else if (startsWith ("</"))
+            {
+                i += 2;
+                if (!name())
+                    return false;
+                whiteSpace();
+                if (!expect ('>') || --depth < 0)
+                    return false;
+            }
+            else
+            {
+                ++i;
+                elementSeen = true;
+                bool selfClosing = false;
+                if (!tag (selfClosing))
+                    return false;
+                if (!selfClosing && ++depth > RecordLimits::maxXmlDepth)
+                    return false;
+            }
         }
-        const auto rest = text.substr (i);
-        if (rest.starts_with ("<!--"))
-        {
-            i += 4;
-            if (!skipPast (text, i, "-->"))
-                return false;
-            continue;
-        }
-        if (rest.starts_with ("<![CDATA["))
-        {
-            i += 9;
-            if (!skipPast (text, i, "]]>"))
-                return false;
-            continue;
-        }
-        if (rest.starts_with ("<!"))
-            return false; // a document type or entity declaration
-        if (rest.starts_with ("<?"))
-        {
-            i += 2;
-            if (!skipPast (text, i, "?>"))
-                return false;
-            continue;
-        }
-        const bool closing = rest.starts_with ("</");
-        bool selfClosing = false;
+        return true;
+    }
+
+private:
+    static bool isNameChar (char c) noexcept
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+               c == ':' || c == '.';
+    }
+
+    bool startsWith (std::string_view prefix) const { return text.substr (i).starts_with (prefix); }
+
+    bool skipPast (size_t opening, std::string_view terminator)
+    {
+        const auto end = text.find (terminator, i + opening);
+        if (end == std::string_view::npos)
+            return false;
+        i = end + terminator.size();
+        return true;
+    }
+
+    bool expect (char c)
+    {
+        if (i >= text.size() || text[i] != c)
+            return false;
         ++i;
-        if (!skipTag (text, i, selfClosing))
-            return false;
-        if (closing)
-            --depth;
-        else if (!selfClosing && ++depth > RecordLimits::maxXmlDepth)
-            return false;
+        return true;
     }
-    return true;
-}
+
+    void whiteSpace()
+    {
+        while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+            ++i;
+    }
+
+    bool name()
+    {
+        const auto start = i;
+        while (i < text.size() && isNameChar (text[i]))
+            ++i;
+        return i > start;
+    }
+
+    /** "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" or a character reference of a
+        Unicode scalar value other than 0. */
+    bool entity()
+    {
+        const auto end = text.find (';', i);
+        if (end == std::string_view::npos || end - i > 10)
+            return false;
+        const auto body = text.substr (i + 1, end - i - 1);
+        i = end + 1;
+        for (auto named : { "amp", "lt", "gt", "quot", "apos" })
+            if (body == named)
+                return true;
+        if (body.size() < 2 || body[0] != '#')
+            return false;
+        const bool hex = body[1] == 'x' || body[1] == 'X';
+        const auto digits = body.substr (hex ? 2 : 1);
+        unsigned long code = 0;
+        const auto [ptr, error] = std::from_chars (digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
+        return error == std::errc() && ptr == digits.data() + digits.size() && code != 0 && code <= 0x10FFFF &&
+               (code < 0xD800 || code > 0xDFFF);
+    }
+
+    /** An opening tag after its "<": a name, attributes, then "/>" or ">". */
+    bool tag (bool& selfClosing)
+    {
+        if (!name())
+            return false;
+        for (;;)
+        {
+            whiteSpace();
+            if (startsWith ("/>"))
+            {
+                i += 2;
+                selfClosing = true;
+                return true;
+            }
+            if (expect ('>'))
+                return true;
+            if (!name())
+                return false;
+            whiteSpace();
+            if (!expect ('='))
+                return false;
+            whiteSpace();
+            if (i >= text.size() || (text[i] != '"' && text[i] != '\''))
+                return false;
+            const char quote = text[i++];
+            while (i < text.size() && text[i] != quote)
+            {
+                if (text[i] == '<')
+                    return false;
+                if (text[i] == '&')
+                {
+                    if (!entity())
+                        return false;
+                }
+                else
+                {
+                    ++i;
+                }
+            }
+            if (!expect (quote))
+                return false;
+        }
+    }
+
+    std::string_view text;
+    size_t i = 0;
+};
+
 /** A whole number; an integer field written as a real number ("4.0") still reads. */
 bool tryReadInt (const juce::XmlElement& e, const char* name, long long& out)
 {
@@ -278,7 +373,10 @@ std::vector<int> readIntList (const juce::XmlElement& parent, const char* listTa
 
 std::unique_ptr<juce::XmlElement> parseText (const juce::String& text)
 {
-    if (!isSafeToParse (std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8())))
+    // The parser steps through the text by characters: a damaged UTF-8 sequence
+    // could make it step past the end, so such text is refused outright.
+    const auto bytes = std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    if (!juce::CharPointer_UTF8::isValidString (bytes.data(), (int)bytes.size()) || !MarkupCheck (bytes).isAcceptable())
         return nullptr;
     return juce::XmlDocument (text).getDocumentElement();
 }

@@ -112,9 +112,12 @@ std::unique_ptr<juce::XmlElement> makeIntList (const char* listTag, const char* 
 std::vector<int> readIntList (const juce::XmlElement& parent, const char* listTag, const char* itemTag, int lowest,
                               int highest, int maxEntries);
 
-/** Parses a document. Refused (null) when it does not parse, nests deeper than
-    RecordLimits::maxXmlDepth or holds a document type declaration: our files
-    never carry one, and the parser's entity expansion is not safe on hostile input. */
+/** Parses a document; null when it does not parse, is not valid UTF-8, or is not
+    plain well-formed markup (see MarkupCheck in the source: a document type
+    declaration, unknown entities, processing instructions after the declaration,
+    unquoted attributes or nesting deeper than RecordLimits::maxXmlDepth are
+    refused, as the framework's parser is not safe on them). Every file the
+    records write passes. */
 std::unique_ptr<juce::XmlElement> parseText (const juce::String& text);
 
 /** Reads and parses a local file given by its absolute path (bounded by

@@ -122,7 +122,7 @@ juce::Path notehead (float centreX, bool hollow, bool whole)
     if (hollow)
     {
         juce::Path inner;
-        const float iw = whole ? w * 0.5f : w * 0.72f, ih = whole ? h * 0.62f : h * 0.4f;
+        const float iw = whole ? w * 0.5f : w * 0.78f, ih = whole ? h * 0.62f : h * 0.5f;
         inner.addEllipse (-iw / 2, -ih / 2, iw, ih);
         inner.applyTransform (juce::AffineTransform::rotation (whole ? 1.0f : -0.6f));
         head.addPath (inner);
