@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -225,6 +226,48 @@ private:
     size_t i = 0;
 };
 
+/** Well-formed UTF-8 only: no overlong forms, surrogates, values above
+    U+10FFFF or cut sequences, which the framework's decoder does not step over
+    consistently. */
+bool isStrictUtf8 (std::string_view text) noexcept
+{
+    for (size_t i = 0; i < text.size();)
+    {
+        const auto lead = (unsigned char)text[i];
+        int continuations = 0;
+        unsigned char low = 0x80, high = 0xBF; // range of the first continuation byte
+        if (lead < 0x80)
+            continuations = 0;
+        else if (lead >= 0xC2 && lead <= 0xDF)
+            continuations = 1;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+        {
+            continuations = 2;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        }
+        else if (lead >= 0xF0 && lead <= 0xF4)
+        {
+            continuations = 3;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        }
+        else
+            return false;
+
+        if (text.size() - i - 1 < (size_t)continuations)
+            return false;
+        for (int k = 1; k <= continuations; ++k)
+        {
+            const auto c = (unsigned char)text[i + (size_t)k];
+            if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF))
+                return false;
+        }
+        i += (size_t)continuations + 1;
+    }
+    return true;
+}
+
 /** A whole number; an integer field written as a real number ("4.0") still reads. */
 bool tryReadInt (const juce::XmlElement& e, const char* name, long long& out)
 {
@@ -371,14 +414,27 @@ std::vector<int> readIntList (const juce::XmlElement& parent, const char* listTa
     return values;
 }
 
+std::unique_ptr<juce::XmlElement> parseUtf8 (const char* data, size_t size)
+{
+    if (data == nullptr)
+        return nullptr;
+    auto bytes = std::string_view (data, size);
+    if (bytes.starts_with ("\xEF\xBB\xBF"))
+        bytes.remove_prefix (3);
+
+    // The framework's parser and its strings step through text by characters
+    // and trust the lead bytes: a damaged UTF-8 sequence (or a NUL inside the
+    // text) could make them step past the end, so such text never reaches them.
+    if (bytes.find ('\0') != std::string_view::npos || !isStrictUtf8 (bytes) || !MarkupCheck (bytes).isAcceptable())
+        return nullptr;
+    const auto text = juce::String::fromUTF8 (bytes.data(), (int)bytes.size());
+    return juce::XmlDocument (text).getDocumentElement();
+}
+
 std::unique_ptr<juce::XmlElement> parseText (const juce::String& text)
 {
-    // The parser steps through the text by characters: a damaged UTF-8 sequence
-    // could make it step past the end, so such text is refused outright.
-    const auto bytes = std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    if (!juce::CharPointer_UTF8::isValidString (bytes.data(), (int)bytes.size()) || !MarkupCheck (bytes).isAcceptable())
-        return nullptr;
-    return juce::XmlDocument (text).getDocumentElement();
+    const auto* utf8 = text.toRawUTF8();
+    return parseUtf8 (utf8, std::strlen (utf8));
 }
 
 std::unique_ptr<juce::XmlElement> parseFile (const juce::String& path)
@@ -386,9 +442,10 @@ std::unique_ptr<juce::XmlElement> parseFile (const juce::String& path)
     if (!juce::File::isAbsolutePath (path))
         return nullptr;
     const juce::File file (path);
-    if (!file.existsAsFile() || file.getSize() > RecordLimits::maxFileBytes)
+    juce::MemoryBlock bytes;
+    if (!file.existsAsFile() || file.getSize() > RecordLimits::maxFileBytes || !file.loadFileAsData (bytes))
         return nullptr;
-    return parseText (file.loadFileAsString());
+    return parseUtf8 (static_cast<const char*> (bytes.getData()), bytes.getSize());
 }
 
 const juce::XmlElement* findRecord (const juce::XmlElement& root, const char* tag)

@@ -112,12 +112,16 @@ std::unique_ptr<juce::XmlElement> makeIntList (const char* listTag, const char* 
 std::vector<int> readIntList (const juce::XmlElement& parent, const char* listTag, const char* itemTag, int lowest,
                               int highest, int maxEntries);
 
-/** Parses a document; null when it does not parse, is not valid UTF-8, or is not
+/** Parses a document from UTF-8 bytes (a leading byte-order mark is skipped);
+    null when it does not parse, is not well-formed UTF-8, holds a NUL, or is not
     plain well-formed markup (see MarkupCheck in the source: a document type
     declaration, unknown entities, processing instructions after the declaration,
     unquoted attributes or nesting deeper than RecordLimits::maxXmlDepth are
     refused, as the framework's parser is not safe on them). Every file the
-    records write passes. */
+    records write passes. Settings files should be read this way too. */
+std::unique_ptr<juce::XmlElement> parseUtf8 (const char* data, size_t size);
+
+/** The same for text already in a string. */
 std::unique_ptr<juce::XmlElement> parseText (const juce::String& text);
 
 /** Reads and parses a local file given by its absolute path (bounded by

@@ -10,7 +10,7 @@ namespace mvfuzz
 /** The fuzz input as a document the record readers would be given, or null. */
 inline std::unique_ptr<juce::XmlElement> parseInput (const uint8_t* data, size_t size)
 {
-    return RecordXml::parseText (juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int)size));
+    return RecordXml::parseUtf8 (reinterpret_cast<const char*> (data), size);
 }
 
 /** A record read once must write, read back and write the same again. */

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 TEST (RecordXml, ParsesPlainMarkupAndRefusesWhatTheParserCannotTake)
 {
     const char* accepted[] = {
@@ -11,7 +13,7 @@ TEST (RecordXml, ParsesPlainMarkupAndRefusesWhatTheParserCannotTake)
         "<a x=\"1\"y=\"2\"></a>",
     };
     for (auto* text : accepted)
-        EXPECT_NE (RecordXml::parseText (juce::String::fromUTF8 (text)), nullptr) << text;
+        EXPECT_NE (RecordXml::parseUtf8 (text, std::strlen (text)), nullptr) << text;
 
     const char* refused[] = {
         "",
@@ -28,10 +30,18 @@ TEST (RecordXml, ParsesPlainMarkupAndRefusesWhatTheParserCannotTake)
         "<a></b></a></a>", // closes more than it opens
         "<!DOCTYPE a [<!ENTITY e \"&e;\">]><a>&e;</a>",
         "<a>\xff\xfe</a>",
+        "<a>~\xc0\x96</a>",    // an overlong form
+        "<a>\xed\xa0\x80</a>", // a surrogate
+        "<a x='\xe2\x99'/>",   // a cut sequence
         "< a/>",
     };
     for (auto* text : refused)
-        EXPECT_EQ (RecordXml::parseText (juce::String::fromUTF8 (text)), nullptr) << text;
+        EXPECT_EQ (RecordXml::parseUtf8 (text, std::strlen (text)), nullptr) << text;
+
+    const char withNul[] = "<a>\0</a>";
+    EXPECT_EQ (RecordXml::parseUtf8 (withNul, sizeof (withNul) - 1), nullptr);
+    const char withMark[] = "\xEF\xBB\xBF<a/>";
+    EXPECT_NE (RecordXml::parseUtf8 (withMark, sizeof (withMark) - 1), nullptr);
 
     juce::String deep;
     for (int i = 0; i < 65; ++i)
