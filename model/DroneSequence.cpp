@@ -76,7 +76,13 @@ bool DroneSequence::insertNote (const DroneNotePos& position, const DroneNote& n
         if (it->second.fermata == note.fermata && std::abs (it->second.note - note.note) < samePitchTolerance)
             return false;
 
+    // Lengths and velocities that are not numbers would never end or never sound right.
     auto inserted = note;
+    inserted.lenBeat = std::isfinite (note.lenBeat) ? std::clamp (note.lenBeat, 0.0, heldNoteBeats) : 0.0;
+    inserted.lenBar = std::max (0, note.lenBar);
+    for (auto* v : { &inserted.velocity, &inserted.midVelocity, &inserted.endVelocity })
+        if (!std::isfinite (*v))
+            *v = -1.0f;
     if (note.fermata)
     {
         const int bpb = clampBeatsPerBar (beatsPerBar);

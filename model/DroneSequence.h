@@ -41,8 +41,10 @@ public:
         position is not inserted twice. A held note (fermata) gets the length up to
         the next held note at or after its position (the length of a held note at the
         same position; heldNoteBeats when none follows), and earlier held notes that
-        reach past the position are cut to end there. False when nothing was inserted
-        (a duplicate, a full timeline, or a position or pitch that is not a number). */
+        reach past the position are cut to end there. Lengths that are negative or
+        not numbers become 0, velocities that are not numbers -1. False when nothing
+        was inserted (a duplicate, a full timeline, or a position or pitch that is not
+        a number). */
     bool insertNote (const DroneNotePos& position, const DroneNote& note, int beatsPerBar);
 
     /** Overwrites the key change at exactly that position; otherwise inserts one

@@ -72,6 +72,14 @@ TEST (DroneSequence, AnEqualNoteOfTheSameKindIsNotInsertedTwice)
     EXPECT_FALSE (s.insertNote (at (0), note (std::nanf ("")), 4));
     EXPECT_FALSE (s.insertNote (at (0, std::nan ("")), note (62), 4));
     EXPECT_EQ (s.notes.size(), 5u);
+
+    auto broken = note (67, std::nan (""));
+    broken.lenBar = -2;
+    broken.velocity = std::nanf ("");
+    ASSERT_TRUE (s.insertNote (at (3), broken, 4));
+    EXPECT_EQ (lengthOf (s, at (3), 67), 0.0);
+    EXPECT_EQ (s.notes.rbegin()->second.lenBar, 0);
+    EXPECT_EQ (s.notes.rbegin()->second.velocity, -1.0f);
 }
 
 TEST (DroneSequence, PositionsAreNormalisedToTheBar)
