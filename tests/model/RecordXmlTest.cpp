@@ -1,8 +1,7 @@
 #include "model/RecordXml.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 
 TEST (RecordXml, ParsesPlainMarkupAndRefusesWhatTheParserCannotTake)
 {
@@ -27,7 +26,8 @@ TEST (RecordXml, ParsesPlainMarkupAndRefusesWhatTheParserCannotTake)
         "<a>&#xD800;</a>",
         "<a>&#1114112;</a>",
         "<a>& b</a>",
-        "<a></b></a></a>", // closes more than it opens
+        "<r><a>&x</a>;<a>&x</a>;</r>", // the parser skips to the ';' and nests without end
+        "<a></b></a></a>",             // closes more than it opens
         "<!DOCTYPE a [<!ENTITY e \"&e;\">]><a>&e;</a>",
         "<a>\xff\xfe</a>",
         "<a>~\xc0\x96</a>",    // an overlong form
