@@ -229,6 +229,13 @@ void readSequence (const juce::XmlElement& e, DroneSequence& s)
 }
 } // namespace
 
+DroneSequencePreset::DroneSequencePreset()
+{
+    // An empty scale counts no entries (its counts are entries minus 1), as the
+    // scale reader makes of an empty list, so a new exercise reads back unchanged.
+    scale.use_count = scale.use_desc_count = -1;
+}
+
 std::unique_ptr<juce::XmlElement> DroneSequencePreset::getState() const
 {
     auto e = std::make_unique<juce::XmlElement> (elementName);

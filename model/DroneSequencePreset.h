@@ -17,7 +17,7 @@
 class DroneSequencePreset : public XmlSerializable
 {
 public:
-    DroneSequencePreset() = default;
+    DroneSequencePreset();
 
     std::unique_ptr<juce::XmlElement> getState() const override;
 
