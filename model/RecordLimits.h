@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Bounds the preset readers apply to what a file may hold, so that a damaged or
+    hostile file loads as far as it is sensible and never yields a record that
+    overflows a count or grows without end. Values beyond a bound are clamped;
+    children beyond a count are ignored. */
+namespace RecordLimits
+{
+constexpr int maxCode = 9999;            // meter, subdivision and note-length codes have three digits
+constexpr int maxVoiceElement = 999;     // spoken elements: 0, 1-20 and 500-512 are used
+constexpr int maxPresetsPerGroup = 4096; // metronome presets of a group, exercises of a collection
+constexpr int maxMapEntries = 1024;      // tempo, meter and poly-meter entries of one preset
+constexpr int maxListEntries = 1024;     // int lists: voice elements, note lengths, partials, drone intervals
+constexpr int maxSampleSets = 256;       // names in the random sample-set pool
+constexpr int maxBarCount = 100000;      // bars of one meter entry
+constexpr int maxTopCount = 4096;        // beats of a beats-only bar
+constexpr int maxCountInLength = 64;     // count-in bars, beats or eighths: one mask bit per counted beat
+constexpr int maxRepeats = 1024;         // note repeats, transposition repeats and count limits
+constexpr int maxOctaves = 16;           // exercise range and transposition octave limits
+constexpr float maxRestBeats = 1024.0f;  // rest added after an exercise
+constexpr double maxTempo = 10000.0;     // BPM
+constexpr double maxSeconds = 864000.0;  // ten days: time limits
+constexpr juce::int64 maxFileBytes = 64 * 1024 * 1024;
+constexpr int maxXmlDepth = 64; // element nesting; the records need fewer than ten levels
+} // namespace RecordLimits

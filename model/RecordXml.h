@@ -1,0 +1,137 @@
+#pragma once
+
+#include "model/XmlSerializable.h"
+
+#include <climits>
+#include <juce_core/juce_core.h>
+#include <limits>
+#include <memory>
+#include <variant>
+#include <vector>
+
+/** Reading and writing the attributes and small lists of the preset records.
+
+    Readers never trust a file: an attribute that is missing or does not hold a
+    number of the expected kind gives the fallback (the record's default), numbers
+    are clamped into the given range, and numbers that are not finite are refused.
+    Booleans are written as 1 and 0, 64-bit masks as unsigned decimal numbers. */
+namespace RecordXml
+{
+/** True when the element's tag is `tag` (letter case ignored, as older files vary). */
+bool isElement (const juce::XmlElement& element, const char* tag);
+
+int readInt (const juce::XmlElement& e, const char* name, int fallback, int lowest = INT_MIN, int highest = INT_MAX);
+double readDouble (const juce::XmlElement& e, const char* name, double fallback, double lowest, double highest);
+float readFloat (const juce::XmlElement& e, const char* name, float fallback, float lowest, float highest);
+bool readBool (const juce::XmlElement& e, const char* name, bool fallback);
+
+/** A 64-bit mask: unsigned decimal as written here; also a negative decimal (the
+    same bits as a signed number) or "0x" hexadecimal. Anything else, or a value
+    that does not fit in 64 bits, gives the fallback. */
+juce::uint64 readMask (const juce::XmlElement& e, const char* name, juce::uint64 fallback);
+void writeMask (juce::XmlElement& e, const char* name, juce::uint64 mask);
+
+/** One attribute of a record: its XML name, the field it stores and, for numbers,
+    the range a reader clamps to. A record lists its attributes once in a table
+    that both its writer and its reader walk. */
+template <typename Record>
+struct Attribute
+{
+    using Field = std::variant<int Record::*, double Record::*, float Record::*, bool Record::*, juce::String Record::*,
+                               juce::uint64 Record::*>;
+
+    const char* name;
+    Field field;
+    double lowest = std::numeric_limits<double>::lowest();
+    double highest = std::numeric_limits<double>::max();
+};
+
+inline void writeValue (juce::XmlElement& e, const char* name, int v)
+{
+    e.setAttribute (name, v);
+}
+inline void writeValue (juce::XmlElement& e, const char* name, double v)
+{
+    e.setAttribute (name, v);
+}
+inline void writeValue (juce::XmlElement& e, const char* name, float v)
+{
+    e.setAttribute (name, (double)v);
+}
+inline void writeValue (juce::XmlElement& e, const char* name, bool v)
+{
+    e.setAttribute (name, v ? 1 : 0);
+}
+inline void writeValue (juce::XmlElement& e, const char* name, const juce::String& v)
+{
+    e.setAttribute (name, v);
+}
+inline void writeValue (juce::XmlElement& e, const char* name, juce::uint64 v)
+{
+    writeMask (e, name, v);
+}
+
+/** Reads one value with the value already in `v` as the fallback. */
+void readValue (const juce::XmlElement& e, const char* name, int& v, double lowest, double highest);
+void readValue (const juce::XmlElement& e, const char* name, double& v, double lowest, double highest);
+void readValue (const juce::XmlElement& e, const char* name, float& v, double lowest, double highest);
+void readValue (const juce::XmlElement& e, const char* name, bool& v, double, double);
+void readValue (const juce::XmlElement& e, const char* name, juce::String& v, double, double);
+void readValue (const juce::XmlElement& e, const char* name, juce::uint64& v, double, double);
+
+template <typename Record, size_t count>
+void writeAttributes (juce::XmlElement& e, const Record& record, const Attribute<Record> (&table)[count])
+{
+    for (auto& a : table)
+        std::visit ([&] (auto field) { writeValue (e, a.name, record.*field); }, a.field);
+}
+
+/** Reads the table's attributes; each missing or unreadable one keeps the value
+    the record holds (callers start from a default record). */
+template <typename Record, size_t count>
+void readAttributes (const juce::XmlElement& e, Record& record, const Attribute<Record> (&table)[count])
+{
+    for (auto& a : table)
+        std::visit ([&] (auto field) { readValue (e, a.name, record.*field, a.lowest, a.highest); }, a.field);
+}
+
+/** Children an element collects before they are attached in one go: appending to a
+    juce::XmlElement walks its whole child list, so long lists are built this way. */
+using ChildList = std::vector<std::unique_ptr<juce::XmlElement>>;
+
+/** Attaches `children` to `parent` (which holds no children yet), in their order. */
+void attachChildren (juce::XmlElement& parent, ChildList& children);
+
+/** A list element `listTag` with one `itemTag` child per value, each holding the
+    value in its attribute "val". */
+std::unique_ptr<juce::XmlElement> makeIntList (const char* listTag, const char* itemTag,
+                                               const std::vector<int>& values);
+
+/** The values of the first `listTag` child of `parent`: items without a valid
+    "val" are skipped, values are clamped, at most `maxEntries` are read. */
+std::vector<int> readIntList (const juce::XmlElement& parent, const char* listTag, const char* itemTag, int lowest,
+                              int highest, int maxEntries);
+
+/** Parses a document from UTF-8 bytes (a leading byte-order mark is skipped);
+    null when it does not parse, is not well-formed UTF-8, holds a NUL, or is not
+    plain well-formed markup (see MarkupCheck in the source: a document type
+    declaration, unknown entities, processing instructions after the declaration,
+    unquoted attributes or nesting deeper than RecordLimits::maxXmlDepth are
+    refused, as the framework's parser is not safe on them). Every file the
+    records write passes. Settings files should be read this way too. */
+std::unique_ptr<juce::XmlElement> parseUtf8 (const char* data, size_t size);
+
+/** The same for text already in a string. */
+std::unique_ptr<juce::XmlElement> parseText (const juce::String& text);
+
+/** Reads and parses a local file given by its absolute path (bounded by
+    RecordLimits::maxFileBytes); null when it cannot be read or parsed. */
+std::unique_ptr<juce::XmlElement> parseFile (const juce::String& path);
+
+/** `root` itself when it is a `tag` element, else its first direct `tag` child, else null. */
+const juce::XmlElement* findRecord (const juce::XmlElement& root, const char* tag);
+
+/** Reads an exported record file (absolute path) into `record`: false when the file
+    does not parse or holds no `tag` element. */
+bool loadRecordFile (XmlSerializable& record, const juce::String& path, const char* tag);
+} // namespace RecordXml
