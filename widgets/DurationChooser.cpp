@@ -118,4 +118,9 @@ void DurationChooser::resized()
         juce::FlexItem (row).withMinWidth (140.0f).withMinHeight (160.0f).withFlex (1.0f).withMargin (2.0f));
     column.items.add (juce::FlexItem().withMinWidth (100.0f).withMinHeight (2.0f));
     column.performLayout (getLocalBounds());
+
+    // A duration shown before the lists had a size could not scroll them.
+    for (auto* list : { &secondsList, &minutesList, &hoursList })
+        if (list->getSelectedRow() >= 0)
+            list->scrollToEnsureRowIsOnscreen (list->getSelectedRow());
 }
