@@ -8,8 +8,9 @@ using namespace widgettest;
 
 namespace
 {
-// Writes down every report of the grid as a short line.
-struct Recorder : BeatToggleGridDelegate
+// Writes down every report of the grid as a short line; a component, as the
+// pages that own grids are.
+struct Recorder : juce::Component, BeatToggleGridDelegate
 {
     bool beatToggleGridPressed (BeatToggleGrid*, int i, const juce::MouseEvent&) override
     {
