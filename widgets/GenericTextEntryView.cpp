@@ -1,5 +1,6 @@
 #include "widgets/GenericTextEntryView.h"
 
+#include "widgets/PopupClosing.h"
 #include "widgets/TextPrompt.h"
 
 GenericTextEntryView::GenericTextEntryView (const juce::String& prompt, const juce::String& confirmText)
@@ -52,17 +53,5 @@ void GenericTextEntryView::textEditorReturnKeyPressed (juce::TextEditor&)
 
 void GenericTextEntryView::close()
 {
-    if (auto* dialog = findParentComponentOfClass<juce::DialogWindow>())
-    {
-        if (dialog->isCurrentlyModal (false))
-            dialog->exitModalState (1);
-    }
-    else if (auto* box = findParentComponentOfClass<juce::CallOutBox>())
-    {
-        box->dismiss();
-    }
-    else
-    {
-        setVisible (false);
-    }
+    PopupClosing::closeEnclosingSheet (*this);
 }

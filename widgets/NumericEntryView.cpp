@@ -1,6 +1,7 @@
 #include "widgets/NumericEntryView.h"
 
 #include "widgets/KavoCallOutBox.h"
+#include "widgets/PopupClosing.h"
 
 namespace
 {
@@ -147,6 +148,7 @@ void NumericEntryView::buildLayout()
 void NumericEntryView::resized()
 {
     outerColumn.performLayout (getLocalBounds());
+    touchOverlay.layOut();
 }
 
 void NumericEntryView::valueChanged (juce::Value&)
@@ -198,9 +200,7 @@ void NumericEntryView::commit()
 void NumericEntryView::commitAndClose()
 {
     commit();
-    if (auto* box = findParentComponentOfClass<juce::CallOutBox>())
-        box->dismiss();
-    else
+    if (!PopupClosing::dismissEnclosingCallOutBox (*this))
         setVisible (false);
 }
 

@@ -2,6 +2,7 @@
 
 #include "widgets/KavoTextButton.h"
 #include "widgets/MVXBigTextLookAndFeel.h"
+#include "widgets/TouchOverlayHook.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -58,6 +59,8 @@ public:
     KavoTextButton doneButton;
     KavoTextButton deleteButton;
     juce::Label valueLabel;
+    /** Touch indicators over the pad, when the shell provides them. */
+    TouchOverlayHook touchOverlay{ *this };
 
     const bool allowNegative;
     const bool nonZero;

@@ -155,11 +155,17 @@ TEST (NumericEntryView, LaunchSizesThePadFromItsWindowAndDoneClosesTheBox)
     EXPECT_EQ (NumericEntryView::launchEntry (value, nullptr, false, false, false), nullptr);
 }
 
-TEST (NumericEntryView, KeysAreLaidOutAsAPhonePadWithTheActionsBeside)
+TEST (NumericEntryView, KeysAreLaidOutAsAPhonePadWithTheActionsBesideUnderTheTouchOverlay)
 {
+    TouchOverlayHook::makeOverlay = [] { return std::make_unique<juce::Component> ("overlay"); };
     juce::Value value (3.0);
     NumericEntryView pad (value, false, false, true);
+    TouchOverlayHook::makeOverlay = nullptr;
     pad.setSize (280, 284);
+
+    auto* top = pad.getChildComponent (pad.getNumChildComponents() - 1);
+    EXPECT_EQ (top->getName(), "overlay");
+    EXPECT_EQ (top->getBounds(), pad.getLocalBounds());
 
     EXPECT_EQ (pad.valueLabel.getBounds(), juce::Rectangle<int> (2, 2, 276, 40));
     auto one = pad.digitButtons[1]->getBounds();

@@ -91,7 +91,9 @@ TEST (GenericTextEntryView, ConfirmAndCancelReportThenCloseWhateverHoldsThePromp
         EXPECT_EQ (p.log, juce::StringArray (c.cancel ? "cancel" : "confirm My preset"));
         EXPECT_EQ (p.open(), !c.closes);
         if (c.holder == Holder::modalDialog)
+        {
             EXPECT_EQ (p.result, 1);
+        }
     }
 }
 
