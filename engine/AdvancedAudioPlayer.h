@@ -153,13 +153,21 @@ private:
     std::unique_ptr<Track> makeTrack (const OpenRequest&);
 
     // audio thread: no locks, no allocation
+    struct PlayCursor;
+    struct LoopFrames;
     void renderBlock (Track&, float* const* out, int numFrames) noexcept;
+    int renderWhilePriming (Track&, float* const* out, int numFrames, int& tailOffset, bool& ended) noexcept;
     void applySeekRequest (Track&) noexcept;
-    int readSource (Track&, float* const* dest, int numFrames) noexcept;
+    LoopFrames loopFor (const Track&, juce::int64 position) const noexcept;
+    int readSource (Track&, PlayCursor&, float* const* dest, int numFrames) noexcept;
     int renderStretched (Track&, float* const* dest, int numFrames) noexcept;
-    void engageStretcher (Track&, double rate, int cents) noexcept;
+    void beginPriming (Track&, double rate, int cents, int blockSize) noexcept;
+    void primeStretcher (Track&, juce::int64 budget) noexcept;
+    int feedStretcher (Track&, int frames) noexcept;
+    bool isPrimed (const Track&) const noexcept;
     void disengageStretcher (Track&) noexcept;
     void applyStretchRatios (Track&, double rate, int cents) noexcept;
+    void mixTail (Track&, float* const* out, int offset, int numFrames) noexcept;
     double clampedRate() const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE (AdvancedAudioPlayer)

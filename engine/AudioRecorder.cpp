@@ -76,6 +76,7 @@ AudioRecorder::~AudioRecorder()
 juce::URL AudioRecorder::startRecording (const juce::URL& folderUrl, const juce::String& fileName)
 {
     stop();
+    failed = true; // until the new file is open
 
     if (!folderUrl.isLocalFile() || !isPlainFileName (fileName))
         return {};

@@ -47,7 +47,8 @@ public:
     /** True while a recording writer is attached. */
     bool isRecording() const;
 
-    /** True when the last recording ended because its file could not be written. */
+    /** True when the last recording could not be started, or ended because its
+        file could not be written. */
     bool lastRecordingFailed() const noexcept { return failed.load(); }
 
     /** The length of the current recording (or of the last one) in seconds. */

@@ -237,6 +237,7 @@ TEST_F (Recorder, RefusesPlacesItCannotRecordTo)
     {
         EXPECT_TRUE (recorder.startRecording (folder, name).isEmpty()) << folder.toString (false) << " " << name;
         EXPECT_FALSE (recorder.isRecording());
+        EXPECT_TRUE (recorder.lastRecordingFailed());
     }
     EXPECT_EQ (temp.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
     EXPECT_FALSE (temp.get().getSiblingFile ("escape.wav").exists());

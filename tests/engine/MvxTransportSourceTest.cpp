@@ -275,12 +275,14 @@ TEST_P (Stretching, MovesAtTheRateAndShiftsOnlyByTheCents)
     player().pitchShiftCents = c.cents;
     start();
 
+    // Playback starts once the stretcher is primed, within 0.1 s.
     const auto out = render ((int)deviceRate * 2);
-    const double expectedPosition = 2.0 * c.expectedRate;
-    EXPECT_NEAR (transport.getCurrentPosition(), expectedPosition, 0.03);
+    const double position = transport.getCurrentPosition();
+    EXPECT_LE (position, 2.0 * c.expectedRate + 0.001);
+    EXPECT_GE (position, 1.9 * c.expectedRate);
     const int window = 2400;
     const double level = out.getRMSLevel (0, out.getNumSamples() - window, window) * std::sqrt (2.0);
-    EXPECT_NEAR ((level - 0.1) / 0.1, expectedPosition, 0.15);
+    EXPECT_NEAR ((level - 0.1) / 0.1, position, 0.1);
 
     const int skip = (int)(0.25 * deviceRate);
     const double hz = mvtest::measureFrequency (out.getReadPointer (0, skip), out.getNumSamples() - skip, deviceRate);
@@ -303,9 +305,11 @@ TEST_F (Transport, ComesBackToTheExactFileAfterStretching)
     start();
     render (4096);
 
+    // Normal speed goes on while the stretcher is primed (about 60 ms), then 1.5 times.
     transport.setTempoScale (50.0);
     const auto stretched = render (9600);
-    EXPECT_NEAR (transport.getCurrentPosition(), (4096 + 1.5 * 9600) / deviceRate, 0.03);
+    EXPECT_GT (transport.getCurrentPosition(), (4096 + 1.25 * 9600) / deviceRate);
+    EXPECT_LE (transport.getCurrentPosition(), (4096 + 1.5 * 9600) / deviceRate);
 
     transport.setTempoScale (0.0);
     const auto back = render (1024);
@@ -381,4 +385,34 @@ TEST_F (Transport, FollowsANewDeviceRate)
     // It plays on from where it was, now converted to 44.1 kHz.
     const auto out = render (4410);
     EXPECT_NEAR (out.getSample (0, 2205), decoded.getSample (0, 24000 + 2400), 0.001f);
+}
+
+TEST_F (Transport, LoopsAndEndsWhileStretchingToo)
+{
+    const auto tone = mvtest::makeTone (1, 24000, deviceRate, 440.0); // 0.5 s
+    ASSERT_TRUE (load (write ("tone.wav", tone)));
+    transport.setTempoScale (100.0);
+    player().pitchShiftCents = 300;
+
+    transport.setLoopRangeSec (0.1, 0.2);
+    transport.setLooping (true);
+    start();
+    for (int block = 0; block < 20; ++block) // 1.6 s of output: the loop comes round again and again
+    {
+        const auto out = render (3840);
+        ASSERT_GE (transport.getCurrentPosition(), 0.1);
+        ASSERT_LT (transport.getCurrentPosition(), 0.3 + 1e-9);
+        if (block > 0)
+        {
+            ASSERT_GT (out.getRMSLevel (0, 0, 3840), 0.2f);
+        }
+    }
+
+    // Without the loop it plays on to the end of the file and stops there.
+    transport.setLooping (false);
+    const auto rest = render (9600);
+    EXPECT_EQ (rest.getMagnitude (0, 7200, 2400), 0.0f);
+    EXPECT_DOUBLE_EQ (transport.getCurrentPosition(), 0.5);
+    EXPECT_FALSE (transport.isPlaying());
+    EXPECT_TRUE (pumpUntil ([&] { return transport.endOfFile; }));
 }
