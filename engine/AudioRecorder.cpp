@@ -114,6 +114,7 @@ juce::URL AudioRecorder::startRecording (const juce::URL& folderUrl, const juce:
 
     failed = false;
     samplesCaptured = 0;
+    recordingRate = newSession->rate;
     droppedSamples = 0;
     {
         const juce::ScopedLock sl (thumbnailLock);
@@ -194,7 +195,7 @@ bool AudioRecorder::isRecording() const
 
 double AudioRecorder::getRecordedLengthSeconds() const noexcept
 {
-    return (double)samplesCaptured.load() / sampleRate.load();
+    return (double)samplesCaptured.load() / recordingRate.load();
 }
 
 void AudioRecorder::setRenderSource (juce::AudioIODeviceCallback* source)

@@ -106,7 +106,7 @@ private:
     std::atomic<juce::AudioIODeviceCallback*> renderSource{ nullptr };
     std::atomic<bool> renderingSource{ false };
 
-    std::atomic<double> sampleRate{ 48000.0 };
+    std::atomic<double> sampleRate{ 48000.0 }, recordingRate{ 48000.0 };
     std::atomic<juce::int64> samplesCaptured{ 0 };
     std::atomic<bool> failed{ false };
 

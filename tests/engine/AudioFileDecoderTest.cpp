@@ -47,6 +47,11 @@ struct FormatCase
     bool lossless; // decoded samples equal the written ones
 };
 
+void PrintTo (const FormatCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class DecodesEveryFormat : public testing::TestWithParam<FormatCase>
 {
 };
@@ -139,6 +144,11 @@ struct RefusalCase
     const char* fileName;
     std::function<bool (const juce::File&)> make; // false: leave no file
 };
+
+void PrintTo (const RefusalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RefusesFiles : public testing::TestWithParam<RefusalCase>
 {

@@ -253,6 +253,11 @@ struct StretchCase
     int cents;
 };
 
+void PrintTo (const StretchCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class Stretching : public Transport, public testing::WithParamInterface<StretchCase>
 {
 };
