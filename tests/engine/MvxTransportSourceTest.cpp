@@ -55,13 +55,16 @@ protected:
         return file;
     }
 
-    /** Opens the file the way loading a playback file does and waits for the notice. */
+    /** Opens the file the way loading a playback file does and waits for the
+        notice and its change message. */
     bool load (const juce::File& file)
     {
         transport.ready = transport.openFailed = transport.endOfFile = false;
+        const int before = changes.count;
         player().open (file.getFullPathName());
         transport.startTimer (200);
-        return pumpUntil ([&] { return transport.ready || transport.openFailed; }) && transport.ready;
+        return pumpUntil ([&] { return (transport.ready || transport.openFailed) && changes.count > before; }) &&
+               transport.ready;
     }
 
     void start()
@@ -162,9 +165,8 @@ TEST_F (Transport, PlaysTheFileSampleForSampleAtNormalSpeedThenReportsItsEnd)
 
         EXPECT_FALSE (transport.isPlaying());
         EXPECT_DOUBLE_EQ (transport.getCurrentPosition(), 30000 / deviceRate);
-        ASSERT_TRUE (pumpUntil ([&] { return transport.endOfFile; }));
+        ASSERT_TRUE (pumpUntil ([&] { return transport.endOfFile && changes.count > before; }));
         EXPECT_FALSE (transport.playing);
-        EXPECT_GT (changes.count, before);
     }
 }
 
