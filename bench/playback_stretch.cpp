@@ -216,9 +216,11 @@ int main()
         allMet = allMet && worst <= 1.0;
     }
 
-    // 3. Cost of stretching, and heap calls while rendering. Each case runs
-    // three times; the least of the three is the cost free of whatever else
-    // the machine was doing, the mean shows how much that was.
+    // 3. Cost of stretching, and heap calls while rendering. Every case runs
+    // once in each of five rounds, so a spell of load from elsewhere on the
+    // machine spoils one run of many cases rather than all runs of one: the
+    // least of a case's five is its cost free of that load, the mean shows
+    // how much there was.
     {
         juce::Random random (11);
         auto music = [&] (int ch, int i)
@@ -246,29 +248,38 @@ int main()
             cases.push_back ({ &mono, playbackRate, 0 });
 
         constexpr double seconds = 10.0;
-        constexpr int runs = 3;
+        constexpr int runs = 5;
         std::printf ("\nCost of %.0f s of output, share of one core (least and mean of %d runs; slowest block):\n",
                      seconds, runs);
-        double worstShare = 0.0;
-        heapCalls = 0;
-        for (const auto& c : cases)
+        struct Figures
         {
             double least = 1e9, sum = 0.0, slowest = 0.0;
-            for (int run = 0; run < runs; ++run)
+        };
+        std::vector<Figures> figures (cases.size());
+        heapCalls = 0;
+        for (int run = 0; run < runs; ++run)
+            for (size_t i = 0; i < cases.size(); ++i)
             {
+                const auto& c = cases[i];
                 Player player (*c.file, (c.playbackRate - 1.0) * 100.0, c.cents);
                 const auto out = player.render ((int)(rate * seconds));
                 const double share = 100.0 * out.cpuSeconds / seconds;
-                least = std::min (least, share);
-                sum += share;
-                slowest = std::max (slowest, out.slowestBlockSeconds);
+                figures[i].least = std::min (figures[i].least, share);
+                figures[i].sum += share;
+                figures[i].slowest = std::max (figures[i].slowest, out.slowestBlockSeconds);
             }
+
+        double worstShare = 0.0;
+        for (size_t i = 0; i < cases.size(); ++i)
+        {
+            const auto& c = cases[i];
+            const auto& f = figures[i];
             const bool stretching = c.playbackRate != 1.0 || c.cents != 0;
             if (stretching && c.file == &stereo)
-                worstShare = std::max (worstShare, least);
+                worstShare = std::max (worstShare, f.least);
             std::printf ("  %s rate %.3f %+5d cents: %5.2f %% (mean %5.2f %%; slowest block %.2f ms of %.2f ms)%s\n",
-                         c.file == &stereo ? "stereo" : "mono  ", c.playbackRate, c.cents, least, sum / runs,
-                         slowest * 1000.0, 1000.0 * blockSize / rate, stretching ? "" : "  [stretcher bypassed]");
+                         c.file == &stereo ? "stereo" : "mono  ", c.playbackRate, c.cents, f.least, f.sum / runs,
+                         f.slowest * 1000.0, 1000.0 * blockSize / rate, stretching ? "" : "  [stretcher bypassed]");
         }
         std::printf ("  largest cost of stretching stereo: %.2f %% of one core (target: at most 10 %%)\n", worstShare);
         std::printf ("\nHeap calls on the rendering thread: %ld (target: none)\n", heapCalls.load());
