@@ -1,0 +1,38 @@
+#pragma once
+
+#include "state/WindowLayout.h"
+
+namespace juce
+{
+class Component;
+}
+
+/** What the controller and the settings ask of the main window's content
+    component. The GUI's MainComponent implements it and registers itself in
+    AppState; callers skip these services while none is registered (tests and the
+    early start-up), and tests put a double in its place. Message thread only. */
+class MainComponentServices
+{
+public:
+    virtual ~MainComponentServices() = default;
+
+    /** A transient message over the main window, pointing at anchor when given. */
+    virtual void showPopTip (const juce::String& text, int durationMs, juce::Component* anchor, int width) = 0;
+
+    /** Makes the pages on screen re-read the settings; with relayout they also lay
+        themselves out again. */
+    virtual void updateStuff (bool relayout) = 0;
+
+    /** Redraws the tab bar's images (after the metronome mode changes). */
+    virtual void updateTabImages() = 0;
+
+    /** Shows and starts, or stops and hides, the activity spinner. */
+    virtual void setActivitySpinnerActive (bool active) = 0;
+
+    /** The main window's bounds on the screen. */
+    virtual juce::Rectangle<int> getMainWindowBounds() const = 0;
+
+    /** Stores the detached windows, the open analysis and custom layout windows, the
+        Custom tab's pane tree and the current tab in layout. */
+    virtual void saveWindowsState (MVWindowLayout& layout) = 0;
+};

@@ -1,0 +1,133 @@
+#include "state/SettingsText.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace
+{
+std::string trimmed (const juce::String& text)
+{
+    return text.trim().toStdString();
+}
+
+template <typename T>
+std::optional<T> parseWhole (const std::string& s)
+{
+    T value {};
+    const auto* first = s.data();
+    const auto* last = s.data() + s.size();
+    if (first == last)
+        return std::nullopt;
+    const auto [end, error] = std::from_chars (first, last, value);
+    if (error != std::errc() || end != last)
+        return std::nullopt;
+    return value;
+}
+
+template <typename T>
+juce::String formatShortest (T value)
+{
+    char buffer[64];
+    const auto [end, error] = std::to_chars (buffer, buffer + sizeof (buffer), value);
+    jassert (error == std::errc());
+    return juce::String (buffer, static_cast<size_t> (end - buffer));
+}
+} // namespace
+
+namespace SettingsText
+{
+std::optional<bool> parseBool (const juce::String& text)
+{
+    const auto t = text.trim();
+    if (t == "1" || t.equalsIgnoreCase ("true"))
+        return true;
+    if (t == "0" || t.equalsIgnoreCase ("false"))
+        return false;
+    return std::nullopt;
+}
+
+std::optional<int> parseInt (const juce::String& text)
+{
+    return parseWhole<int> (trimmed (text));
+}
+
+std::optional<juce::uint64> parseBits (const juce::String& text)
+{
+    const auto s = trimmed (text);
+    if (! s.empty() && s.front() == '-')
+    {
+        if (const auto negative = parseWhole<long long> (s))
+            return static_cast<juce::uint64> (*negative);
+        return std::nullopt;
+    }
+    if (const auto value = parseWhole<unsigned long long> (s))
+        return static_cast<juce::uint64> (*value);
+    return std::nullopt;
+}
+
+std::optional<double> parseDouble (const juce::String& text)
+{
+    const auto value = parseWhole<double> (trimmed (text));
+    if (! value || ! std::isfinite (*value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<float> parseFloat (const juce::String& text)
+{
+    // Parsed as float directly: going through double could round a halfway case
+    // differently from the float that was written.
+    const auto value = parseWhole<float> (trimmed (text));
+    if (! value || ! std::isfinite (*value))
+        return std::nullopt;
+    return value;
+}
+
+juce::String formatBool (bool value)
+{
+    return value ? "1" : "0";
+}
+
+juce::String formatInt (juce::int64 value)
+{
+    return formatShortest (static_cast<long long> (value));
+}
+
+juce::String formatBits (juce::uint64 value)
+{
+    return formatShortest (static_cast<unsigned long long> (value));
+}
+
+juce::String formatFloat (float value)
+{
+    return formatShortest (value);
+}
+
+juce::String formatDouble (double value)
+{
+    return formatShortest (value);
+}
+
+bool readAttribute (const juce::XmlElement& element, const char* key, bool& value)
+{
+    if (! element.hasAttribute (key))
+        return false;
+    const auto parsed = parseBool (element.getStringAttribute (key));
+    if (! parsed)
+        return false;
+    value = *parsed;
+    return true;
+}
+
+bool readAttribute (const juce::XmlElement& element, const char* key, int& value, int minimum, int maximum)
+{
+    if (! element.hasAttribute (key))
+        return false;
+    const auto parsed = parseInt (element.getStringAttribute (key));
+    if (! parsed || *parsed < minimum || *parsed > maximum)
+        return false;
+    value = *parsed;
+    return true;
+}
+} // namespace SettingsText
