@@ -75,15 +75,17 @@ public:
     //==============================================================================
     // Change broadcasters. sendChangeMessage posts one asynchronous, coalesced
     // message to the listeners on the message thread.
-    juce::ChangeBroadcaster tuningBroadcaster;        // temperament, reference, key, transposition, notation, instrument, string tuning, tuner mode/range/damping
-    juce::ChangeBroadcaster metronomeBroadcaster;     // metronome state, group, mode, tempo scale, auto-advance, timed events
-    juce::ChangeBroadcaster presetGroupsBroadcaster;  // the metronome preset groups changed
-    juce::ChangeBroadcaster recordingsBroadcaster;    // recordings changed (recorded, imported, sort order)
-    juce::ChangeBroadcaster notesStoppedBroadcaster;  // tone-generator notes started, stopped or were retriggered
-    juce::ChangeBroadcaster tapTempoBroadcaster;      // a tap-tempo action ran
-    juce::ChangeBroadcaster touchOverlayBroadcaster;  // touch overlays clear their indicator
-    juce::ChangeBroadcaster playbackFileBroadcaster;  // a playback file was loaded
-    juce::ChangeBroadcaster suspendedBroadcaster;     // the application was suspended or resumed
+    juce::ChangeBroadcaster tuningBroadcaster; // temperament, reference, key, transposition, notation, instrument,
+                                               // string tuning, tuner mode/range/damping
+    juce::ChangeBroadcaster
+        metronomeBroadcaster; // metronome state, group, mode, tempo scale, auto-advance, timed events
+    juce::ChangeBroadcaster presetGroupsBroadcaster; // the metronome preset groups changed
+    juce::ChangeBroadcaster recordingsBroadcaster;   // recordings changed (recorded, imported, sort order)
+    juce::ChangeBroadcaster notesStoppedBroadcaster; // tone-generator notes started, stopped or were retriggered
+    juce::ChangeBroadcaster tapTempoBroadcaster;     // a tap-tempo action ran
+    juce::ChangeBroadcaster touchOverlayBroadcaster; // touch overlays clear their indicator
+    juce::ChangeBroadcaster playbackFileBroadcaster; // a playback file was loaded
+    juce::ChangeBroadcaster suspendedBroadcaster;    // the application was suspended or resumed
 
     //==============================================================================
     // Shell links, not owned: the application object (set first by its
@@ -110,37 +112,37 @@ public:
     // controller's destructor.
     KavoAudio::SynthEngine* synthEngine = nullptr;
     juce::AudioFormatManager* audioFormatManager = nullptr;
-    KavoAudio::AudioTuner* audioTuner = nullptr;           // the main pitch detector
-    KavoAudio::AudioTuner* trackingAudioTuner = nullptr;   // the microphone-tracking detector
+    KavoAudio::AudioTuner* audioTuner = nullptr;         // the main pitch detector
+    KavoAudio::AudioTuner* trackingAudioTuner = nullptr; // the microphone-tracking detector
     AudioRecorder* audioRecorder = nullptr;
     MvxTransportSource* transportSource = nullptr;
     KavoAudio::Metronome* metronome = nullptr;
     KavoAudio::DroneSequencer* droneSequencer = nullptr;
-    KavoAudio::SampleSet* sampleSet = nullptr;             // the loaded sample set
+    KavoAudio::SampleSet* sampleSet = nullptr; // the loaded sample set
 
     //==============================================================================
     // Folders, filled by resolveFolders.
-    juce::String dataFolderPath;          // the data folder (settings, presets, statistics)
-    juce::String supportFolderPath;       // the same folder, second field
-    juce::String assetsFolderPath;        // the installed assets
+    juce::String dataFolderPath;           // the data folder (settings, presets, statistics)
+    juce::String supportFolderPath;        // the same folder, second field
+    juce::String assetsFolderPath;         // the installed assets
     juce::String resourceAssetsFolderPath; // the same folder, second field
-    juce::URL recordingsRootUrl;          // the recordings folder; imported audio goes here
-    juce::URL browseFolderUrl;            // the folder the recordings browsers show and record into
-    juce::String exportFolderPath;        // exports are written below it before they are shared
-    juce::String usersGuidePath;          // the installed users' guide; empty until found
+    juce::URL recordingsRootUrl;           // the recordings folder; imported audio goes here
+    juce::URL browseFolderUrl;             // the folder the recordings browsers show and record into
+    juce::String exportFolderPath;         // exports are written below it before they are shared
+    juce::String usersGuidePath;           // the installed users' guide; empty until found
 
     //==============================================================================
     // Run-time values, never saved.
-    float pitchBendRange = 12.0f;         // semitones
+    float pitchBendRange = 12.0f; // semitones
     float instrumentLevelDb = -6.0f;
-    double referencePitchFactor = 1.0;    // makes the tempered A4 sound at the A reference
-    int currentScaleIndex = -1;           // index into the scale catalogue; checked where used
-    static constexpr double initialLinkTempo = 120.0;   // BPM
-    bool droneForSequence = false;        // set with the drone sequencer's flag when an exercise starts or stops
-    double playbackTempoScale = 0.0;      // percent of speed change of the playback file
-    double playbackHalfSteps = 0.0;       // semitones
-    double playbackFineTune = 0.0;        // cents
-    bool suspended = false;               // set when the application is suspended, never cleared
+    double referencePitchFactor = 1.0;                // makes the tempered A4 sound at the A reference
+    int currentScaleIndex = -1;                       // index into the scale catalogue; checked where used
+    static constexpr double initialLinkTempo = 120.0; // BPM
+    bool droneForSequence = false;   // set with the drone sequencer's flag when an exercise starts or stops
+    double playbackTempoScale = 0.0; // percent of speed change of the playback file
+    double playbackHalfSteps = 0.0;  // semitones
+    double playbackFineTune = 0.0;   // cents
+    bool suspended = false;          // set when the application is suspended, never cleared
 
 private:
     AppState();

@@ -16,7 +16,7 @@ MVCustomWindowLayoutState MVCustomWindowLayoutState::makeSplit (MVCustomWindowLa
                                                                 float splitRatio)
 {
     MVCustomWindowLayoutState node;
-    node.split = std::make_shared<Split> (Split { std::move (first), std::move (second), isVertical, splitRatio });
+    node.split = std::make_shared<Split> (Split{ std::move (first), std::move (second), isVertical, splitRatio });
     return node;
 }
 
@@ -71,6 +71,6 @@ bool MVCustomWindowLayoutState::operator== (const MVCustomWindowLayoutState& oth
         return false;
     if (isLeaf())
         return true;
-    return split->isVertical == other.split->isVertical && split->splitRatio == other.split->splitRatio
-           && split->first == other.split->first && split->second == other.split->second;
+    return split->isVertical == other.split->isVertical && split->splitRatio == other.split->splitRatio &&
+           split->first == other.split->first && split->second == other.split->second;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
-
 #include <memory>
 
 /** One node of a split-pane arrangement: a leaf holds the code of the page shown in
@@ -15,7 +14,10 @@ public:
     struct Split;
 
     MVCustomWindowLayoutState() = default;
-    explicit MVCustomWindowLayoutState (int leafPageType) : pageType (leafPageType) {}
+    explicit MVCustomWindowLayoutState (int leafPageType)
+        : pageType (leafPageType)
+    {
+    }
 
     /** A split node (its own page code 0) with two children. */
     static MVCustomWindowLayoutState makeSplit (MVCustomWindowLayoutState first, MVCustomWindowLayoutState second,
@@ -38,8 +40,8 @@ public:
 
     static constexpr int maxDepth = 32;
 
-    int pageType = 0;   // page code of a leaf's pane; 0 for a split or an empty pane
-    std::shared_ptr<Split> split;   // null marks a leaf
+    int pageType = 0;             // page code of a leaf's pane; 0 for a split or an empty pane
+    std::shared_ptr<Split> split; // null marks a leaf
 
 private:
     void readNode (const juce::XmlElement& element, int depth);
@@ -49,6 +51,6 @@ struct MVCustomWindowLayoutState::Split
 {
     MVCustomWindowLayoutState first;
     MVCustomWindowLayoutState second;
-    bool isVertical = false;   // true: the children are stacked, first above second
-    float splitRatio = 0.5f;   // the second child's share of the node's length, 0 to 1
+    bool isVertical = false; // true: the children are stacked, first above second
+    float splitRatio = 0.5f; // the second child's share of the node's length, 0 to 1
 };

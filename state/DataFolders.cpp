@@ -58,7 +58,7 @@ juce::File DataFolders::getExportFolder()
 juce::File DataFolders::getRecordingsFolder()
 {
     auto folder = getMusicBase().getChildFile (folderName);
-    if (! folder.isDirectory())
+    if (!folder.isDirectory())
         folder.createDirectory();
     return folder;
 }

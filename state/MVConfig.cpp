@@ -12,36 +12,36 @@ using FamilyTable = MVConfig::FamilyTable;
 // Tuner thresholds in cents by family (wind, strings, voice) and skill level
 // (Medium, Fine, Ultra-Fine, Wide). Voices waver more than instruments, so their
 // ranges are wider; strings are tuned finest.
-constexpr FamilyTable factoryInTuneCents { { { 5.5f, 3.5f, 1.5f, 7.5f },
-                                             { 5.0f, 2.5f, 1.0f, 10.0f },
-                                             { 33.0f, 25.0f, 16.0f, 40.0f } } };
-constexpr FamilyTable factorySmileCents { { { 3.05f, 2.05f, 1.05f, 5.05f },
-                                            { 2.05f, 1.55f, 1.05f, 2.05f },
-                                            { 25.0f, 16.0f, 9.0f, 35.0f } } };
-constexpr FamilyTable factoryNearCents { { { 30.0f, 20.0f, 16.0f, 40.0f },
-                                           { 30.0f, 30.0f, 30.0f, 40.0f },
-                                           { 40.0f, 40.0f, 30.0f, 45.0f } } };
-constexpr FamilyTable factoryThinkingCents { { { 20.0f, 20.0f, 16.0f, 30.0f },
-                                               { 30.0f, 30.0f, 30.0f, 40.0f },
-                                               { 48.0f, 40.0f, 30.0f, 48.0f } } };
-constexpr LevelTable factoryHoldSeconds { 7.0f, 10.0f, 15.0f, 5.0f };
+constexpr FamilyTable factoryInTuneCents{
+    { { 5.5f, 3.5f, 1.5f, 7.5f }, { 5.0f, 2.5f, 1.0f, 10.0f }, { 33.0f, 25.0f, 16.0f, 40.0f } }
+};
+constexpr FamilyTable factorySmileCents{
+    { { 3.05f, 2.05f, 1.05f, 5.05f }, { 2.05f, 1.55f, 1.05f, 2.05f }, { 25.0f, 16.0f, 9.0f, 35.0f } }
+};
+constexpr FamilyTable factoryNearCents{
+    { { 30.0f, 20.0f, 16.0f, 40.0f }, { 30.0f, 30.0f, 30.0f, 40.0f }, { 40.0f, 40.0f, 30.0f, 45.0f } }
+};
+constexpr FamilyTable factoryThinkingCents{
+    { { 20.0f, 20.0f, 16.0f, 30.0f }, { 30.0f, 30.0f, 30.0f, 40.0f }, { 48.0f, 40.0f, 30.0f, 48.0f } }
+};
+constexpr LevelTable factoryHoldSeconds{ 7.0f, 10.0f, 15.0f, 5.0f };
 
 // Weight the previous pitch reading keeps per analysis hop, for slow, normal and
 // fast damping. Sung notes carry more vibrato, so the voice smooths harder.
-constexpr std::array<std::array<float, MVConfig::numDampingChoices>, MVConfig::numFamilies> factoryDamping { {
+constexpr std::array<std::array<float, MVConfig::numDampingChoices>, MVConfig::numFamilies> factoryDamping{ {
     { 0.9f, 0.75f, 0.5f },
     { 0.9f, 0.75f, 0.5f },
     { 0.93f, 0.82f, 0.6f },
 } };
 
-constexpr std::array<LevelTable, 4> factorySkillTables { {
+constexpr std::array<LevelTable, 4> factorySkillTables{ {
     factoryHoldSeconds,
-    { 10.0f, 6.0f, 3.0f, 20.0f },    // steady-tone drift, cents
-    { 0.25f, 0.25f, 0.25f, 0.25f },  // shortest note counted, seconds
-    { 0.6f, 0.7f, 0.8f, 0.5f },      // in-tune share of a passage counted in tune
+    { 10.0f, 6.0f, 3.0f, 20.0f },   // steady-tone drift, cents
+    { 0.25f, 0.25f, 0.25f, 0.25f }, // shortest note counted, seconds
+    { 0.6f, 0.7f, 0.8f, 0.5f },     // in-tune share of a passage counted in tune
 } };
 
-constexpr std::array<int, 2> factoryTunerIntParameters { 8, 2 };
+constexpr std::array<int, 2> factoryTunerIntParameters{ 8, 2 };
 
 constexpr const char* configElementName = "MVConfig";
 constexpr const char* customViewPresetsName = "CustomViewLayoutPresets";
@@ -58,7 +58,7 @@ template <typename String, typename Exists>
 String numberedName (const String& name, bool makeUnique, Exists exists)
 {
     auto result = name;
-    if (! makeUnique)
+    if (!makeUnique)
         return result;
     for (int k = 2; exists (result); ++k)
         result = name + String (" ") + String (std::to_string (k).c_str());
@@ -136,8 +136,8 @@ void MVConfig::captureLiveWindowLayout()
 
 std::string MVConfig::saveCurrentWindowLayout (const std::string& name, bool makeUnique)
 {
-    const auto used = numberedName (name, makeUnique,
-                                    [this] (const std::string& n) { return windowLayoutPresets.indexOf (n) >= 0; });
+    const auto used =
+        numberedName (name, makeUnique, [this] (const std::string& n) { return windowLayoutPresets.indexOf (n) >= 0; });
     captureLiveWindowLayout();
 
     const auto index = windowLayoutPresets.indexOf (used);
@@ -157,8 +157,8 @@ juce::String MVConfig::saveCustomLayoutPreset (const juce::String& name, const C
         return std::find_if (customViewPresets.begin(), customViewPresets.end(),
                              [&n] (const CustomViewPreset& p) { return p.name == n; });
     };
-    const auto used = numberedName (name, makeUnique,
-                                    [&] (const juce::String& n) { return find (n) != customViewPresets.end(); });
+    const auto used =
+        numberedName (name, makeUnique, [&] (const juce::String& n) { return find (n) != customViewPresets.end(); });
 
     if (auto existing = find (used); existing != customViewPresets.end())
         existing->state = state;
@@ -199,11 +199,17 @@ int* MVConfig::getDailyGoal (int kind)
 {
     switch (kind)
     {
-        case 0: return &daily_goal_minutes_new;
-        case 1: return &daily_met_goal_minutes;
-        case 2: return &daily_sound_goal_minutes;
-        case 3: return &daily_record_goal_count;
-        case 4: return &daily_analysis_goal_minutes;
-        default: return nullptr;
+    case 0:
+        return &daily_goal_minutes_new;
+    case 1:
+        return &daily_met_goal_minutes;
+    case 2:
+        return &daily_sound_goal_minutes;
+    case 3:
+        return &daily_record_goal_count;
+    case 4:
+        return &daily_analysis_goal_minutes;
+    default:
+        return nullptr;
     }
 }

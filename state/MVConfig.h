@@ -56,11 +56,11 @@ public:
     /** The tuner thresholds of one family at one skill level. */
     struct TunerThresholds
     {
-        float inTuneCents;     // within this the note is in tune
-        float smileCents;      // within this the target face smiles
-        float nearCents;       // the wide deviation bound: beyond it the note is far out of tune
-        float thinkingCents;   // beyond this the target shows its out-of-tune face
-        float holdSeconds;     // length of a long tone at this level
+        float inTuneCents;   // within this the note is in tune
+        float smileCents;    // within this the target face smiles
+        float nearCents;     // the wide deviation bound: beyond it the note is far out of tune
+        float thinkingCents; // beyond this the target shows its out-of-tune face
+        float holdSeconds;   // length of a long tone at this level
     };
 
     using OptionSpec = SettingSpec<MVConfig>;
@@ -131,9 +131,9 @@ public:
     using LevelTable = std::array<float, numSkillLevels>;
     using FamilyTable = std::array<LevelTable, numFamilies>;
 
-    FamilyTable inTuneRangeCents;     // the detector's in-tune lower bound
+    FamilyTable inTuneRangeCents; // the detector's in-tune lower bound
     FamilyTable smileRangeCents;
-    FamilyTable nearRangeCents;       // the display range; the detector's in-tune upper bound
+    FamilyTable nearRangeCents; // the display range; the detector's in-tune upper bound
     FamilyTable thinkingRangeCents;
     LevelTable holdSeconds;
     /** Per family, the detector's pitch-smoothing average for each damping choice:
@@ -152,45 +152,45 @@ public:
     // Run-time values (never saved)
 
     // Working fields of the current meter entry; bit n of a mask is beat n.
-    juce::uint64 currentBeatMask = ~juce::uint64 { 0 };
+    juce::uint64 currentBeatMask = ~juce::uint64{ 0 };
     juce::uint64 currentAccentMask = 1;
     juce::uint64 currentVoiceMask = 0;
     juce::uint64 currentVoiceAccentMask = 0;
-    std::vector<int> currentVoiceElements;   // spoken element per beat, 0 = the default number
+    std::vector<int> currentVoiceElements; // spoken element per beat, 0 = the default number
     bool currentUseVoice = false;
-    bool resetAccentsPending = false;        // the next reprogramming takes the meter's own accents
-    double currentBarDuration = 1.0;         // bar duration value of the current entry
-    int currentBeatsPerBar = 4;              // cached for the displays
+    bool resetAccentsPending = false; // the next reprogramming takes the meter's own accents
+    double currentBarDuration = 1.0;  // bar duration value of the current entry
+    int currentBeatsPerBar = 4;       // cached for the displays
     /** Above this tempo (BPM) eighth meters count only their group starts. */
     static constexpr double countInFastTempo = 120.0;
 
     // Preset sequencing.
-    bool metroAutoAdvance = false;     // the current group's presets play one after another
-    bool holdEditedPreset = false;     // the engine stays on the preset being edited
+    bool metroAutoAdvance = false; // the current group's presets play one after another
+    bool holdEditedPreset = false; // the engine stays on the preset being edited
     struct AutoAdvanceState
     {
         bool autoAdvance = false;
         bool holdEditedPreset = false;
     };
-    AutoAdvanceState savedAutoAdvance;  // parked here while the simple metronome runs
-    bool droneSequenceActive = false;   // the drone sequencer plays the current exercise with the metronome
+    AutoAdvanceState savedAutoAdvance; // parked here while the simple metronome runs
+    bool droneSequenceActive = false;  // the drone sequencer plays the current exercise with the metronome
 
-    bool showVisualCountIn = true;      // the count-in overlay shows only while this is on
+    bool showVisualCountIn = true; // the count-in overlay shows only while this is on
 
     // Tuner and tone generator.
-    bool lowRegisterTracking = false;   // the tracking detector uses 8192-sample frames (else 2048)
+    bool lowRegisterTracking = false; // the tracking detector uses 8192-sample frames (else 2048)
     bool lowPitchAdjust = false;
     std::array<bool, 3> listenIntervalEnabled;
-    std::array<float, 3> listenInterval;   // semitones above the tracked note
-    bool showVisualTuner = true;           // the sound page shows its bar tuner
+    std::array<float, 3> listenInterval; // semitones above the tracked note
+    bool showVisualTuner = true;         // the sound page shows its bar tuner
 
     // Shell.
-    int recPlaySidebarRequested = 0;    // non-zero while the user asked for the record/play sidebar
-    juce::String interfaceLanguage;     // code of the interface language in force ("en-us" after a failure)
+    int recPlaySidebarRequested = 0; // non-zero while the user asked for the record/play sidebar
+    juce::String interfaceLanguage;  // code of the interface language in force ("en-us" after a failure)
 
     /** The factory values that "Reset to Default" rows and a settings reset copy back. */
-    static constexpr std::array<int, 4> quickTransposeDefaults { 0, -2, -9, -7 };
-    static constexpr float factoryVibratoOnsetDelay = 0.0f;   // seconds
+    static constexpr std::array<int, 4> quickTransposeDefaults{ 0, -2, -9, -7 };
+    static constexpr float factoryVibratoOnsetDelay = 0.0f; // seconds
     static constexpr float factoryVibratoDepth = 0.27f;
     static constexpr float factoryVibratoRate = 30.0f;
 
@@ -198,15 +198,15 @@ public:
     // Options, by attribute key. Factory values and ranges: the options table.
 
     // Tuning and notation
-    double reference_freq;             // Hz of A4 (note 69)
+    double reference_freq; // Hz of A4 (note 69)
     bool use_custom_temperament;
-    juce::String custom_temperament;   // name of the alternate temperament
+    juce::String custom_temperament; // name of the alternate temperament
     bool lock_temperament_to_aref;
-    int notation_type;                 // NotationType, 0 to 23
+    int notation_type; // NotationType, 0 to 23
     juce::String notation_type_name;
-    int transpose_note;                // semitones, written + transpose_note = sounding
-    int transposeoctave;               // octaves
-    float key_note;                    // MIDI note of the key, read modulo 12
+    int transpose_note;  // semitones, written + transpose_note = sounding
+    int transposeoctave; // octaves
+    float key_note;      // MIDI note of the key, read modulo 12
     bool key_note_sharp;
     bool key_note_minor;
     juce::String scale_name;
@@ -214,24 +214,24 @@ public:
     bool auto_root_detect;
     bool shift_drones_with_key;
     bool tap_switch_temperament;
-    std::array<int, 4> quick_transpose;   // "quick_transpose_0" to "_3", semitones
+    std::array<int, 4> quick_transpose; // "quick_transpose_0" to "_3", semitones
     int selected_tuning_group;
     int selected_tuning_group_item;
 
     // Instrument and tone generator
-    juce::String patchname;            // instrument of the sound page
-    juce::String string_patchname;     // instrument of the string tuner
+    juce::String patchname;        // instrument of the sound page
+    juce::String string_patchname; // instrument of the string tuner
     bool output_only;
     bool respect_ext_velocity;
     bool auto_limit_volume_new;
-    int piano_sustain_mode;            // 0 chord hold, 1 plain sustain
-    float instrument_level;            // dB
-    float instrument_pan;              // 0 left to 1 right
-    float reverb_send;                 // 0 to 1
+    int piano_sustain_mode; // 0 chord hold, 1 plain sustain
+    float instrument_level; // dB
+    float instrument_pan;   // 0 left to 1 right
+    float reverb_send;      // 0 to 1
     bool auto_transpose;
-    int tone_play_type;                // TonePlayType: 0 wheel, 1 string tuner, 2 keyboard, 3 grid
-    int tone_octave;                   // 0 to 8
-    int tone_transpose_interval;       // semitones
+    int tone_play_type;          // TonePlayType: 0 wheel, 1 string tuner, 2 keyboard, 3 grid
+    int tone_octave;             // 0 to 8
+    int tone_transpose_interval; // semitones
     bool tone_transpose_key;
     bool tone_transpose_with_scale;
     bool tone_use_harm_series;
@@ -240,8 +240,8 @@ public:
     bool manual_transpose_drones;
     bool listen_key_follow;
     bool autovib_enabled;
-    float autovib_onset_delay;         // seconds
-    float autovib_depth;               // 0 to 0.5
+    float autovib_onset_delay; // seconds
+    float autovib_depth;       // 0 to 0.5
     float autovib_rate;
     bool autovib_rate_auto;
     bool auto_octave_shift;
@@ -249,8 +249,8 @@ public:
     bool grid_scroll_lock;
     bool piano_scroll_lock;
     bool grid_stats_mode;
-    int piano_key_width_mode;          // 0 to 3
-    int metro_drone_button_mode;       // DroneButton state, 0 to 2 (2 sustained)
+    int piano_key_width_mode;    // 0 to 3
+    int metro_drone_button_mode; // DroneButton state, 0 to 2 (2 sustained)
     bool allow_background_drone;
     int last_autoscale_brassindex;
     int last_autoscale_brassinstindex;
@@ -258,21 +258,21 @@ public:
     bool show_autoscale_vhigh_partials;
 
     // Tuner
-    int damp_mode;                     // Family: 0 wind, 1 strings, 2 voice
-    int wind_damp_mode;                // damping choice: 0 slow, 1 normal, 2 fast
+    int damp_mode;      // Family: 0 wind, 1 strings, 2 voice
+    int wind_damp_mode; // damping choice: 0 slow, 1 normal, 2 fast
     int string_damp_mode;
     int voice_damp_mode;
-    int skill_mode;                    // SkillMode of wind, 0 to 3
+    int skill_mode; // SkillMode of wind, 0 to 3
     int skill_mode_string;
     int skill_mode_voice;
     bool pitch_stats_fast_reset;
-    double pitch_stats_fast_reset_time;   // seconds
-    double pitch_stats_slow_reset_time;   // seconds
+    double pitch_stats_fast_reset_time; // seconds
+    double pitch_stats_slow_reset_time; // seconds
     float timbre_limit;
     bool use_slow_response;
-    int tuning_page_type;              // 0 target tuner, 1 string tuner
-    int tuner_page_tuner_style;        // 0 none, 1 target, 2 bar
-    int analysis_page_tuner_style;     // 0 none, 1 target, 2 bar
+    int tuning_page_type;          // 0 target tuner, 1 string tuner
+    int tuner_page_tuner_style;    // 0 none, 1 target, 2 bar
+    int analysis_page_tuner_style; // 0 none, 1 target, 2 bar
     bool show_tenth_cent;
     bool show_cents_display;
     bool show_notename_display;
@@ -296,7 +296,7 @@ public:
     bool show_target_volume_center;
     bool show_analysis_target_timbre;
     bool show_analysis_target_volume;
-    bool show_analysis_target_volume_center;   // also written as "show_analysis_volume_center"
+    bool show_analysis_target_volume_center; // also written as "show_analysis_volume_center"
     bool show_transpose_quick;
     bool allow_autogain_newer;
     bool shown_met_tip;
@@ -306,49 +306,49 @@ public:
     bool shown_mettype_tooltip;
 
     // Audio, devices and network
-    int input_channel;                 // zero-based analysed input channel
+    int input_channel; // zero-based analysed input channel
     bool inputmon_enabled;
-    float inputmon_level;              // linear gain
-    float inputmon_pan;                // 0 to 1
+    float inputmon_level; // linear gain
+    float inputmon_pan;   // 0 to 1
     bool always_use_sysdefault_device;
     bool high_perf_mode;
     bool ableton_link_enabled;
-    float bt_silence_mitigation;       // linear amplitude of the keep-awake noise
+    float bt_silence_mitigation; // linear amplitude of the keep-awake noise
     bool allow_bt_silence_mitigation;
     bool check_new_version;
 
     // Recording, playback and analysis
     bool loop_playback;
     bool analyze_playback;
-    float file_playback_level;         // linear gain, 0 to 2
-    int file_sort_type;                // 1 by name, 2 by date
+    float file_playback_level; // linear gain, 0 to 2
+    int file_sort_type;        // 1 by name, 2 by date
     bool recordingSidebarAlwaysOn;
-    int show_active_plot;              // AnalysisPage::PlotType
+    int show_active_plot; // AnalysisPage::PlotType
     bool plot_pitch;
     bool plot_wave;
     bool plot_pitch_staff;
     bool plot_wave_staff;
     bool plot_timbre_wave;
     bool plot_timbre_staff;
-    int pitch_plot_size;               // 0 normal line, 1 tall line, 2 bar
-    int clef_mode;                     // 0 grand staff, 1 treble, 2 bass, 3 alto, 4 tenor
-    int staff_color_mode;              // 0 dark, 1 light
+    int pitch_plot_size;  // 0 normal line, 1 tall line, 2 bar
+    int clef_mode;        // 0 grand staff, 1 treble, 2 bass, 3 alto, 4 tenor
+    int staff_color_mode; // 0 dark, 1 light
     bool filled_spectral_plot;
-    double waveform_timespan;          // seconds shown by the scrolling displays
+    double waveform_timespan; // seconds shown by the scrolling displays
     double waveform_ampscale;
 
     // Practice statistics. The five daily goals (0 = none) are reached by goal kind
     // through getDailyGoal.
-    int daily_goal_minutes_new;        // total; the older key "daily_goal_minutes" is read when missing
+    int daily_goal_minutes_new; // total; the older key "daily_goal_minutes" is read when missing
     int daily_met_goal_minutes;
     int daily_sound_goal_minutes;
-    int daily_record_goal_count;       // recordings
+    int daily_record_goal_count; // recordings
     int daily_analysis_goal_minutes;
-    int show_streaks_mode;             // 0 never, 1 every start, 2 daily, 3 weekly
-    double last_streaks_shown_time;    // seconds since 1970, 0 never
-    double first_launch_time;          // seconds since 1970, 0 until the first start sets it
+    int show_streaks_mode;          // 0 never, 1 every start, 2 daily, 3 weekly
+    double last_streaks_shown_time; // seconds since 1970, 0 never
+    double first_launch_time;       // seconds since 1970, 0 until the first start sets it
     bool show_time_streaks;
-    int tunelisttype;                  // session note list's sort column: 0 note, 1 tuning, 2 time
+    int tunelisttype; // session note list's sort column: 0 note, 1 tuning, 2 time
     bool tune_note_desc;
     bool tune_tuning_desc;
     bool tune_note_groupoct;
@@ -356,19 +356,19 @@ public:
     bool tune_hideshort;
 
     // Shell
-    int last_used_page;                // tab index 0 to 4
-    juce::String language_override;    // empty: the system language
+    int last_used_page;             // tab index 0 to 4
+    juce::String language_override; // empty: the system language
     bool enable_visual_touches;
     bool keep_screen_on;
 
     // Metronome
-    double tempo;                      // BPM
+    double tempo; // BPM
     bool quantize_metro_changes;
-    int metro_meter;                   // beats per bar given to the engine
-    int metro_meter_code;              // 0 = custom meter
-    int metro_subdiv;                  // subdivisions per beat given to the engine
-    int metro_subdiv_code;             // read from older files, never written
-    double metro_beat_scale;           // 0 = the note family's default beat unit
+    int metro_meter;         // beats per bar given to the engine
+    int metro_meter_code;    // 0 = custom meter
+    int metro_subdiv;        // subdivisions per beat given to the engine
+    int metro_subdiv_code;   // read from older files, never written
+    double metro_beat_scale; // 0 = the note family's default beat unit
     double metro_2beat_scale;
     double metro_4beat_scale;
     double metro_8beat_scale;
@@ -377,21 +377,21 @@ public:
     int met_top_count;
     int met_note_base;
     bool subdiv_beat_sound;
-    float metro_gain;                  // linear gain
-    float metro_pan;                   // 0 to 1
+    float metro_gain; // linear gain
+    float metro_pan;  // 0 to 1
     bool bodybeat_metro;
     bool use_basic_met;
     bool basic_keeps_state;
     int last_main_metro_meter_code;
     int last_main_metro_subdiv_code;
     bool restore_preset_tempo;
-    int tempo_adjust_commit_mode;      // 0 current preset, 1 the group's range, 2 the whole group
-    int tempo_popup_mode;              // 0 auto-repeat, 1 wheel, 2 slider
-    int metro_increment_value;         // BPM step of "-" and "+"
+    int tempo_adjust_commit_mode; // 0 current preset, 1 the group's range, 2 the whole group
+    int tempo_popup_mode;         // 0 auto-repeat, 1 wheel, 2 slider
+    int metro_increment_value;    // BPM step of "-" and "+"
     bool metro_visual_beat;
     bool metro_visual_bar;
     bool metro_curr_beat;
-    double avsync_offset;              // seconds added to every beat display's delay
+    double avsync_offset; // seconds added to every beat display's delay
     int met_display_mode;
     int met_display_mode_adv;
     bool met_animate_show_smile;
@@ -399,17 +399,17 @@ public:
     bool auto_hide_subdiv;
     bool meter_select_topbot;
     bool tap_tempo_update_every;
-    int tap_tempo_average;             // taps averaged, 1 to 16
+    int tap_tempo_average; // taps averaged, 1 to 16
     bool tap_tempo_show_circle;
     bool tap_tempo_measure_only;
     bool tap_tempo_show_tockwell;
     bool polybeat_enabled;
     bool polysubdiv_enabled;
-    float polybeat_mix;                // 0 all layer A to 1 all layer B
+    float polybeat_mix; // 0 all layer A to 1 all layer B
     float polysubdiv_mix;
-    int polybeat_mix_mode;             // 0 layer A only, 1 layer B only, -1 both
+    int polybeat_mix_mode; // 0 layer A only, 1 layer B only, -1 both
     int polysubdiv_mix_mode;
-    int polymetercode;                 // meter code of layer B, 0 = custom
+    int polymetercode; // meter code of layer B, 0 = custom
     int polybeats_per_bar;
     juce::uint64 polybeatmask;
     juce::uint64 polyaccentmask;

@@ -38,7 +38,7 @@ std::unique_ptr<juce::XmlElement> MVXPrefs::getState() const
 
 bool MVXPrefs::setState (const juce::XmlElement& element)
 {
-    if (! element.getTagName().equalsIgnoreCase (elementName))
+    if (!element.getTagName().equalsIgnoreCase (elementName))
         return false;
     SettingTable::readAttributes<MVXPrefs> (*this, prefsTable, element);
     return true;

@@ -24,12 +24,12 @@ public:
     static constexpr const char* elementName = "MarovinPrefs";
 
     // Factory values: the table in MVXPrefs.cpp.
-    bool auto_hide_instrument_chooser {};
-    bool auto_hide_scale_chooser {};
-    bool enable_jack_midi {};
-    int midi_bendrange {};   // semitones
-    double last_check_time {};   // seconds since 1970 of the last update check
-    bool keep_current_scale {};
-    bool opengl_bug_mitigation_new {};
-    bool opengl_bug_mitigation_haveset {};
+    bool auto_hide_instrument_chooser{};
+    bool auto_hide_scale_chooser{};
+    bool enable_jack_midi{};
+    int midi_bendrange{};     // semitones
+    double last_check_time{}; // seconds since 1970 of the last update check
+    bool keep_current_scale{};
+    bool opengl_bug_mitigation_new{};
+    bool opengl_bug_mitigation_haveset{};
 };

@@ -18,8 +18,8 @@ public:
     static constexpr const char* elementName = "ReverbParams";
 
     // Factory values: the table in ReverbParams.cpp.
-    bool active {};
-    float room_size {};   // 0 to 1
-    float damping {};     // 0 to 1
-    float width {};       // 0 (mono) to 1
+    bool active{};
+    float room_size{}; // 0 to 1
+    float damping{};   // 0 to 1
+    float width{};     // 0 (mono) to 1
 };

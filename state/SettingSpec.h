@@ -31,16 +31,16 @@ struct SettingSpec
 
     enum class Storage
     {
-        saved,      // read and written
-        readOnly,   // read from older files, never written
-        writeOnly   // written for other readers, never read back
+        saved,    // read and written
+        readOnly, // read from older files, never written
+        writeOnly // written for other readers, never read back
     };
 
     enum class OtherKey
     {
         none,
-        readWhenMissing,  // an older name of the setting, read when the key is absent
-        alsoWritten       // a second name written with the same value, read when the key is absent
+        readWhenMissing, // an older name of the setting, read when the key is absent
+        alsoWritten      // a second name written with the same value, read when the key is absent
     };
 
     static constexpr double noMinimum = std::numeric_limits<double>::lowest();
@@ -88,10 +88,9 @@ constexpr SettingSpec<Owner> setting (const char* key, juce::String Owner::*memb
 }
 
 template <typename Owner>
-constexpr SettingSpec<Owner> setting (const char* key, std::array<int, 4> Owner::*list, std::size_t index,
-                                      int factory)
+constexpr SettingSpec<Owner> setting (const char* key, std::array<int, 4> Owner::*list, std::size_t index, int factory)
 {
-    return { key, typename SettingSpec<Owner>::IntElement { list, index }, factory };
+    return { key, typename SettingSpec<Owner>::IntElement{ list, index }, factory };
 }
 
 namespace SettingTable
@@ -153,7 +152,7 @@ bool read (Owner& owner, const SettingSpec<Owner>& spec, const juce::String& val
             using F = std::decay_t<decltype (field)>;
             auto store = [&] (auto& member, auto parsed)
             {
-                if (! parsed || ! inRange (*parsed, spec.minimum, spec.maximum))
+                if (!parsed || !inRange (*parsed, spec.minimum, spec.maximum))
                     return false;
                 member = *parsed;
                 return true;
@@ -161,7 +160,7 @@ bool read (Owner& owner, const SettingSpec<Owner>& spec, const juce::String& val
             if constexpr (std::is_same_v<F, bool Owner::*>)
             {
                 const auto parsed = SettingsText::parseBool (value);
-                if (! parsed)
+                if (!parsed)
                     return false;
                 owner.*field = *parsed;
                 return true;
@@ -171,7 +170,7 @@ bool read (Owner& owner, const SettingSpec<Owner>& spec, const juce::String& val
             else if constexpr (std::is_same_v<F, juce::uint64 Owner::*>)
             {
                 const auto parsed = SettingsText::parseBits (value);
-                if (! parsed)
+                if (!parsed)
                     return false;
                 owner.*field = *parsed;
                 return true;
@@ -243,9 +242,9 @@ void readAttributes (Owner& owner, std::span<const SettingSpec<Owner>> table, co
         if (spec.storage == Spec::Storage::writeOnly)
             continue;
         const char* name = spec.key;
-        if (! element.hasAttribute (name))
+        if (!element.hasAttribute (name))
         {
-            if (spec.otherKeyUse == Spec::OtherKey::none || ! element.hasAttribute (spec.otherKey))
+            if (spec.otherKeyUse == Spec::OtherKey::none || !element.hasAttribute (spec.otherKey))
                 continue;
             name = spec.otherKey;
         }

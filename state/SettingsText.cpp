@@ -14,7 +14,7 @@ std::string trimmed (const juce::String& text)
 template <typename T>
 std::optional<T> parseWhole (const std::string& s)
 {
-    T value {};
+    T value{};
     const auto* first = s.data();
     const auto* last = s.data() + s.size();
     if (first == last)
@@ -30,6 +30,20 @@ juce::String formatShortest (T value)
 {
     char buffer[64];
     const auto [end, error] = std::to_chars (buffer, buffer + sizeof (buffer), value);
+    jassert (error == std::errc());
+    return juce::String (buffer, static_cast<size_t> (end - buffer));
+}
+
+// The shortest text that reads back exactly, in plain decimals for the magnitudes
+// settings hold (0.0003 rather than 3e-04), with an exponent only far outside them.
+template <typename T>
+juce::String formatShortestReal (T value)
+{
+    const auto magnitude = std::abs (value);
+    const bool plain = value == 0 || (magnitude >= T (1.0e-5) && magnitude < T (1.0e15));
+    char buffer[64];
+    const auto [end, error] = plain ? std::to_chars (buffer, buffer + sizeof (buffer), value, std::chars_format::fixed)
+                                    : std::to_chars (buffer, buffer + sizeof (buffer), value);
     jassert (error == std::errc());
     return juce::String (buffer, static_cast<size_t> (end - buffer));
 }
@@ -55,7 +69,7 @@ std::optional<int> parseInt (const juce::String& text)
 std::optional<juce::uint64> parseBits (const juce::String& text)
 {
     const auto s = trimmed (text);
-    if (! s.empty() && s.front() == '-')
+    if (!s.empty() && s.front() == '-')
     {
         if (const auto negative = parseWhole<long long> (s))
             return static_cast<juce::uint64> (*negative);
@@ -69,7 +83,7 @@ std::optional<juce::uint64> parseBits (const juce::String& text)
 std::optional<double> parseDouble (const juce::String& text)
 {
     const auto value = parseWhole<double> (trimmed (text));
-    if (! value || ! std::isfinite (*value))
+    if (!value || !std::isfinite (*value))
         return std::nullopt;
     return value;
 }
@@ -79,7 +93,7 @@ std::optional<float> parseFloat (const juce::String& text)
     // Parsed as float directly: going through double could round a halfway case
     // differently from the float that was written.
     const auto value = parseWhole<float> (trimmed (text));
-    if (! value || ! std::isfinite (*value))
+    if (!value || !std::isfinite (*value))
         return std::nullopt;
     return value;
 }
@@ -101,20 +115,20 @@ juce::String formatBits (juce::uint64 value)
 
 juce::String formatFloat (float value)
 {
-    return formatShortest (value);
+    return formatShortestReal (value);
 }
 
 juce::String formatDouble (double value)
 {
-    return formatShortest (value);
+    return formatShortestReal (value);
 }
 
 bool readAttribute (const juce::XmlElement& element, const char* key, bool& value)
 {
-    if (! element.hasAttribute (key))
+    if (!element.hasAttribute (key))
         return false;
     const auto parsed = parseBool (element.getStringAttribute (key));
-    if (! parsed)
+    if (!parsed)
         return false;
     value = *parsed;
     return true;
@@ -122,10 +136,10 @@ bool readAttribute (const juce::XmlElement& element, const char* key, bool& valu
 
 bool readAttribute (const juce::XmlElement& element, const char* key, int& value, int minimum, int maximum)
 {
-    if (! element.hasAttribute (key))
+    if (!element.hasAttribute (key))
         return false;
     const auto parsed = parseInt (element.getStringAttribute (key));
-    if (! parsed || *parsed < minimum || *parsed > maximum)
+    if (!parsed || *parsed < minimum || *parsed > maximum)
         return false;
     value = *parsed;
     return true;

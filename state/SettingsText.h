@@ -1,7 +1,6 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
-
 #include <limits>
 #include <optional>
 

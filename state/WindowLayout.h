@@ -3,7 +3,6 @@
 #include "state/CustomWindowLayoutState.h"
 
 #include <juce_graphics/juce_graphics.h>
-
 #include <string>
 #include <vector>
 
@@ -16,7 +15,10 @@ struct MVWindowBounds
     int height = 0;
 
     juce::Rectangle<int> toRectangle() const { return { left, top, width, height }; }
-    static MVWindowBounds fromRectangle (juce::Rectangle<int> r) { return { r.getX(), r.getY(), r.getWidth(), r.getHeight() }; }
+    static MVWindowBounds fromRectangle (juce::Rectangle<int> r)
+    {
+        return { r.getX(), r.getY(), r.getWidth(), r.getHeight() };
+    }
 
     std::unique_ptr<juce::XmlElement> getState (const juce::String& elementName) const;
     /** Missing or unreadable values (a negative size among them) keep theirs. */
@@ -47,7 +49,7 @@ struct MVWindowState
 /** One open analysis plot window. */
 struct MVAnalysisWindowState
 {
-    int plotType = 0;   // AnalysisPage::PlotType, 0 to 4
+    int plotType = 0; // AnalysisPage::PlotType, 0 to 4
     bool plotMaximised = false;
     int left = 100;
     int top = 100;
@@ -89,7 +91,7 @@ class MVWindowLayout
 public:
     class Presets;
 
-    MVWindowBounds mainWindowBounds;   // "MainWindowBounds"
+    MVWindowBounds mainWindowBounds; // "MainWindowBounds"
     MVWindowState tunerWindowState;
     MVWindowState soundWheelWindowState;
     MVWindowState soundStringWindowState;
@@ -98,8 +100,8 @@ public:
     MVWindowState metronomeWindowState;
     MVWindowState preferencesWindowState;
     MVWindowState layoutManagerWindowState;
-    MVCustomWindowLayoutState customLayoutDetailState;   // the Custom tab's pane tree
-    int mainWindowTab = 0;   // current tab of the main window; checked against the tab count where used
+    MVCustomWindowLayoutState customLayoutDetailState; // the Custom tab's pane tree
+    int mainWindowTab = 0; // current tab of the main window; checked against the tab count where used
     std::vector<MVAnalysisWindowState> analysisWindowStates;
     std::vector<MVCustomLayoutWindowState> customLayoutWindowStates;
 
@@ -120,7 +122,7 @@ class MVWindowLayout::Presets
 public:
     struct Entry
     {
-        std::string name;   // UTF-8
+        std::string name; // UTF-8
         MVWindowLayout layout;
 
         bool operator== (const Entry&) const = default;
