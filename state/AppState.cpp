@@ -21,8 +21,11 @@ void AppState::resolveFolders()
     assetsFolderPath = DataFolders::getAssetsFolder().getFullPathName();
     resourceAssetsFolderPath = assetsFolderPath;
 
-    recordingsRootUrl = juce::URL (DataFolders::getRecordingsFolder());
-    browseFolderUrl = recordingsRootUrl;
+    // Two fresh URLs rather than a copy: copy-assigning a juce::URL copies its empty
+    // post data with memcpy from a null pointer, which the sanitizers stop at.
+    const auto recordings = DataFolders::getRecordingsFolder();
+    recordingsRootUrl = juce::URL (recordings);
+    browseFolderUrl = juce::URL (recordings);
 
     auto exportFolder = DataFolders::getExportFolder();
     exportFolder.createDirectory();

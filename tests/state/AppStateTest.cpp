@@ -71,5 +71,5 @@ TEST_F (AppStateTest, ResolvesAndCreatesItsFolders)
     const auto recordings = root.root().getChildFile ("Music/Marovin");
     EXPECT_TRUE (recordings.isDirectory());
     EXPECT_EQ (state->recordingsRootUrl.getLocalFile(), recordings);
-    EXPECT_EQ (state->browseFolderUrl, state->recordingsRootUrl);
+    EXPECT_EQ (state->browseFolderUrl.getLocalFile(), recordings); // (URL::operator== trips the sanitizers)
 }
