@@ -1,5 +1,5 @@
-#include "state/AppState.h"
 #include "state/MVConfig.h"
+#include "support/FakeMainComponentServices.h"
 
 #include <gtest/gtest.h>
 
@@ -28,31 +28,6 @@ MVConfig::WindowLayout sampleLayout()
     return layout;
 }
 
-/** Stands in for the main component: fixed bounds, and a pane it adds to the layout. */
-struct FakeMainComponent : MainComponentServices
-{
-    void showPopTip (const juce::String&, int, juce::Component*, int) override {}
-    void updateStuff (bool) override {}
-    void updateTabImages() override {}
-    void setActivitySpinnerActive (bool) override {}
-    juce::Rectangle<int> getMainWindowBounds() const override { return bounds; }
-    void saveWindowsState (MVWindowLayout& layout) override
-    {
-        ++saves;
-        layout.mainWindowTab = tab;
-    }
-
-    juce::Rectangle<int> bounds{ 11, 22, 333, 444 };
-    int tab = 2;
-    int saves = 0;
-};
-
-struct RegisteredMainComponent
-{
-    RegisteredMainComponent() { AppState::getInstance()->mainComponentServices = &fake; }
-    ~RegisteredMainComponent() { AppState::getInstance()->mainComponentServices = nullptr; }
-    FakeMainComponent fake;
-};
 } // namespace
 
 TEST (WindowLayout, LayoutsWithNestedPanesAndPresetsRoundTrip)
@@ -163,18 +138,21 @@ TEST (WindowLayout, DamagedBoundsKeepTheirValues)
 
 TEST (WindowLayout, SavingALayoutCapturesTheLiveArrangementUnderAUniqueName)
 {
-    RegisteredMainComponent main;
+    mvtest::FakeMainComponentServices main;
+    int tab = 2;
+    main.mainWindowBounds = { 11, 22, 333, 444 };
+    main.onSaveWindowsState = [&tab] (MVWindowLayout& layout) { layout.mainWindowTab = tab; };
     MVConfig config;
 
     EXPECT_EQ (config.saveCurrentWindowLayout ("Layout", true), "Layout");
-    main.fake.tab = 3;
+    tab = 3;
     EXPECT_EQ (config.saveCurrentWindowLayout ("Layout", true), "Layout 2");
     EXPECT_EQ (config.saveCurrentWindowLayout ("Layout", true), "Layout 3");
-    EXPECT_EQ (main.fake.saves, 3);
+    EXPECT_EQ (main.windowStateSaves, 3);
 
     // Without makeUnique the preset of that name is replaced in place.
-    main.fake.tab = 1;
-    main.fake.bounds = { 0, 0, 800, 600 };
+    tab = 1;
+    main.mainWindowBounds = { 0, 0, 800, 600 };
     EXPECT_EQ (config.saveCurrentWindowLayout ("Layout 2", false), "Layout 2");
 
     const auto& presets = config.windowLayoutPresets;

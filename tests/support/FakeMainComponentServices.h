@@ -1,0 +1,56 @@
+#pragma once
+
+#include "state/AppState.h"
+
+#include <functional>
+#include <vector>
+
+namespace mvtest
+{
+/** Stands in for the GUI's main component in tests without a window: records what
+    the controller and the settings ask of it. Registers itself in AppState for its
+    lifetime (and unregisters afterwards), so code under test finds it there. */
+class FakeMainComponentServices : public MainComponentServices
+{
+public:
+    FakeMainComponentServices() { AppState::getInstance()->mainComponentServices = this; }
+    ~FakeMainComponentServices() override
+    {
+        if (auto* state = AppState::getInstanceWithoutCreating();
+            state != nullptr && state->mainComponentServices == this)
+            state->mainComponentServices = nullptr;
+    }
+
+    struct PopTip
+    {
+        juce::String text;
+        int durationMs;
+        int width;
+    };
+
+    void showPopTip (const juce::String& text, int durationMs, juce::Component*, int width) override
+    {
+        popTips.push_back ({ text, durationMs, width });
+    }
+    void updateStuff (bool relayout) override { updates.push_back (relayout); }
+    void updateTabImages() override { ++tabImageUpdates; }
+    void setActivitySpinnerActive (bool active) override { spinnerActive = active; }
+    juce::Rectangle<int> getMainWindowBounds() const override { return mainWindowBounds; }
+    void saveWindowsState (MVWindowLayout& layout) override
+    {
+        ++windowStateSaves;
+        if (onSaveWindowsState)
+            onSaveWindowsState (layout);
+    }
+
+    std::vector<PopTip> popTips;
+    std::vector<bool> updates; // the relayout flag of each updateStuff call
+    int tabImageUpdates = 0;
+    bool spinnerActive = false;
+    juce::Rectangle<int> mainWindowBounds{ 100, 100, 400, 600 };
+    int windowStateSaves = 0;
+    std::function<void (MVWindowLayout&)> onSaveWindowsState;
+
+    JUCE_DECLARE_NON_COPYABLE (FakeMainComponentServices)
+};
+} // namespace mvtest
