@@ -185,8 +185,8 @@ public:
     bool showVisualTuner = true;         // the sound page shows its bar tuner
 
     // Shell.
-    int recPlaySidebarRequested = 0; // non-zero while the user asked for the record/play sidebar
-    juce::String interfaceLanguage;  // code of the interface language in force ("en-us" after a failure)
+    int recPlaySidebarRequested = 0;  // non-zero while the user asked for the record/play sidebar
+    juce::String currentLanguageCode; // code of the interface language in force ("en-us" after a failure)
 
     /** The factory values that "Reset to Default" rows and a settings reset copy back. */
     static constexpr std::array<int, 4> quickTransposeDefaults{ 0, -2, -9, -7 };
