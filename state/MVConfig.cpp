@@ -77,6 +77,11 @@ MVConfig::MVConfig()
     , tunerIntParameters (factoryTunerIntParameters)
 {
     setOptionsToDefaults();
+    resetToFactoryMetronomePresets();
+    resetToFactoryDroneSequencePresets();
+    basicMetronomeGroup.name = "Basic";
+    basicMetronomeGroup.presets.emplace_back (203, 104);
+    basicMetronomeGroup.recomputeBarNumbers();
 }
 
 std::unique_ptr<juce::XmlElement> MVConfig::getState() const

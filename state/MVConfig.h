@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/DroneSequencePresetGroup.h"
+#include "model/MetronomePresetGroup.h"
 #include "model/XmlSerializable.h"
 #include "state/ReverbParams.h"
 #include "state/WindowLayout.h"
@@ -111,6 +113,104 @@ public:
     /** Set by setState when a "MVConfig" element was read: the current layout then
         came from the settings file. */
     bool windowLayoutLoaded = false;
+
+    //==============================================================================
+    // Metronome preset groups, kept in ".met_presets.xml" (root "MVMetronomePresets")
+
+    /** The basic-mode group while use_basic_met is on; otherwise the group at
+        current_met_group, which becomes 0 when it is out of range. With no groups at
+        all the factory group is installed first. Never null; modifiable in place. */
+    MetronomePresetGroup* getCurrentMetronomeGroup();
+
+    /** The group at index; -1 gives the basic-mode group while use_basic_met is on;
+        any other invalid index the first group (the factory group installed first
+        when there is none). Never null. */
+    MetronomePresetGroup* getMetronomeGroup (int index);
+
+    /** Inserts a new default group at min(index, group count) (a negative index
+        inserts at the front) and returns it. Pointers into the group list taken
+        before may no longer be valid. */
+    MetronomePresetGroup* insertMetronomeGroup (int index);
+
+    /** Erases the group at index; an index out of range is ignored. current_met_group
+        is not adjusted. */
+    void removeMetronomeGroup (int index);
+
+    /** name when no group has it, else name + " (n)" with the smallest n from 1 up
+        that no group has. */
+    juce::String getUniqueMetronomeGroupName (const juce::String& name) const;
+
+    /** The groups become the factory list: one group "Default" with one 4/4 preset,
+        made current. */
+    void resetToFactoryMetronomePresets();
+
+    /** The assistant preset in use: the basic-mode one while use_basic_met is on. */
+    MetronomePreset& getActiveAutomatePreset();
+
+    /** Reads a metronome presets file (absolute path, UTF-8): false, changing
+        nothing, when it does not parse or its root is not "MVMetronomePresets". */
+    bool loadMetronomePresets (const std::string& path);
+
+    /** Reads a "MVMetronomePresets" element: current_met_group, the groups of
+        "MetroPresetGroups" (each that reads; the list is kept when that child is
+        missing), the basic-mode group and the two assistant presets. False for
+        another root name. */
+    bool setMetronomePresetsState (const juce::XmlElement& root);
+
+    /** The "MVMetronomePresets" element of the groups, the basic-mode group and the
+        two assistant presets, in the file's order. */
+    std::unique_ptr<juce::XmlElement> getMetronomePresetsState() const;
+
+    std::vector<MetronomePresetGroup> metronomeGroups;
+    int current_met_group = 0;
+    MetronomePresetGroup basicMetronomeGroup;              // the simple metronome's own group
+    MetronomePreset automateMetroPreset;                   // the assistant preset of the advanced metronome
+    MetronomePreset basicAutomateMetroPreset;              // the assistant preset of the simple metronome
+    std::vector<MetronomePreset> metronomePresetClipboard; // copied presets, never saved
+
+    //==============================================================================
+    // Exercise collections, kept in ".drone_presets.xml" (root "MVDroneSequencePresets")
+
+    /** The collection at index when valid, else the first; with none at all the
+        factory list is installed (and made current) first. Never null. */
+    DroneSequencePresetGroup* getDroneSeqGroup (int index);
+
+    /** The collection at current_seq_group, which becomes 0 when it is out of range;
+        the factory list first when there is none. Never null. */
+    DroneSequencePresetGroup* getCurrentDroneSeqGroup();
+
+    /** Inserts a new empty collection (no name, no exercises) at min(index, count)
+        and returns it; references taken before may no longer be valid. */
+    DroneSequencePresetGroup* insertDroneSeqGroup (int index);
+
+    /** name when no collection has exactly that name, else name + " (n)" for the
+        smallest n from 1 up that none has. */
+    juce::String getUniqueDroneSeqGroupName (const juce::String& name) const;
+
+    /** The collection named by the translated "Imported Exercises", appended when missing. */
+    DroneSequencePresetGroup* getImportedDroneSeqGroup();
+
+    /** The collections become the factory list (one empty collection "Default"),
+        made current. */
+    void resetToFactoryDroneSequencePresets();
+
+    /** Reads a "MVDroneSequencePresets" element (exact name; false otherwise): the
+        first child named "DroneSequencePresetGroups" (any letter case) replaces the
+        collections with those of its children that read; an empty list becomes the
+        factory list; current_seq_group is kept only when it names a collection, else
+        0; the first "DroneSequencePreset" child (any letter case) is read into the
+        current exercise. */
+    bool setDroneSequencePresetsState (const juce::XmlElement& root);
+
+    /** The "MVDroneSequencePresets" element: current_seq_group, the collections and
+        the current exercise. */
+    std::unique_ptr<juce::XmlElement> getDroneSequencePresetsState() const;
+
+    std::vector<DroneSequencePresetGroup> droneSeqGroups;
+    int current_seq_group = 0;
+    /** The current exercise, overwritten by the controller each time it builds one;
+        its drone sequence is what the engine start hands to the drone sequencer. */
+    DroneSequencePreset currentDroneSequencePreset;
 
     //==============================================================================
     // Tuner tables (built in, never saved)

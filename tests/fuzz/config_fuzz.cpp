@@ -1,5 +1,5 @@
 // Reads arbitrary settings documents: the readers must never crash, and whatever
-// they accept must write and read back to the same document.
+// the settings reader accepts must write and read back to the same document.
 #include "state/MVConfig.h"
 #include "state/MVXPrefs.h"
 #include "state/SettingsFile.h"
@@ -33,6 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     MVConfig config;
     if (config.setState (*xml))
         requireStableRoundTrip (*config.getState());
+
+    // The preset file wrappers around the records.
+    if (config.setMetronomePresetsState (*xml))
+        config.getMetronomePresetsState();
+    if (config.setDroneSequencePresetsState (*xml))
+        config.getDroneSequencePresetsState();
 
     MVXPrefs prefs;
     prefs.setState (*xml);

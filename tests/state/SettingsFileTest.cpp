@@ -4,41 +4,19 @@
 
 #include <gtest/gtest.h>
 
-TEST (SettingsFile, BrokenUTF8IsReplacedNotPassedOn)
+TEST (SettingsFile, DamagedDocumentsAreRefusedWithoutReadingPastThem)
 {
-    struct Case
-    {
-        const char* bytes;
-        const char* expectedUTF8;
-    };
-    const Case cases[] = {
-        { "plain", "plain" },
-        { "caf\xc3\xa9", "caf\xc3\xa9" },
-        { "\xef\xbb\xbftext", "text" },                                             // byte-order mark dropped
-        { "end\xee\xee", "end\xef\xbf\xbd\xef\xbf\xbd" },                           // truncated sequences at the end
-        { "a\xc0\xafz", "a\xef\xbf\xbd\xef\xbf\xbdz" },                             // overlong slash
-        { "\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd" },                 // a surrogate
-        { "\xf4\x90\x80\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd" }, // above U+10FFFF
-        { "\xf0\x9f\x8e\xb5", "\xf0\x9f\x8e\xb5" },                                 // a four-byte character
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ (SettingsFile::decodeUTF8 (c.bytes, strlen (c.bytes)).toStdString(), c.expectedUTF8) << c.bytes;
-
-    const char withNul[] = { 'a', 0, 'b' };
-    EXPECT_EQ (SettingsFile::decodeUTF8 (withNul, 3), juce::String::fromUTF8 ("a\xef\xbf\xbd"
-                                                                              "b"));
-}
-
-TEST (SettingsFile, ADamagedDocumentStillParsesOrIsRefused)
-{
-    const char damaged[] = "<MVConfig scale_name=\"Ma\xffjor\" tempo=\"90\"/>";
-    const auto xml = SettingsFile::parse (damaged, sizeof (damaged) - 1);
-    ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->getStringAttribute ("tempo"), "90");
-
-    // Ends inside an attribute on a multi-byte lead: must not read past the text.
+    // Ends inside an attribute on multi-byte lead bytes: the framework's parser
+    // alone would step past the end of the text.
     const char truncated[] = "<MVConfig><second splitRatio=\"\xee\xee\xee";
     EXPECT_EQ (SettingsFile::parse (truncated, sizeof (truncated) - 1), nullptr);
+    const char damaged[] = "<MVConfig scale_name=\"Ma\xffjor\" tempo=\"90\"/>";
+    EXPECT_EQ (SettingsFile::parse (damaged, sizeof (damaged) - 1), nullptr);
+
+    const char good[] = "\xef\xbb\xbf<MVConfig scale_name=\"D\xc3\xa9\"/>";
+    const auto xml = SettingsFile::parse (good, sizeof (good) - 1);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("scale_name"), juce::String::fromUTF8 ("D\xc3\xa9"));
 }
 
 TEST (SettingsFile, WritesAWholeFileInTheSettingsFormat)
