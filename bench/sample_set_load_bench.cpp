@@ -1,35 +1,17 @@
 // Loading factory sample sets as the metronome and the tone generator do: the
 // descriptor read and every sample decoded into memory. The click set must load
 // well within 50 ms so a sound change is instant.
+#include "FactoryCatalogue.h"
 #include "engine/ESFAudioFormat.h"
 #include "engine/SampleSet.h"
-#include "engine/SampleSetManager.h"
-#include "state/DataFolders.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
-/** The build's factory archives unpacked once into a temporary folder. */
-const KavoAudio::SampleSetManager& catalogue()
-{
-    static juce::TemporaryFile folder;
-    static KavoAudio::SampleSetManager manager;
-    static bool unpacked = false;
-    if (!unpacked)
-    {
-        unpacked = true;
-        for (auto& zip : DataFolders::getAssetsFolder().findChildFiles (juce::File::findFiles, false, "*_v???.zip"))
-            juce::ZipFile (zip).uncompressTo (folder.getFile().getChildFile (zip.getFileNameWithoutExtension()));
-        manager.userFolder = folder.getFile().getFullPathName().toStdString();
-        manager.rescan();
-    }
-    return manager;
-}
-
 void loadSet (benchmark::State& state, const std::string& name)
 {
-    auto info = catalogue().findSampleSet (name);
+    auto info = factoryCatalogue().findSampleSet (name);
     if (!info.has_value())
     {
         state.SkipWithError ("the factory sets are not in the assets folder");

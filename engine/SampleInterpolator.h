@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace KavoAudio
@@ -45,16 +46,32 @@ public:
         const float t = scaled - (float)phase;
         const float* row0 = kernel + phase * taps;
         const float* row1 = row0 + taps;
-        float a = 0.0f, b = 0.0f;
-        for (int k = 0; k < taps; ++k)
+
+        // Four independent lanes in each of two accumulators per row: the sums do not
+        // wait on one another, which is what makes 32 taps cheap enough for many voices.
+        Lanes a0{}, a1{}, b0{}, b1{};
+        for (int k = 0; k < taps; k += 8)
         {
-            a += window[k] * row0[k];
-            b += window[k] * row1[k];
+            const Lanes x0 = load (window + k), x1 = load (window + k + 4);
+            a0 += x0 * load (row0 + k);
+            a1 += x1 * load (row0 + k + 4);
+            b0 += x0 * load (row1 + k);
+            b1 += x1 * load (row1 + k + 4);
         }
-        return a + t * (b - a);
+        const Lanes a = a0 + a1, b = b0 + b1;
+        const Lanes v = a + t * (b - a);
+        return (v[0] + v[1]) + (v[2] + v[3]);
     }
 
 private:
+    using Lanes = float __attribute__ ((vector_size (16)));
+    static Lanes load (const float* p) noexcept
+    {
+        Lanes v;
+        std::memcpy (&v, p, sizeof (v));
+        return v;
+    }
+
     SampleInterpolator();
 
     // kernelSteps.size() kernels of (phases + 1) rows of taps weights; row p holds

@@ -64,7 +64,7 @@ public:
     /** The catalogue in which loadInstrument looks sets up, and the format manager
         that reads their files; both are not owned and must outlive the synthesiser.
         Each is set under getLock(). */
-    void setSampleSetManager (SampleSetManager* manager);
+    void setSampleSetManager (const SampleSetManager* manager);
     void setAudioFormatManager (juce::AudioFormatManager* manager);
     /** Guards the catalogue and format manager pointers. Never taken on the audio thread. */
     juce::CriticalSection& getLock() noexcept { return lock; }
@@ -131,7 +131,7 @@ private:
     void writeOutput (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) const noexcept;
 
     juce::CriticalSection lock; // guards the two pointers below
-    SampleSetManager* sampleSetManager = nullptr;
+    const SampleSetManager* sampleSetManager = nullptr;
     juce::AudioFormatManager* formatManager = nullptr;
 
     SampleSet loadedSet;

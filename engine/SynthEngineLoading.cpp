@@ -12,7 +12,7 @@ constexpr int settleStepMs = 10;
 constexpr int settleSteps = 100;
 } // namespace
 
-void SynthEngine::setSampleSetManager (SampleSetManager* manager)
+void SynthEngine::setSampleSetManager (const SampleSetManager* manager)
 {
     const juce::ScopedLock guard (lock);
     sampleSetManager = manager;
@@ -35,7 +35,7 @@ void SynthEngine::loadInstrument (const std::string& sampleSetName, bool inBackg
 
 void SynthEngine::runLoad (const SynthLoaderThread::Request& request, bool inBackground)
 {
-    SampleSetManager* sets;
+    const SampleSetManager* sets;
     juce::AudioFormatManager* formats;
     {
         const juce::ScopedLock guard (lock);

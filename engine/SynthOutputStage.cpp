@@ -6,8 +6,8 @@ namespace KavoAudio
 {
 SynthOutputStage::SynthOutputStage()
 {
-    gain.setCurrentAndTargetValue (1.0f);
-    reverbMix.setCurrentAndTargetValue (0.0f);
+    gain.setCurrent (1.0f);
+    reverbMix.setCurrent (0.0f);
 }
 
 void SynthOutputStage::setTargetGain (float newGain)
@@ -38,11 +38,11 @@ void SynthOutputStage::prepare (double sampleRate, int maxBlockSize)
     parametersChanged.store (true);
 
     const float startGain = targetGain.load();
-    gain.reset (sampleRate, gainRampSeconds);
-    gain.setCurrentAndTargetValue (startGain);
+    gainRampSamples = (int)std::ceil (gainRampSeconds * sampleRate);
+    gain.setCurrent (startGain);
     currentGain.store (startGain);
-    reverbMix.reset (sampleRate, reverbFadeSeconds);
-    reverbMix.setCurrentAndTargetValue (reverbEnabled.load() ? 1.0f : 0.0f);
+    reverbFadeSamples = (int)std::ceil (reverbFadeSeconds * sampleRate);
+    reverbMix.setCurrent (reverbEnabled.load() ? 1.0f : 0.0f);
 }
 
 void SynthOutputStage::takeReverbParameters() noexcept
@@ -62,8 +62,10 @@ void SynthOutputStage::process (float* left, float* right, int numSamples) noexc
 
     // Reverb: the block runs through it while it is on or fading; the output is the
     // dry block crossfaded towards the reverb's output (which holds the dry part too).
-    reverbMix.setTargetValue (reverbEnabled.load (std::memory_order_relaxed) ? 1.0f : 0.0f);
-    if (reverbMix.isSmoothing() || reverbMix.getTargetValue() > 0.0f)
+    const float mixTarget = reverbEnabled.load (std::memory_order_relaxed) ? 1.0f : 0.0f;
+    if (mixTarget != reverbMix.getTarget())
+        reverbMix.moveTo (mixTarget, reverbFadeSamples);
+    if (reverbMix.isMoving() || reverbMix.getTarget() > 0.0f)
     {
         if (!reverbRunning)
         {
@@ -77,7 +79,7 @@ void SynthOutputStage::process (float* left, float* right, int numSamples) noexc
         reverb.processStereo (wetLeft, wetRight, numSamples);
         for (int i = 0; i < numSamples; ++i)
         {
-            const float mix = reverbMix.getNextValue();
+            const float mix = reverbMix.next();
             left[i] += mix * (wetLeft[i] - left[i]);
             right[i] += mix * (wetRight[i] - right[i]);
         }
@@ -85,21 +87,23 @@ void SynthOutputStage::process (float* left, float* right, int numSamples) noexc
     else
         reverbRunning = false;
 
-    gain.setTargetValue (targetGain.load (std::memory_order_relaxed));
-    if (gain.isSmoothing())
+    const float newGain = targetGain.load (std::memory_order_relaxed);
+    if (newGain != gain.getTarget())
+        gain.moveTo (newGain, gainRampSamples);
+    if (gain.isMoving())
     {
         for (int i = 0; i < numSamples; ++i)
         {
-            const float g = gain.getNextValue();
+            const float g = gain.next();
             left[i] *= g;
             right[i] *= g;
         }
     }
     else
     {
-        juce::FloatVectorOperations::multiply (left, gain.getTargetValue(), numSamples);
-        juce::FloatVectorOperations::multiply (right, gain.getTargetValue(), numSamples);
+        juce::FloatVectorOperations::multiply (left, gain.getTarget(), numSamples);
+        juce::FloatVectorOperations::multiply (right, gain.getTarget(), numSamples);
     }
-    currentGain.store (gain.getCurrentValue(), std::memory_order_relaxed);
+    currentGain.store (gain.getCurrent(), std::memory_order_relaxed);
 }
 } // namespace KavoAudio

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SmoothRamp.h"
+
 #include <atomic>
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -50,7 +52,8 @@ private:
     std::atomic<bool> parametersChanged{ true };
 
     // Audio thread only (after prepare).
-    juce::LinearSmoothedValue<float> gain, reverbMix;
+    SmoothRamp gain, reverbMix;
+    int gainRampSamples = 0, reverbFadeSamples = 0;
     juce::Reverb reverb;
     juce::AudioBuffer<float> wet;
     bool reverbRunning = false;

@@ -20,6 +20,11 @@ constexpr double endFadeFrames = 64.0;
 constexpr double gainSwingSeconds = 0.01;
 constexpr double twoPi = 2.0 * std::numbers::pi;
 constexpr int windowTail = SampleInterpolator::taps - SampleInterpolator::leftTaps;
+
+int rampSamples (float seconds, float shortest, double deviceRate) noexcept
+{
+    return (int)std::ceil (std::max (seconds, shortest) * deviceRate);
+}
 } // namespace
 
 float SynthVoice::vibratoHz (float rate, int midiNote, bool rateAuto) noexcept
@@ -48,13 +53,15 @@ void SynthVoice::start (const LoadedSample& newSample, const SampleSetData* newS
     fastFirst = SampleInterpolator::leftTaps - 1;
     fastEnd = (looping ? loopEnd : numFrames + LoadedSample::guardFrames) - windowTail;
     position = 0.0;
+    wrapped = false;
 
     glideOffset = glidePerSample = 0.0;
     glideSamplesLeft = 0;
 
     stage = Stage::attack;
     level = 0.0f;
-    attackPerSample = (float)(1.0 / (std::max (attackSeconds, shortestAttackSeconds) * params.deviceRate));
+    ramp.setCurrent (0.0f);
+    ramp.moveTo (1.0f, rampSamples (attackSeconds, shortestAttackSeconds, params.deviceRate));
 
     velocityGain = newVelocityGain;
     gainStepLimit = (float)(1.0 / (gainSwingSeconds * params.deviceRate));
@@ -88,7 +95,8 @@ void SynthVoice::glideTo (int newNote, float newVelocityGain, float glideSeconds
 
     // Back to full level from wherever the envelope was, at the attack's rate.
     stage = Stage::attack;
-    attackPerSample = (float)(1.0 / (std::max (attackSeconds, shortestAttackSeconds) * params.deviceRate));
+    ramp.setCurrent (level);
+    ramp.moveTo (1.0f, rampSamples ((1.0f - level) * attackSeconds, shortestAttackSeconds, params.deviceRate));
     velocityGain = newVelocityGain;
     keyDown = true;
     heldBySustain = ringing = false;
@@ -98,10 +106,18 @@ void SynthVoice::release (float releaseSeconds, double deviceRate) noexcept
 {
     if (stage == Stage::idle || stage == Stage::fade || stage == Stage::release)
         return;
-    const double samples = std::max (releaseSeconds, shortestReleaseSeconds) * deviceRate;
+    // Over the first quarter the exponent grows as the square of time, then linearly:
+    // the curve spans releaseSeconds in all.
+    const double total = std::max (releaseSeconds, shortestReleaseSeconds) * deviceRate;
+    const double warmup = std::max (1.0, std::floor (total / 4.0));
+    const double exponentialPart = total - warmup / 2.0;
+    const double perSample = std::pow ((double)releaseFloor, 1.0 / exponentialPart);
     releaseFrom = level;
     releaseX = 1.0f;
-    releaseMultiplier = (float)std::pow ((double)releaseFloor, 1.0 / samples);
+    releaseMultiplier = (float)std::pow (perSample, 1.0 / (2.0 * warmup));
+    releaseGrowth = (float)std::pow (perSample, 1.0 / warmup);
+    releaseFinalMultiplier = (float)perSample;
+    releaseWarmup = (int)warmup;
     stage = Stage::release;
 }
 
@@ -114,7 +130,8 @@ void SynthVoice::fadeOut (float seconds, double deviceRate) noexcept
         stop();
         return;
     }
-    fadePerSample = (float)(level / (std::max (seconds, shortestReleaseSeconds) * deviceRate));
+    ramp.setCurrent (level);
+    ramp.moveTo (0.0f, rampSamples (seconds, shortestReleaseSeconds, deviceRate));
     stage = Stage::fade;
 }
 
@@ -134,10 +151,16 @@ void SynthVoice::render (float* left, float* right, int numSamples, const SynthC
     {
         const int n = std::min (controlInterval, numSamples - done);
         updateControl (n, channelState, params);
+        // Most of the time a voice is held: then the envelope, the gains and the end
+        // of the sample need no look per sample.
+        const bool steady = stage == Stage::sustain && gainLeft == targetLeft && gainRight == targetRight &&
+                            (looping || position + (n + 1) * step < (double)numFrames - endFadeFrames);
         if (stereo)
-            renderSamples<2> (left + done, right + done, n);
+            steady ? renderSamples<2, true> (left + done, right + done, n)
+                   : renderSamples<2, false> (left + done, right + done, n);
         else
-            renderSamples<1> (left + done, right + done, n);
+            steady ? renderSamples<1, true> (left + done, right + done, n)
+                   : renderSamples<1, false> (left + done, right + done, n);
         done += n;
     }
 }
@@ -184,8 +207,9 @@ void SynthVoice::readWindow (int channelIndex, std::int64_t index, float* window
     for (int k = 0; k < SampleInterpolator::taps; ++k)
     {
         auto frame = index - (SampleInterpolator::leftTaps - 1) + k;
-        if (looping && frame >= loopEnd)
-            frame = loopStart + (frame - loopStart) % loopLength;
+        // Once the loop has come round, what precedes its start is its own end.
+        if (looping && (frame >= loopEnd || (wrapped && frame < loopStart)))
+            frame = loopStart + ((frame - loopStart) % loopLength + loopLength) % loopLength;
         window[k] = frame >= 0 && frame < numFrames ? data[frame] : 0.0f;
     }
 }
@@ -195,8 +219,8 @@ void SynthVoice::advanceEnvelope() noexcept
     switch (stage)
     {
     case Stage::attack:
-        level += attackPerSample;
-        if (level >= 1.0f)
+        level = ramp.next();
+        if (!ramp.isMoving())
         {
             level = 1.0f;
             stage = Stage::sustain;
@@ -204,6 +228,10 @@ void SynthVoice::advanceEnvelope() noexcept
         break;
     case Stage::release:
         releaseX *= releaseMultiplier;
+        if (releaseWarmup > 0)
+        {
+            releaseMultiplier = --releaseWarmup > 0 ? releaseMultiplier * releaseGrowth : releaseFinalMultiplier;
+        }
         if (releaseX <= releaseFloor)
         {
             level = 0.0f;
@@ -213,8 +241,8 @@ void SynthVoice::advanceEnvelope() noexcept
             level = releaseFrom * (releaseX - releaseFloor) / (1.0f - releaseFloor);
         break;
     case Stage::fade:
-        level -= fadePerSample;
-        if (level <= 0.0f)
+        level = ramp.next();
+        if (!ramp.isMoving())
         {
             level = 0.0f;
             stage = Stage::idle;
@@ -226,7 +254,7 @@ void SynthVoice::advanceEnvelope() noexcept
     }
 }
 
-template <int numChannels>
+template <int numChannels, bool steady>
 void SynthVoice::renderSamples (float* left, float* right, int numSamples) noexcept
 {
     const float* first = sample->getChannel (0);
@@ -258,24 +286,38 @@ void SynthVoice::renderSamples (float* left, float* right, int numSamples) noexc
             }
         }
 
-        float gain = level;
-        if (!looping && endFrame - position < endFadeFrames)
-            gain *= (float)std::max (0.0, (endFrame - position) / endFadeFrames);
+        if constexpr (steady)
+        {
+            left[s] += a * gainLeft;
+            right[s] += b * gainRight;
+        }
+        else
+        {
+            float gain = level;
+            if (!looping && endFrame - position < endFadeFrames)
+                gain *= (float)std::max (0.0, (endFrame - position) / endFadeFrames);
+            if (gainLeft != targetLeft)
+                gainLeft += std::clamp (targetLeft - gainLeft, -gainStepLimit, gainStepLimit);
+            if (gainRight != targetRight)
+                gainRight += std::clamp (targetRight - gainRight, -gainStepLimit, gainStepLimit);
+            left[s] += a * gain * gainLeft;
+            right[s] += b * gain * gainRight;
+            advanceEnvelope();
+        }
 
-        if (gainLeft != targetLeft)
-            gainLeft += std::clamp (targetLeft - gainLeft, -gainStepLimit, gainStepLimit);
-        if (gainRight != targetRight)
-            gainRight += std::clamp (targetRight - gainRight, -gainStepLimit, gainStepLimit);
-
-        left[s] += a * gain * gainLeft;
-        right[s] += b * gain * gainRight;
-
-        advanceEnvelope();
         position += step;
         if (looping)
         {
-            while (position >= loopEndFrame)
-                position -= loopLength;
+            if (position >= loopEndFrame)
+            {
+                while (position >= loopEndFrame)
+                    position -= loopLength;
+                if (!wrapped)
+                {
+                    wrapped = true;
+                    fastFirst = loopStart + SampleInterpolator::leftTaps - 1;
+                }
+            }
         }
         else if (position >= endFrame)
             stage = Stage::idle;

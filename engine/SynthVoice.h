@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/SampleSet.h"
+#include "engine/SmoothRamp.h"
 #include "engine/SynthChannelState.h"
 
 #include <cstdint>
@@ -89,7 +90,8 @@ private:
     static constexpr int controlInterval = 32; // samples between pitch, vibrato and gain updates
 
     void updateControl (int numSamples, const SynthChannelState& channelState, const SynthVoiceParams& params) noexcept;
-    template <int numChannels>
+    /** steady: held at full level with settled gains, away from a sample's end. */
+    template <int numChannels, bool steady>
     void renderSamples (float* left, float* right, int numSamples) noexcept;
     void readWindow (int channelIndex, std::int64_t index, float* window) const noexcept;
     void advanceEnvelope() noexcept;
@@ -103,7 +105,7 @@ private:
     // Reading the sample, in frames of the sample.
     double position = 0.0, step = 1.0;
     const float* kernel = nullptr;
-    bool looping = false;
+    bool looping = false, wrapped = false; // wrapped: the loop has been played through once
     std::int64_t loopStart = 0, loopEnd = 0, numFrames = 0;
     std::int64_t fastFirst = 0, fastEnd = 0; // indices whose window needs neither wrap nor zero fill
 
@@ -111,11 +113,15 @@ private:
     double glideOffset = 0.0, glidePerSample = 0.0;
     std::int64_t glideSamplesLeft = 0;
 
-    // Envelope: attack rises linearly; release follows an exponential bent to end
-    // exactly at zero, level = releaseFrom * (x - releaseFloor) / (1 - releaseFloor).
-    float level = 0.0f, attackPerSample = 1.0f;
-    float releaseFrom = 0.0f, releaseX = 1.0f, releaseMultiplier = 0.0f;
-    float fadePerSample = 0.0f;
+    // Envelope. Attack and fades follow a SmoothRamp. The release is an exponential
+    // bent to end exactly at zero, level = releaseFrom * (x - releaseFloor) / (1 - releaseFloor),
+    // whose rate grows from nothing over its first quarter, so it leaves the held
+    // level without a corner.
+    float level = 0.0f;
+    SmoothRamp ramp;
+    float releaseFrom = 0.0f, releaseX = 1.0f;
+    float releaseMultiplier = 1.0f, releaseGrowth = 1.0f, releaseFinalMultiplier = 1.0f;
+    int releaseWarmup = 0;
 
     // Velocity, expression and pan, smoothed so controller changes never click.
     float velocityGain = 1.0f;

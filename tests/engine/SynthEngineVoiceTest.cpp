@@ -15,6 +15,7 @@ protected:
     {
         offline.addSet ("Sine", { ToneZone{} });
         offline.addSet ("Decay", { ToneZone{ 69, 0, 127, 0.5f, false } });
+        offline.addSet ("LoopFromStart", { ToneZone{ 69, 0, 127, 0.5f, true, 0 } });
         ASSERT_TRUE (offline.load ("Sine"));
         synth().setReleaseTime (0.05f);
     }
@@ -62,6 +63,25 @@ TEST_F (SynthVoices, AHeldNoteSoundsAtItsPitchForAnyReferenceAndBend)
     }
 }
 
+TEST_F (SynthVoices, ALoopComesRoundWithoutASeam)
+{
+    // Played through its loop again and again, a sine is nowhere steeper than a
+    // clean sine of its frequency: the interpolation reads across the loop's seam
+    // as the voice plays it, also when the loop starts at the first frame.
+    for (auto* set : { "Sine", "LoopFromStart" })
+        for (int note : { 69, 64 })
+        {
+            SCOPED_TRACE (testing::Message() << set << ", note " << note);
+            ASSERT_TRUE (offline.load (set));
+            offline.at (0, MidiMessage::noteOn (1, note, (juce::uint8)127));
+            offline.at (samples (1.5), MidiMessage::noteOff (1, note));
+            auto out = offline.renderLeft (samples (1.6));
+            const double frequency = 440.0 * std::exp2 ((note - 69) / 12.0);
+            const double cleanStep = 2 * 0.5 * std::sin (std::numbers::pi * frequency / deviceRate);
+            EXPECT_LE (largestStep (out, samples (0.1), samples (1.5)), cleanStep * 1.002);
+        }
+}
+
 TEST_F (SynthVoices, NotesStartAndStopAtTheirSamplePositions)
 {
     synth().setAttackTime (0.1f);
@@ -73,21 +93,21 @@ TEST_F (SynthVoices, NotesStartAndStopAtTheirSamplePositions)
 
     EXPECT_EQ (peak (out, 0, on), 0.0f) << "nothing before the note-on's sample";
     EXPECT_GT (peak (out, on, on + 100), 0.0f);
-    // The attack rises linearly: half way up after half the attack time.
-    EXPECT_NEAR (peak (out, on + samples (0.045), on + samples (0.055)), 0.25f, 0.02f);
+    // Half way up after half the attack time.
+    EXPECT_NEAR (peak (out, on + samples (0.049), on + samples (0.051)), 0.25f, 0.02f);
     EXPECT_NEAR (peak (out, on + samples (0.15), off), 0.5f, 0.01f);
     // The release falls from the note-off's sample on and ends exactly at its time.
     EXPECT_NEAR (peak (out, off - samples (0.01), off), 0.5f, 0.01f);
     const float midRelease = peak (out, off + samples (0.05), off + samples (0.06));
     EXPECT_GT (midRelease, 0.02f);
-    EXPECT_LT (midRelease, 0.15f);
+    EXPECT_LT (midRelease, 0.25f);
     EXPECT_EQ (peak (out, off + samples (0.201), (int)out.size()), 0.0f);
     EXPECT_EQ (synth().getVoiceEngine().getActiveVoiceCount(), 0);
 
     // Neither end steps: no sample-to-sample jump beyond the tone's own slope.
     const float slope = largestStep (out, off - samples (0.1), off);
     EXPECT_LE (largestStep (out, on - 10, on + samples (0.1)), slope * 1.01f);
-    EXPECT_LE (largestStep (out, off, (int)out.size()), slope * 1.1f);
+    EXPECT_LE (largestStep (out, off, (int)out.size()), slope * 1.01f);
 }
 
 TEST_F (SynthVoices, PedalsHoldWhatTheyShouldAfterTheNoteOff)

@@ -49,7 +49,8 @@ struct ToneZone
     int root = 69;
     int lowKey = 0, highKey = 127;
     float level = 0.5f;
-    bool looping = true; // a steady tone looped over whole periods; else a decaying one
+    bool looping = true;           // a steady tone looped over whole periods; else a decaying one
+    int loopStart = periodsFrames; // and loopStart + 2 * periodsFrames the loop's end
 };
 
 /** Writes a set folder with one sine file per zone and its descriptor. */
@@ -74,8 +75,8 @@ inline KavoAudio::SampleSetInfo writeToneSet (const juce::File& folder, const st
         if (z.looping)
         {
             zone.looping = true;
-            zone.loopStart = periodsFrames;
-            zone.loopEnd = 3 * periodsFrames;
+            zone.loopStart = z.loopStart;
+            zone.loopEnd = z.loopStart + 2 * periodsFrames;
         }
         info.zones.push_back (zone);
     }
