@@ -32,7 +32,8 @@ public:
 
     static const SampleInterpolator& get();
 
-    /** The kernel to use for a step (input frames per output frame). */
+    /** The kernel to use for a step (input frames per output frame).
+        audio thread: no locks, no allocation */
     const float* kernelForStep (double step) const noexcept;
 
     /** The interpolated value at frame i + frac of frames, where window points at

@@ -310,8 +310,9 @@ void SynthVoice::renderSamples (float* left, float* right, int numSamples) noexc
         {
             if (position >= loopEndFrame)
             {
-                while (position >= loopEndFrame)
-                    position -= loopLength;
+                position -= loopLength;
+                if (position >= loopEndFrame) // a step longer than the loop
+                    position = (double)loopStart + std::fmod (position - (double)loopStart, loopLength);
                 if (!wrapped)
                 {
                     wrapped = true;

@@ -59,6 +59,22 @@ private:
     juce::WavAudioFormat wav;
 };
 
+/** A format manager whose WAV readers wait at the gate. */
+struct GatedFormats
+{
+    GatedFormats() { manager.registerFormat (gated, true); }
+
+    bool waitUntilReading() const
+    {
+        for (int i = 0; i < 1000 && !gated->entered; ++i)
+            juce::Thread::sleep (10);
+        return gated->entered;
+    }
+
+    juce::AudioFormatManager manager;
+    GatedWavFormat* gated = new GatedWavFormat();
+};
+
 class Synth : public ::testing::Test
 {
 protected:
@@ -103,14 +119,11 @@ TEST_F (Synth, RenderingNeverWaitsForALoadAndTheSwitchFadesTheOldSetOut)
     offline.at (0, MidiMessage::noteOn (1, 69, (juce::uint8)127));
     offline.render (samples (0.2));
 
-    juce::AudioFormatManager gatedFormats;
-    auto* gated = new GatedWavFormat();
-    gatedFormats.registerFormat (gated, true);
-    synth().setAudioFormatManager (&gatedFormats);
+    GatedFormats formats;
+    auto* gated = formats.gated;
+    synth().setAudioFormatManager (&formats.manager);
     synth().loadInstrument ("Low");
-    for (int i = 0; i < 1000 && !gated->entered; ++i)
-        juce::Thread::sleep (10);
-    ASSERT_TRUE (gated->entered);
+    ASSERT_TRUE (formats.waitUntilReading());
 
     // The loader is stuck reading; a second of blocks renders on meanwhile, and the
     // held note of the old set plays on through it.
@@ -136,6 +149,22 @@ TEST_F (Synth, RenderingNeverWaitsForALoadAndTheSwitchFadesTheOldSetOut)
     EXPECT_NEAR (peak (fresh, samples (0.1), samples (0.2)), 0.3f, 0.01f);
     EXPECT_NEAR (PitchAnalysis::centsAbove (measureFrequency (fresh, samples (0.2), samples (0.2), 440.0), 440.0), 0.0,
                  0.1);
+}
+
+TEST_F (Synth, ARequestWaitingForTheLoaderGivesWayToANewerOne)
+{
+    GatedFormats formats;
+    synth().setAudioFormatManager (&formats.manager);
+    synth().loadInstrument ("Low");
+    ASSERT_TRUE (formats.waitUntilReading());
+    synth().loadInstrument ("Missing");
+    synth().loadInstrument ("Sine");
+    formats.gated->gate.signal();
+
+    ASSERT_TRUE (waitFor ([&] { return recorder.results.size() == 2; }));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_EQ (recorder.results, (std::vector<bool>{ true, true }));
+    EXPECT_EQ (synth().getSampleSet().getName(), "Sine");
 }
 
 TEST_F (Synth, OutputGainRampsToItsTargetWithoutSteps)
