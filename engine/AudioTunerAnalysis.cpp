@@ -1,0 +1,322 @@
+#include "engine/AudioTunerAnalysis.h"
+
+#include "engine/AudioTuner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace KavoAudio
+{
+namespace
+{
+constexpr double levelReleaseSeconds = 0.25; // the level display falls by 1/e in this time
+
+// Fundamentals from below the lowest piano string to above its highest.
+constexpr double lowestFundamental = 25.0;
+constexpr double highestFundamental = 4500.0;
+// The Hann window separates partials that lie 3.5 bins or more apart: a lower
+// fundamental cannot be told from its neighbours in this frame.
+constexpr double minFundamentalBins = 3.5;
+
+// The short frames of the early looks: about 16 and 32 ms rounded up to a power
+// of two (1024 and 2048 samples at 44.1 and 48 kHz); the shorter sees a high
+// note sooner, the longer resolves notes down to about 80 Hz. A look must
+// explain most of the partials' amplitude before it may start a note.
+constexpr double onsetFrameSeconds[] = { 0.016, 0.032 };
+constexpr double maxUnexplainedAtOnset = 0.35;
+
+// At an onset only the strongest partials stand out of the noise yet. Two of
+// them may well be harmonics 2 and 4, which would pass for a fundamental an
+// octave up, so a look needs three partials of the series; a single partial
+// passes for a pure tone only when it stands so far above the noise (45 dB)
+// that any harmonic down to -32 dB would show.
+constexpr int minPartialsAtOnset = 3;
+constexpr double pureToneSnr = 3.0e4;
+// Partials that fit their series ten times worse than their noise explains are
+// not yet separate partials (the look is too short for them): no start on them.
+constexpr double maxMisfitAtOnset = 10.0;
+
+bool convincesAtOnset (const AudioTunerPitchEstimator::Estimate& e)
+{
+    return e.found && e.unexplained <= maxUnexplainedAtOnset && e.misfit <= maxMisfitAtOnset &&
+           (e.numMatches >= minPartialsAtOnset || (e.numMatches == 1 && e.strongestSnr >= pureToneSnr));
+}
+
+// The period look works on the newest 21 ms (1024 samples at 44.1 and 48 kHz),
+// which holds two periods of a 94 Hz tone. Its pitch is good to a few cents.
+constexpr double periodWindowSeconds = 0.021;
+constexpr double periodUncertainty = 0.05; // semitones
+constexpr double minPeriodClarity = 0.85;  // correlation at the period, 1 for a clean periodic tone
+// Above the notes the shortest spectral look resolves well (seven of its bins)
+// the period look is not needed, and its one weakness, a period half the true
+// one when the odd harmonics are weak, is better left to the spectrum.
+constexpr double periodLookTopBins = 7.0;
+
+int powerOfTwoAtOrAbove (int n)
+{
+    int p = 1;
+    while (p < n && p < (1 << 30))
+        p <<= 1;
+    return p;
+}
+
+// The early look runs only on blocks whose level rose this far above the
+// background (the quietest recent level, which follows a rise by 3 dB a second).
+constexpr float onsetRise = 1.58f; // 4 dB
+constexpr double backgroundRiseDbPerSecond = 3.0;
+
+float rmsOf (const float* samples, int count)
+{
+    double sum = 0.0;
+    for (int i = 0; i < count; ++i)
+        sum += (double)samples[i] * samples[i];
+    return (float)std::sqrt (sum / count);
+}
+
+float peakOf (const float* samples, int count)
+{
+    float peak = 0.0f;
+    for (int i = 0; i < count; ++i)
+        peak = std::max (peak, std::abs (samples[i]));
+    return peak;
+}
+} // namespace
+
+AudioTunerAnalysis::AudioTunerAnalysis (AudioTuner& t)
+    : tuner (t)
+    , notes (t, t.history)
+{
+}
+
+int AudioTunerAnalysis::hop() const
+{
+    return std::max (1, frameSize / std::max (1, tuner.overlap.get()));
+}
+
+int AudioTunerAnalysis::run()
+{
+    steps = 0;
+    const auto wanted = tuner.preparedGeneration.get();
+    if (!started || wanted != generation)
+    {
+        generation = wanted;
+        restart();
+    }
+
+    for (;;)
+    {
+        const auto written = tuner.ring.getWritePosition();
+        if (written < readPosition + blockSize)
+            break;
+
+        // Fallen so far behind that the writer is about to overwrite the
+        // samples still needed: skip ahead and start a fresh stretch.
+        if (written - readPosition > (std::uint64_t) (AudioTunerRing::size - maxFrame - 1 - blockSize))
+        {
+            readPosition = historyStart = written - blockSize;
+            nextStep = readPosition + (std::uint64_t)hop();
+            notes.endNote();
+        }
+        processBlock (readPosition + blockSize);
+    }
+    return steps;
+}
+
+void AudioTunerAnalysis::restart()
+{
+    started = true;
+    sampleRate = tuner.preparedSampleRate;
+    tuner.sampleRate = sampleRate;
+    levelDecayPerBlock = (float)std::exp (-blockSize / (sampleRate * levelReleaseSeconds));
+    backgroundRisePerBlock = (float)std::pow (10.0, backgroundRiseDbPerSecond / 20.0 * blockSize / sampleRate);
+    level = background = 0.0f;
+    readPosition = historyStart = tuner.ring.getWritePosition();
+    notes.endNote();
+    notes.closePassage();
+    setUp();
+    nextStep = readPosition + (std::uint64_t)hop();
+}
+
+void AudioTunerAnalysis::setUp()
+{
+    frameSize = std::clamp (powerOfTwoAtOrAbove (tuner.requestedFrame), minFrame, maxFrame);
+    spectrum.prepare (frameSize, sampleRate);
+    estimator.setRange (lowestFundamental, std::min (highestFundamental, 0.45 * sampleRate), minFundamentalBins);
+
+    onsetFramesInUse = 0;
+    for (double seconds : onsetFrameSeconds)
+    {
+        const int size = powerOfTwoAtOrAbove ((int)(seconds * sampleRate));
+        if (size * 2 <= frameSize) // else the frame is short enough by itself
+            onsetSpectra[(size_t)onsetFramesInUse++].prepare (size, sampleRate);
+    }
+
+    const int periodWindow = powerOfTwoAtOrAbove ((int)(periodWindowSeconds * sampleRate));
+    periodicityInUse = periodWindow * 2 <= frameSize;
+    if (periodicityInUse)
+        periodicity.prepare (periodWindow, sampleRate, std::min (highestFundamental, 0.45 * sampleRate));
+    periodLookTop = onsetFramesInUse > 0 ? periodLookTopBins * sampleRate / onsetSpectra[0].getFrameSize() : 0.0;
+
+    frame.assign ((size_t)std::max (frameSize + 1, (int)blockSize), 0.0f);
+    notes.setTiming (hop(), sampleRate);
+    tuner.currentFrame = frameSize;
+    tuner.analysisSize = frameSize;
+    tuner.analysisInitialised = true;
+}
+
+void AudioTunerAnalysis::processBlock (std::uint64_t blockEnd)
+{
+    if (!tuner.analysisInitialised)
+        setUp();
+
+    float blockPeak = 0.0f, blockRms = 0.0f;
+    if (tuner.ring.read (blockEnd, frame.data(), blockSize))
+    {
+        blockPeak = peakOf (frame.data(), blockSize);
+        blockRms = rmsOf (frame.data(), blockSize);
+    }
+    level = std::max (blockPeak, level * levelDecayPerBlock);
+    const bool louderThanBackground = blockRms >= background * onsetRise;
+    background = background <= 0.0f || blockRms < background ? blockRms : background * backgroundRisePerBlock;
+    tuner.peakLevel = level;
+    readPosition = blockEnd;
+
+    bool analysed = false;
+    while (nextStep <= blockEnd)
+    {
+        const auto step = nextStep;
+        nextStep += (std::uint64_t)hop();
+        if (step >= historyStart + (std::uint64_t)frameSize + 1)
+        {
+            notes.setTiming (hop(), sampleRate);
+            analyseFrame (step, spectrum, false);
+            analysed = true;
+        }
+    }
+
+    // Early looks, while no note sounds and the level has just risen.
+    if (analysed || !louderThanBackground || blockPeak < levelThreshold())
+        return;
+    for (int look = 1; look <= onsetLooksPerBlock && !notes.isNoteActive(); ++look)
+    {
+        const auto lookEnd = blockEnd - (std::uint64_t) (blockSize * (onsetLooksPerBlock - look) / onsetLooksPerBlock);
+        bool seen = false;
+        for (int i = 0; i < onsetFramesInUse && !seen; ++i)
+        {
+            auto& spec = onsetSpectra[(size_t)i];
+            seen =
+                lookEnd >= historyStart + (std::uint64_t)spec.getFrameSize() + 1 && analyseFrame (lookEnd, spec, true);
+        }
+        if (!seen && periodicityInUse)
+            lookForPeriod (lookEnd);
+    }
+}
+
+float AudioTunerAnalysis::levelThreshold() const
+{
+    return std::pow (10.0f, tuner.levelThresholdDb * 0.05f);
+}
+
+double AudioTunerAnalysis::noteOf (double frequency) const
+{
+    return 69.0 + 12.0 * std::log2 (frequency / tuner.referenceFrequency);
+}
+
+void AudioTunerAnalysis::commit (const AudioTunerFrame& f)
+{
+    if (tuner.noteStartClearRequested.exchange (false))
+        notes.endNote();
+    notes.process (f);
+    tuner.stepCount = tuner.stepCount + 1;
+    ++steps;
+}
+
+bool AudioTunerAnalysis::analyseFrame (std::uint64_t frameEnd, AudioTunerSpectrum& spec, bool earlyLook)
+{
+    const int size = spec.getFrameSize();
+    if (!tuner.ring.read (frameEnd, frame.data(), size + 1))
+        return false;
+
+    const bool loudEnough = peakOf (frame.data(), size + 1) >= levelThreshold();
+    const int kept = earlyLook ? 0 : keptSpectrumBins();
+    spec.analyse (frame.data(), (int)(tuner.upperFrequency / spec.getBinWidth()), kept);
+    if (!earlyLook)
+        publishSpectrum (kept);
+
+    AudioTunerPitchEstimator::Estimate estimate;
+    if (loudEnough)
+        estimate = estimator.estimate (spec);
+    if (earlyLook && !convincesAtOnset (estimate))
+        return false;
+
+    publishHarmonics (estimate);
+    commit (toFrame (estimate, earlyLook ? 0 : hop(), frameEnd));
+    return true;
+}
+
+int AudioTunerAnalysis::keptSpectrumBins() const
+{
+    const int wanted =
+        tuner.spectrumBins > 0 ? tuner.spectrumBins.get() : (int)(tuner.upperFrequency / spectrum.getBinWidth());
+    return std::clamp (wanted, 0, std::min (frameSize / 2, AudioTuner::maxSpectrumBins)) & ~3;
+}
+
+bool AudioTunerAnalysis::lookForPeriod (std::uint64_t frameEnd)
+{
+    const int size = periodicity.getWindowSize();
+    if (frameEnd < historyStart + (std::uint64_t)size || !tuner.ring.read (frameEnd, frame.data(), size))
+        return false;
+    const auto e = periodicity.estimate (frame.data());
+    if (!e.found || e.clarity < minPeriodClarity || e.frequency < lowestFundamental || e.frequency > periodLookTop)
+        return false;
+
+    AudioTunerFrame f;
+    f.pitched = true;
+    f.note = noteOf (e.frequency);
+    f.uncertainty = periodUncertainty;
+    f.timbre = -1.0; // not known from a period
+    f.numPartials = 1;
+    f.position = (double)frameEnd;
+    tuner.harmonicNumbers[0] = 1;
+    tuner.harmonicFrequencies[0] = e.frequency;
+    commit (f);
+    return true;
+}
+
+void AudioTunerAnalysis::publishSpectrum (int kept)
+{
+    const auto& powers = spectrum.getPowers();
+    for (int k = 0; k < kept; ++k)
+        tuner.spectrum[(size_t)k] = powers[(size_t)k];
+    tuner.keptBins = kept;
+}
+
+void AudioTunerAnalysis::publishHarmonics (const AudioTunerPitchEstimator::Estimate& estimate)
+{
+    for (int i = 0; i < estimate.numPartials; ++i)
+    {
+        tuner.harmonicNumbers[(size_t)i] = estimate.partials[(size_t)i].harmonic;
+        tuner.harmonicFrequencies[(size_t)i] = estimate.partials[(size_t)i].frequency;
+    }
+}
+
+AudioTunerFrame AudioTunerAnalysis::toFrame (const AudioTunerPitchEstimator::Estimate& estimate, std::int64_t samples,
+                                             std::uint64_t frameEnd) const
+{
+    AudioTunerFrame f;
+    f.samples = samples;
+    f.position = (double)frameEnd;
+    if (!estimate.found)
+        return f;
+
+    f.pitched = true;
+    f.note = noteOf (estimate.frequency);
+    f.uncertainty = 12.0 / std::numbers::ln2 * estimate.uncertainty / estimate.frequency;
+    f.timbre = estimate.timbre;
+    f.numPartials = estimate.numPartials;
+    for (int i = 0; i < estimate.numPartials; ++i)
+        f.harmonicPower[(size_t)estimate.partials[(size_t)i].harmonic - 1] = (float)estimate.partials[(size_t)i].power;
+    return f;
+}
+} // namespace KavoAudio

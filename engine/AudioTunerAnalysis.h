@@ -1,0 +1,83 @@
+#pragma once
+
+#include "engine/AudioTunerNotes.h"
+#include "engine/AudioTunerPeriodicity.h"
+#include "engine/AudioTunerPitchEstimator.h"
+#include "engine/AudioTunerSpectrum.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace KavoAudio
+{
+class AudioTuner;
+
+/** The analysis thread's side of the pitch detector: takes the ring in blocks
+    of 512 samples, keeps the input level, sets the analysis up for the
+    requested frame, and at every hop analyses the latest frame and publishes
+    what it found.
+
+    While no note sounds and the level has just risen above the background, it
+    also looks at the newest 16 and 32 ms every 256 samples (and, for low notes,
+    at the period of the newest 21 ms), so that a note's first pitch is
+    published within a few tens of milliseconds of its onset instead of waiting
+    for the long frame to fill; the long frame then takes over.
+
+    Used by one thread at a time only (the ButlerThread, or an offline caller). */
+class AudioTunerAnalysis
+{
+public:
+    static constexpr int blockSize = 512;
+    static constexpr int minFrame = 256;
+    static constexpr int maxFrame = 8192; // leaves half the ring as slack for a late analysis thread
+
+    explicit AudioTunerAnalysis (AudioTuner& tuner);
+
+    /** Analyses every complete block in the ring. Returns the steps taken. */
+    int run();
+
+private:
+    void restart();
+    void setUp();
+    void processBlock (std::uint64_t blockEnd);
+    bool analyseFrame (std::uint64_t frameEnd, AudioTunerSpectrum& spec, bool earlyLook);
+    bool lookForPeriod (std::uint64_t frameEnd);
+    void commit (const AudioTunerFrame& frame);
+    float levelThreshold() const; // linear
+    double noteOf (double frequency) const;
+    int keptSpectrumBins() const;
+    void publishSpectrum (int kept);
+    void publishHarmonics (const AudioTunerPitchEstimator::Estimate& estimate);
+    AudioTunerFrame toFrame (const AudioTunerPitchEstimator::Estimate& estimate, std::int64_t samples,
+                             std::uint64_t frameEnd) const;
+    int hop() const;
+
+    AudioTuner& tuner;
+    AudioTunerNotes notes;
+    static constexpr int onsetLooksPerBlock = 2;
+    static constexpr int numOnsetFrames = 2;
+
+    AudioTunerSpectrum spectrum;
+    std::array<AudioTunerSpectrum, numOnsetFrames> onsetSpectra; // shortest first
+    int onsetFramesInUse = 0;
+    AudioTunerPitchEstimator estimator;
+    AudioTunerPeriodicity periodicity;
+    bool periodicityInUse = false;
+    double periodLookTop = 0.0; // Hz
+    std::vector<float> frame;
+
+    std::uint32_t generation = 0;
+    bool started = false;
+    double sampleRate = 48000.0;
+    int frameSize = 0;
+    std::uint64_t readPosition = 0; // next sample to take from the ring
+    std::uint64_t historyStart = 0; // first sample of the current stretch without gaps
+    std::uint64_t nextStep = 0;     // frame end of the next regular step
+    float level = 0.0f;
+    float levelDecayPerBlock = 0.99f;
+    float background = 0.0f; // quietest recent block RMS
+    float backgroundRisePerBlock = 1.0f;
+    int steps = 0;
+};
+} // namespace KavoAudio

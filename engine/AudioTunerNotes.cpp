@@ -1,0 +1,232 @@
+#include "engine/AudioTunerNotes.h"
+
+#include "engine/AudioTuner.h"
+#include "engine/AudioTunerHistory.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace KavoAudio
+{
+namespace
+{
+// A frame further than this (semitones) from the sounding note is a jump.
+constexpr double jumpDistance = 0.75;
+// Two frames agree when they lie this close (semitones) ...
+constexpr double agreeDistance = 0.5;
+// ... and the second follows within a hop and a block of the first.
+constexpr std::int64_t agreeSlackSamples = 512;
+constexpr int framesToEndNote = 2;
+
+// The onset window covers about the first 100 ms of a note.
+constexpr double onsetWindowSeconds = 0.1;
+
+// The tone colour counts as steady while each frame's timbre stays within this
+// many harmonic numbers of its running mean (forgetting factor below).
+constexpr double steadyTimbreDistance = 0.5;
+constexpr double timbreForgetting = 0.8;
+
+// The detector's stable flag: the chosen track has more than one frame of
+// weight and a variance below this (semitones squared).
+constexpr double stableVariance = 3.5;
+
+// Frames more precise than a tenth of a cent count alike in the tracks, so a
+// few excellent frames cannot outweigh the rest of a note (semitones).
+constexpr double precisionFloor = 0.001;
+} // namespace
+
+void AudioTunerNotes::Track::reset() noexcept
+{
+    frames.reset();
+    weight = mean = variance = 0.0;
+}
+
+void AudioTunerNotes::Track::add (double note, double precision, double forgetting) noexcept
+{
+    frames.add (note, forgetting);
+    if (weight <= 0.0)
+    {
+        weight = precision;
+        mean = note;
+        variance = 0.0;
+        return;
+    }
+    const double kept = forgetting * weight;
+    const double total = kept + precision;
+    const double d = note - mean;
+    mean += precision / total * d;
+    variance = kept / total * (variance + precision / total * d * d);
+    weight = total;
+}
+
+void AudioTunerNotes::Track::publishTo (PitchTrack& track) const noexcept
+{
+    track.set (frames.n, mean, variance);
+}
+
+AudioTunerNotes::AudioTunerNotes (AudioTuner& t, AudioTunerHistory& h)
+    : tuner (t)
+    , history (h)
+    , statistics (t)
+{
+}
+
+void AudioTunerNotes::setTiming (std::int64_t hopSamples, double sampleRate)
+{
+    hop = std::max<std::int64_t> (1, hopSamples);
+    onsetWindowFrames = std::max (1, (int)std::lround (onsetWindowSeconds * sampleRate / (double)hop));
+}
+
+void AudioTunerNotes::process (const AudioTunerFrame& frame)
+{
+    if (tuner.closeStatsGroup.exchange (false))
+        statistics.closePassage();
+
+    if (frame.pitched)
+    {
+        const bool agrees = candidatePending && std::abs (frame.note - candidate.note) <= agreeDistance &&
+                            frame.position - candidate.position <= (double)(hop + agreeSlackSamples);
+        if (inNote && std::abs (frame.note - fast.mean) <= jumpDistance)
+        {
+            missedFrames = 0;
+            candidatePending = false;
+            addFrame (frame);
+            return;
+        }
+        if (agrees)
+        {
+            const auto first = candidate;
+            startNote (first);
+            addFrame (frame);
+            return;
+        }
+        // A pitch that no earlier frame confirms: it waits for the next frame,
+        // and until then the detector reports no pitch.
+        candidate = frame;
+        candidatePending = true;
+    }
+    else
+    {
+        candidatePending = false;
+    }
+
+    publishFrame ({});
+    tuner.stable = false;
+    if (inNote && ++missedFrames >= framesToEndNote)
+        endNote();
+    if (!inNote)
+        statistics.addSilence (frame.samples);
+}
+
+void AudioTunerNotes::publishFrame (const AudioTunerFrame& frame)
+{
+    tuner.valid = frame.pitched;
+    tuner.partialCount = frame.pitched ? frame.numPartials : 0;
+    tuner.timbre = frame.pitched ? (float)frame.timbre : -1.0f; // -1 also while a pitch came without partials
+    if (frame.pitched)
+        tuner.latestNote = frame.note;
+}
+
+void AudioTunerNotes::startNote (const AudioTunerFrame& first)
+{
+    endNote();
+    inNote = true;
+    tuner.noteActive = true;
+    missedFrames = 0;
+    candidatePending = false;
+    normal.reset();
+    fast.reset();
+    slow.reset();
+    timbreRun.reset();
+    noteStart = first.position;
+    onsetFrames = onsetTimbreFrames = 0;
+    tuner.onsetTimbre = 0.0;
+    onsetPitchSum = onsetTimbreSum = 0.0;
+    onsetPowerSum.fill (0.0);
+    noteSamples = stableSamples = steadySamples = 0;
+    for (int h = 0; h < AudioTuner::numHarmonicStats; ++h)
+    {
+        tuner.harmonicOnsetLevel[(size_t)h] = 0.0f;
+        tuner.harmonicMinPower[(size_t)h] = 1.0e9f;
+        tuner.harmonicMaxPower[(size_t)h] = 0.0f;
+    }
+    statistics.startNote();
+    addFrame (first);
+}
+
+void AudioTunerNotes::addFrame (const AudioTunerFrame& frame)
+{
+    publishFrame (frame);
+
+    const double sigma = std::max (frame.uncertainty, precisionFloor);
+    const double precision = 1.0 / (sigma * sigma);
+    normal.add (frame.note, precision, tuner.windDamping);
+    fast.add (frame.note, precision, tuner.stringsDamping);
+    slow.add (frame.note, precision, tuner.voiceDamping);
+    normal.publishTo (tuner.normalTrack);
+    fast.publishTo (tuner.fastTrack);
+    slow.publishTo (tuner.slowTrack);
+
+    for (int h = 0; h < AudioTunerFrame::numHarmonics; ++h)
+    {
+        const float power = frame.harmonicPower[(size_t)h];
+        if (power <= 0.0f)
+            continue;
+        tuner.harmonicMinPower[(size_t)h] = std::min (tuner.harmonicMinPower[(size_t)h].get(), power);
+        tuner.harmonicMaxPower[(size_t)h] = std::max (tuner.harmonicMaxPower[(size_t)h].get(), power);
+    }
+
+    if (onsetFrames < onsetWindowFrames)
+    {
+        ++onsetFrames;
+        onsetPitchSum += frame.note;
+        tuner.onsetPitch = onsetPitchSum / onsetFrames;
+        if (frame.timbre >= 0.0)
+        {
+            ++onsetTimbreFrames;
+            onsetTimbreSum += frame.timbre;
+            tuner.onsetTimbre = onsetTimbreSum / onsetTimbreFrames;
+        }
+        for (int h = 0; h < AudioTunerFrame::numHarmonics; ++h)
+        {
+            onsetPowerSum[(size_t)h] += frame.harmonicPower[(size_t)h];
+            tuner.harmonicOnsetLevel[(size_t)h] = (float)(onsetPowerSum[(size_t)h] / onsetFrames);
+        }
+        if (onsetFrames == onsetWindowFrames && tuner.historyRecording)
+            history.append ({ tuner.onsetPitch, tuner.onsetTimbre, tuner.peakLevel, noteStart });
+    }
+
+    if (frame.timbre >= 0.0)
+    {
+        const bool steady = timbreRun.n == 0.0 || std::abs (frame.timbre - timbreRun.mean) <= steadyTimbreDistance;
+        timbreRun.add (frame.timbre, timbreForgetting);
+        steadySamples = steady ? steadySamples + frame.samples : 0;
+    }
+
+    const auto& stabilityTrack = tuner.responseMode == 0 ? slow : normal;
+    const bool isStable = stabilityTrack.frames.n > 1.0 && stabilityTrack.variance < stableVariance;
+    tuner.stable = isStable;
+    noteSamples += frame.samples;
+    if (isStable)
+        stableSamples += frame.samples;
+    tuner.noteSamples = noteSamples;
+    tuner.stableSamples = stableSamples;
+    tuner.steadyToneSamples = steadySamples;
+
+    const int mode = tuner.responseMode;
+    const auto& statisticsTrack = mode == 0 ? slow : (mode == 2 ? fast : normal);
+    statistics.addFrame (statisticsTrack.mean, frame.samples);
+}
+
+void AudioTunerNotes::endNote()
+{
+    if (!inNote)
+        return;
+    inNote = false;
+    candidatePending = false;
+    missedFrames = 0;
+    tuner.noteActive = false;
+    tuner.stable = false;
+    statistics.endNote();
+}
+} // namespace KavoAudio

@@ -1,0 +1,272 @@
+#include "engine/AudioTunerPitchEstimator.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace KavoAudio
+{
+namespace
+{
+constexpr int proposers = 8;   // the strongest partials propose fundamentals
+constexpr int maxDivisor = 16; // ... as their own harmonics 1 to 16
+constexpr int maxHarmonic = 64;
+
+// A partial belongs to harmonic h of a fundamental when it lies within this
+// share of the fundamental, plus half a bin, of h times the fundamental.
+constexpr double matchTolerance = 0.08;
+
+// Weight of the empty harmonic places against the unexplained amplitude.
+constexpr double emptyPlaceWeight = 0.25;
+
+// Fundamentals down to this many bins, and this frequency, are judged so that
+// a tone too low for the frame is not mistaken for one of its upper partials.
+constexpr double unresolvedBins = 1.5;
+constexpr double lowestJudgedFrequency = 15.0;
+
+// A series that leaves more than half of the amplitude unexplained is no pitch.
+constexpr double maxUnexplained = 0.5;
+
+// Frequency precision of one partial, in bins: 0.3 / sqrt(peak-to-noise power
+// ratio) for a Hann window, plus a floor for what the model misses (leakage
+// between partials, rounding).
+constexpr double precisionPerSnr = 0.091;
+constexpr double modelPrecision = 1.0e-6;
+
+// A stiffness term is believed when it is three of its standard errors above 0.
+constexpr double stiffnessSignificance = 3.0;
+
+// Partials whose fit residual exceeds five standard errors are dropped.
+constexpr double outlierResidual = 5.0;
+} // namespace
+
+AudioTunerPitchEstimator::AudioTunerPitchEstimator()
+{
+    matches.reserve (maxHarmonic);
+    bestMatches.reserve (maxHarmonic);
+    strongest.reserve (proposers);
+}
+
+void AudioTunerPitchEstimator::setRange (double minHz, double maxHz, double minimumBins)
+{
+    minFrequency = minHz;
+    maxFrequency = maxHz;
+    minBins = minimumBins;
+}
+
+int AudioTunerPitchEstimator::matchPartials (double fundamental, const AudioTunerSpectrum& spectrum) noexcept
+{
+    matches.clear();
+    const auto& peaks = spectrum.getPeaks();
+    const double tolerance = matchTolerance * fundamental + 0.5 * spectrum.getBinWidth();
+    for (int i = 0; i < (int)peaks.size(); ++i)
+    {
+        const double f = peaks[(size_t)i].frequency;
+        const int h = (int)std::lround (f / fundamental);
+        if (h < 1 || h > maxHarmonic || std::abs (f - h * fundamental) > tolerance)
+            continue;
+        if (!matches.empty() && matches.back().harmonic == h) // peaks rise in frequency: keep the stronger
+        {
+            if (peaks[(size_t)i].power > peaks[(size_t)matches.back().peak].power)
+                matches.back().peak = i;
+            continue;
+        }
+        matches.push_back ({ i, h });
+    }
+    return (int)matches.size();
+}
+
+AudioTunerPitchEstimator::Candidate AudioTunerPitchEstimator::evaluate (double fundamental,
+                                                                        const AudioTunerSpectrum& spectrum) noexcept
+{
+    Candidate c;
+    if (matchPartials (fundamental, spectrum) == 0)
+        return c;
+
+    // Centre the proposal on its partials before judging it.
+    const auto& peaks = spectrum.getPeaks();
+    double sumHf = 0.0, sumHh = 0.0;
+    for (const auto& m : matches)
+    {
+        const auto& p = peaks[(size_t)m.peak];
+        const double w = std::min (p.power / p.noise, 1.0e8);
+        sumHf += w * m.harmonic * p.frequency;
+        sumHh += w * m.harmonic * m.harmonic;
+    }
+    c.fundamental = sumHf / sumHh;
+    if (matchPartials (c.fundamental, spectrum) == 0)
+        return c;
+
+    double total = 0.0, explained = 0.0;
+    for (const auto& p : peaks)
+        total += std::sqrt (p.power);
+    for (const auto& m : matches)
+        explained += std::sqrt (peaks[(size_t)m.peak].power);
+    c.unexplained = 1.0 - explained / total;
+
+    const double top = spectrum.getBinWidth() * spectrum.getSearchedBins();
+    const int places = std::clamp ((int)(top / c.fundamental), 1, maxReportedHarmonic);
+    double emptyWeight = 0.0, allWeight = 0.0;
+    size_t next = 0;
+    for (int h = 1; h <= places; ++h)
+    {
+        while (next < matches.size() && matches[next].harmonic < h)
+            ++next;
+        const bool filled = next < matches.size() && matches[next].harmonic == h;
+        allWeight += 1.0 / h;
+        if (!filled)
+            emptyWeight += 1.0 / h;
+    }
+    c.score = c.unexplained + emptyPlaceWeight * emptyWeight / allWeight;
+    c.numMatches = (int)matches.size();
+    return c;
+}
+
+AudioTunerPitchEstimator::Fit AudioTunerPitchEstimator::fitFundamental (const AudioTunerSpectrum& spectrum,
+                                                                        bool allowStiffness) noexcept
+{
+    // Each partial h at f gives f / h as an estimate of the fundamental, with a
+    // variance of its own frequency variance over h squared. The stiff-string
+    // model lets that estimate grow with h squared: f / h = F + G h^2, and the
+    // first partial then lies at F + G.
+    const auto& peaks = spectrum.getPeaks();
+    const double binWidth = spectrum.getBinWidth();
+    auto varianceOf = [&] (const Match& m)
+    {
+        const auto& p = peaks[(size_t)m.peak];
+        const double h = m.harmonic;
+        return binWidth * binWidth * (precisionPerSnr * p.noise / p.power + modelPrecision) / (h * h);
+    };
+
+    Fit fit;
+    for (int pass = 0; pass < 4 && !matches.empty(); ++pass)
+    {
+        double sw = 0, sx = 0, sxx = 0, sy = 0, sxy = 0;
+        for (const auto& m : matches)
+        {
+            const double w = 1.0 / varianceOf (m), x = (double)m.harmonic * m.harmonic;
+            const double y = peaks[(size_t)m.peak].frequency / m.harmonic;
+            sw += w;
+            sx += w * x;
+            sxx += w * x * x;
+            sy += w * y;
+            sxy += w * x * y;
+        }
+
+        double f = sy / sw, g = 0.0, variance = 1.0 / sw;
+        int parameters = 1;
+        const double det = sw * sxx - sx * sx;
+        if (allowStiffness && matches.size() >= 4 && det > 1.0e-12 * sw * sxx)
+        {
+            const double stiffG = (sw * sxy - sx * sy) / det;
+            if (stiffG > stiffnessSignificance * std::sqrt (sw / det))
+            {
+                f = (sxx * sy - sx * sxy) / det;
+                g = stiffG;
+                variance = (sxx + sw - 2.0 * sx) / det; // of F + G
+                parameters = 2;
+            }
+        }
+
+        // Residuals: the worst partial is dropped when it is far off (a partial
+        // of another sound, or one bent by a stronger neighbour); the spread of
+        // the others widens the error when the model fits worse than expected.
+        double worst = 0.0, chiSquare = 0.0;
+        size_t worstIndex = 0;
+        for (size_t i = 0; i < matches.size(); ++i)
+        {
+            const double h = matches[i].harmonic;
+            const double r =
+                (peaks[(size_t)matches[i].peak].frequency / h - (f + g * h * h)) / std::sqrt (varianceOf (matches[i]));
+            chiSquare += r * r;
+            if (std::abs (r) > worst)
+            {
+                worst = std::abs (r);
+                worstIndex = i;
+            }
+        }
+        const int freedom = (int)matches.size() - parameters;
+        fit.frequency = f + g;
+        fit.misfit = freedom > 0 ? chiSquare / freedom : 0.0;
+        fit.variance = variance * std::max (1.0, fit.misfit);
+        if (worst <= outlierResidual || matches.size() <= 2)
+            break;
+        matches.erase (matches.begin() + (std::ptrdiff_t)worstIndex);
+    }
+    return fit;
+}
+
+AudioTunerPitchEstimator::Estimate AudioTunerPitchEstimator::estimate (const AudioTunerSpectrum& spectrum) noexcept
+{
+    Estimate e;
+    const auto& peaks = spectrum.getPeaks();
+    if (peaks.empty())
+        return e;
+
+    strongest.clear();
+    for (int i = 0; i < (int)peaks.size(); ++i)
+        strongest.push_back (i);
+    const auto byPower = [&] (int a, int b) { return peaks[(size_t)a].power > peaks[(size_t)b].power; };
+    const auto numProposers = std::min ((int)strongest.size(), proposers);
+    std::partial_sort (strongest.begin(), strongest.begin() + numProposers, strongest.end(), byPower);
+
+    // Fundamentals below what this frame resolves are judged too: when one of
+    // them explains the partials best, the frame has no pitch it can tell,
+    // rather than the pitch of one of the upper partials.
+    const double lowest = std::max (minFrequency, minBins * spectrum.getBinWidth());
+    const double lowestJudged =
+        std::min (lowest, std::max (unresolvedBins * spectrum.getBinWidth(), lowestJudgedFrequency));
+    Candidate best;
+    for (int s = 0; s < numProposers; ++s)
+    {
+        const double f = peaks[(size_t)strongest[(size_t)s]].frequency;
+        for (int d = 1; d <= maxDivisor && f / d >= lowestJudged; ++d)
+        {
+            if (f / d > maxFrequency)
+                continue;
+            const auto c = evaluate (f / d, spectrum);
+            // On a tie the higher fundamental wins: a lower one that explains
+            // exactly as much has gained nothing.
+            if (c.score < best.score || (c.score == best.score && c.fundamental > best.fundamental))
+            {
+                best = c;
+                bestMatches = matches;
+            }
+        }
+    }
+
+    if (best.numMatches == 0 || best.unexplained > maxUnexplained || best.fundamental < lowest)
+        return e;
+
+    matches = bestMatches;
+    const auto fit = fitFundamental (spectrum, true);
+    const double fundamental = fit.frequency;
+    if (!(fundamental >= lowest && fundamental <= maxFrequency))
+        return e;
+
+    e.found = true;
+    e.frequency = fundamental;
+    e.uncertainty = std::sqrt (fit.variance);
+    e.misfit = fit.misfit;
+    e.numMatches = (int)matches.size();
+    e.unexplained = best.unexplained;
+    e.partials[0] = { 1, fundamental, 0.0 };
+    e.numPartials = 1;
+    double amplitudeSum = 0.0, weightedHarmonics = 0.0;
+    for (const auto& m : matches)
+    {
+        if (m.harmonic > maxReportedHarmonic)
+            break;
+        const auto& p = peaks[(size_t)m.peak];
+        e.strongestSnr = std::max (e.strongestSnr, p.power / p.noise);
+        if (m.harmonic == 1)
+            e.partials[0].power = p.power;
+        else
+            e.partials[(size_t)e.numPartials++] = { m.harmonic, p.frequency, p.power };
+        const double amplitude = std::sqrt (p.power);
+        amplitudeSum += amplitude;
+        weightedHarmonics += amplitude * m.harmonic;
+    }
+    e.timbre = amplitudeSum > 0.0 ? weightedHarmonics / amplitudeSum - 1.0 : 0.0;
+    return e;
+}
+} // namespace KavoAudio

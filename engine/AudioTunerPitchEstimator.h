@@ -1,0 +1,89 @@
+#pragma once
+
+#include "engine/AudioTunerSpectrum.h"
+
+#include <array>
+#include <vector>
+
+namespace KavoAudio
+{
+/** Finds the harmonic series that best explains the partials of one analysed
+    frame and measures its fundamental.
+
+    Every strong partial, divided by 1 to 16, proposes a fundamental. A proposal
+    is judged by what it leaves unexplained (the share of partial amplitude that
+    is no multiple of it: this rejects a fundamental one octave too high, which
+    misses the odd harmonics) and by the harmonic places where it finds nothing
+    (weighted towards the low harmonics: this rejects a fundamental an octave
+    too low, half of whose places are empty). The winner's frequency is then
+    fitted to all of its partials at once, each weighted by its precision, so
+    that the strong upper partials of a tone with a weak fundamental still give
+    a fundamental precise to a small fraction of a cent. Stiff strings, whose
+    upper partials run sharp, are fitted with a model that allows for that, and
+    the frequency of the first partial is what is reported.
+
+    Used only on the analysis thread; allocates nothing after construction. */
+class AudioTunerPitchEstimator
+{
+public:
+    static constexpr int maxReportedHarmonic = 16;
+
+    struct Partial
+    {
+        int harmonic = 0;       // 1 = fundamental
+        double frequency = 0.0; // Hz, as measured
+        double power = 0.0;     // bin-power units
+    };
+
+    struct Estimate
+    {
+        bool found = false;
+        double frequency = 0.0;    // Hz of the first partial (fitted)
+        double uncertainty = 0.0;  // Hz, standard error of frequency
+        double misfit = 0.0;       // mean squared fit residual in standard errors (about 1 for a clean series)
+        int numMatches = 0;        // partials of the series found, upper harmonics included
+        double strongestSnr = 0.0; // peak-to-noise power ratio of its strongest partial
+        int numPartials = 0;       // entries of partials in use, rising harmonic numbers
+        std::array<Partial, maxReportedHarmonic> partials{};
+        double timbre = -1.0;     // amplitude-weighted mean harmonic number minus 1
+        double unexplained = 1.0; // share of partial amplitude not in the series
+    };
+
+    AudioTunerPitchEstimator();
+
+    /** Fundamentals are searched from minFrequency to maxFrequency (Hz); below
+        minBins bins of the frame no fundamental is believed. */
+    void setRange (double minFrequency, double maxFrequency, double minBins);
+
+    Estimate estimate (const AudioTunerSpectrum& spectrum) noexcept;
+
+private:
+    struct Match
+    {
+        int peak = -1; // index into the spectrum's peaks
+        int harmonic = 0;
+    };
+
+    struct Candidate
+    {
+        double fundamental = 0.0;
+        double score = 1.0e9;
+        double unexplained = 1.0;
+        int numMatches = 0;
+    };
+
+    Candidate evaluate (double fundamental, const AudioTunerSpectrum& spectrum) noexcept;
+    int matchPartials (double fundamental, const AudioTunerSpectrum& spectrum) noexcept;
+    struct Fit
+    {
+        double frequency = 0.0, variance = 0.0; // Hz, Hz squared
+        double misfit = 0.0;
+    };
+    Fit fitFundamental (const AudioTunerSpectrum& spectrum, bool allowStiffness) noexcept;
+
+    double minFrequency = 25.0, maxFrequency = 4500.0, minBins = 3.5;
+    std::vector<Match> matches;     // of the proposal being judged
+    std::vector<Match> bestMatches; // of the best proposal so far
+    std::vector<int> strongest;
+};
+} // namespace KavoAudio
