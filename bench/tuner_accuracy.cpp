@@ -161,9 +161,9 @@ double runCondition (double sampleRate, double snrDb, int tones, unsigned seed, 
                 p = std::fmod (p, 2.0 * std::numbers::pi);
 
             const float* in[] = { block.data() };
-            tuner.audioDeviceIOCallbackWithContext (in, 1, nullptr, 0, blockSize, {});
             const auto before = tuner.getAnalysisStepCount();
             const double c0 = cpuSeconds();
+            tuner.audioDeviceIOCallbackWithContext (in, 1, nullptr, 0, blockSize, {});
             tuner.analysePending();
             analysisCpu += cpuSeconds() - c0;
             if (tuner.getAnalysisStepCount() == before)
@@ -236,7 +236,7 @@ int main (int argc, char** argv)
             double audioSeconds = 0.0;
             long falseReadings = 0;
             const double cpu = runCondition (rate, snr, tones, seed++, figures, audioSeconds, falseReadings);
-            std::printf ("%.1f kHz, SNR %2.0f dB: analysis %.3f %% of one core (%.2f ms per s of audio), "
+            std::printf ("%.1f kHz, SNR %2.0f dB: detector %.3f %% of one core (%.2f ms CPU per s of audio), "
                          "%ld readings during noise alone\n",
                          rate / 1000.0, snr, 100.0 * cpu / audioSeconds, 1000.0 * cpu / audioSeconds, falseReadings);
             std::printf ("  %-22s %6s %8s %8s %8s %8s %8s %8s %9s %9s %9s %8s\n", "range", "tones", "median", "p95",

@@ -50,26 +50,37 @@ public:
     explicit AudioTuner (AnalysisThread thread = AnalysisThread::butler);
     ~AudioTuner() override;
 
+    /** Told of every analysis step, on the analysis thread: return quickly. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        /** framePosition: sample position of the end of the frame analysed. */
+        virtual void analysisStepFinished (AudioTuner&, double framePosition) {}
+    };
+
+    /** One listener at most; null removes it. Set it before the analysis runs,
+        or make sure it outlives the detector. */
+    void setListener (Listener* newListener) { listener = newListener; }
+
     //==============================================================================
     // Settings (message thread writes, analysis thread reads)
 
-    PublishedValue<int> requestedFrame{
-        8192
-    }; // analysis frame, samples; used as the power of two at or above it, 256..8192
-    PublishedValue<bool> analysisInitialised{
-        false
-    };                                     // cleared by the controller; set once the requested frame is set up
+    // Analysis frame, samples: the power of two at or above it is used, 256 to 8192.
+    PublishedValue<int> requestedFrame{ 8192 };
+    // Cleared by the controller; the detector sets up the requested frame at its
+    // next analysis step and then sets it again.
+    PublishedValue<bool> analysisInitialised{ false };
     PublishedValue<int> overlap{ 4 };      // frames per hop divisor (hop = frame / overlap, overlap at least 1)
     PublishedValue<int> inputChannel{ 0 }; // zero-based; clamped on each block to the channels delivered
-    PublishedValue<PitchStatsHandler*> statsHandler{
-        nullptr
-    };                                                  // receives each finished passage, on the analysis thread
+    // Receives each finished passage, on the analysis thread.
+    PublishedValue<PitchStatsHandler*> statsHandler{ nullptr };
     PublishedValue<double> referenceFrequency{ 440.0 }; // Hz of A4 (MIDI note 69)
     PublishedValue<float> upperFrequency{ 8000.0f };    // Hz: top of the analysis and of the spectrum
     PublishedValue<float>& spectrumTop = upperFrequency;
-    PublishedValue<int> spectrumBins{
-        0
-    }; // spectrum bins kept; 0 = all up to upperFrequency (multiple of 4, at most 4096)
+    // Spectrum bins kept (rounded down to a multiple of 4, at most 4096); 0 keeps
+    // all up to upperFrequency.
+    PublishedValue<int> spectrumBins{ 0 };
     std::array<PublishedValue<int>, 2> tuningParameters{}; // stored for the settings; the analysis adapts by itself
     PublishedValue<int> instrumentFamily{ 0 };             // 0 wind, 1 strings, 2 voice (recorded with each passage)
     PublishedValue<int> responseMode{ 1 }; // family code: the track for statistics, 0 slow, 1 normal, 2 fast
@@ -114,9 +125,9 @@ public:
     PublishedValue<double> onsetPitch{ 0.0 };  // mean pitch over the note-start window
     PublishedValue<double> onsetTimbre{ 0.0 }; // mean timbre over that window
     PublishedValue<double>& onsetSpread = onsetTimbre;
-    PublishedValue<float> timbre{
-        -1.0f
-    }; // amplitude-weighted mean harmonic number of the last frame minus 1; -1 without a pitch
+    // Amplitude-weighted mean harmonic number of the partials of the last frame
+    // minus 1; -1 without a pitch.
+    PublishedValue<float> timbre{ -1.0f };
     PublishedValue<std::int64_t> partialCount{ 0 }; // (harmonic, frequency) pairs of the last frame; 0 without a pitch
     PublishedValue<bool> noteActive{ false };       // a note is in progress
     PublishedValue<bool> stable{ false }; // the stability track has weight above 1 and variance below 3.5 with a pitch
@@ -204,6 +215,7 @@ private:
     PublishedValue<std::uint32_t> preparedGeneration{ 0 }; // bumped by each prepareToAnalyse
     PublishedValue<bool> noteStartClearRequested{ false };
     PublishedValue<std::int64_t> stepCount{ 0 };
+    PublishedValue<Listener*> listener{ nullptr };
     std::array<PublishedValue<double>, numHarmonicStats> harmonicFrequencies{}; // Hz of the last frame's pairs
     std::array<PublishedValue<int>, numHarmonicStats> harmonicNumbers{};
 

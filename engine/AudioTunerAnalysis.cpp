@@ -230,6 +230,8 @@ void AudioTunerAnalysis::commit (const AudioTunerFrame& f)
     notes.process (f);
     tuner.stepCount = tuner.stepCount + 1;
     ++steps;
+    if (auto* listener = tuner.listener.get())
+        listener->analysisStepFinished (tuner, f.position);
 }
 
 bool AudioTunerAnalysis::analyseFrame (std::uint64_t frameEnd, AudioTunerSpectrum& spec, bool earlyLook)

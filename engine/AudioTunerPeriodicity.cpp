@@ -39,7 +39,11 @@ AudioTunerPeriodicity::~AudioTunerPeriodicity() = default;
 
 void AudioTunerPeriodicity::prepare (int newWindowSize, double newSampleRate, double newMaxFrequency)
 {
-    windowSize = std::max (64, newWindowSize);
+    newWindowSize = std::max (64, newWindowSize);
+    if (fftw != nullptr && newWindowSize == windowSize && newSampleRate == sampleRate &&
+        newMaxFrequency == maxFrequency)
+        return; // set up already
+    windowSize = newWindowSize;
     sampleRate = newSampleRate;
     maxFrequency = newMaxFrequency;
     const int fftSize = 2 * windowSize; // zero-padded: a linear, not circular, correlation
@@ -50,8 +54,8 @@ void AudioTunerPeriodicity::prepare (int newWindowSize, double newSampleRate, do
     state->spectrum = fftwf_alloc_complex ((size_t)fftSize / 2 + 1);
     {
         std::lock_guard<std::mutex> planner (getFftwPlannerLock());
-        state->forward = fftwf_plan_dft_r2c_1d (fftSize, state->time, state->spectrum, FFTW_MEASURE);
-        state->backward = fftwf_plan_dft_c2r_1d (fftSize, state->spectrum, state->time, FFTW_MEASURE);
+        state->forward = fftwf_plan_dft_r2c_1d (fftSize, state->time, state->spectrum, FFTW_ESTIMATE);
+        state->backward = fftwf_plan_dft_c2r_1d (fftSize, state->spectrum, state->time, FFTW_ESTIMATE);
     }
     fftw = std::move (state);
     nsdf.assign ((size_t)windowSize / 2 + 2, 0.0f);

@@ -72,8 +72,12 @@ AudioTunerSpectrum::~AudioTunerSpectrum() = default;
 
 void AudioTunerSpectrum::prepare (int newFrameSize, double newSampleRate)
 {
-    frameSize = std::max (64, newFrameSize);
-    sampleRate = newSampleRate > 0.0 ? newSampleRate : 48000.0;
+    newFrameSize = std::max (64, newFrameSize);
+    newSampleRate = newSampleRate > 0.0 ? newSampleRate : 48000.0;
+    if (fftw != nullptr && newFrameSize == frameSize && newSampleRate == sampleRate)
+        return; // set up already
+    frameSize = newFrameSize;
+    sampleRate = newSampleRate;
 
     fftw.reset(); // the old plan goes first
     auto state = std::make_unique<FftwState>();
@@ -81,7 +85,8 @@ void AudioTunerSpectrum::prepare (int newFrameSize, double newSampleRate)
     state->output = fftwf_alloc_complex ((size_t)frameSize / 2 + 1);
     {
         std::lock_guard<std::mutex> planner (getFftwPlannerLock());
-        state->plan = fftwf_plan_dft_r2c_1d (frameSize, state->input, state->output, FFTW_MEASURE | FFTW_DESTROY_INPUT);
+        state->plan =
+            fftwf_plan_dft_r2c_1d (frameSize, state->input, state->output, FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
     }
     fftw = std::move (state);
 
@@ -154,17 +159,23 @@ void AudioTunerSpectrum::estimateNoiseFloor (int maxBin) noexcept
         lo = hi;
     }
 
-    size_t b = 0;
-    for (int k = 0; k <= maxBin + 1; ++k)
+    // Between two centres the floor changes by a constant ratio per bin.
+    const int last = maxBin + 1;
+    int k = 0;
+    for (; k <= last && k <= (int)bands.front().centre; ++k)
+        noiseFloor[(size_t)k] = (float)std::exp (bands.front().logFloor);
+    for (size_t b = 0; b + 1 < bands.size(); ++b)
     {
-        while (b + 1 < bands.size() && bands[b + 1].centre <= k)
-            ++b;
         const auto& from = bands[b];
-        const auto& to = bands[std::min (b + 1, bands.size() - 1)];
-        const double t =
-            to.centre > from.centre ? std::clamp ((k - from.centre) / (to.centre - from.centre), 0.0, 1.0) : 0.0;
-        noiseFloor[(size_t)k] = (float)std::exp (from.logFloor + (to.logFloor - from.logFloor) * t);
+        const auto& to = bands[b + 1];
+        const double ratio = std::exp ((to.logFloor - from.logFloor) / (to.centre - from.centre));
+        double value =
+            std::exp (from.logFloor + (to.logFloor - from.logFloor) * (k - from.centre) / (to.centre - from.centre));
+        for (; k <= last && k <= (int)to.centre; ++k, value *= ratio)
+            noiseFloor[(size_t)k] = (float)value;
     }
+    for (; k <= last; ++k)
+        noiseFloor[(size_t)k] = (float)std::exp (bands.back().logFloor);
 }
 
 double AudioTunerSpectrum::frequencyAt (int k, float edgeDifference) const noexcept

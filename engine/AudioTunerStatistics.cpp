@@ -61,6 +61,11 @@ void AudioTunerStatistics::addFrame (double pitch, std::int64_t samples)
         }
     }
 
+    // An early look at an onset stands for no samples of its own: it sets the
+    // nearest note but is no part of the note's measurements.
+    if (samples <= 0)
+        return;
+
     const double offset = pitch - targetOf (nearestNote); // semitones
     const double distance = std::abs (offset);
     const bool inTune = distance <= tuner.inTuneLowerBound;

@@ -1,0 +1,295 @@
+#include "engine/AudioTuner.h"
+
+#include "TunerTestSignals.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using KavoAudio::AudioTuner;
+using tunertest::feed;
+using tunertest::midiOf;
+using tunertest::Signal;
+using tunertest::Tone;
+
+namespace
+{
+std::unique_ptr<AudioTuner> makeTuner (double sampleRate)
+{
+    auto tuner = std::make_unique<AudioTuner> (AudioTuner::AnalysisThread::caller);
+    tuner->upperFrequency = 10000.0f;
+    tuner->prepareToAnalyse (sampleRate);
+    return tuner;
+}
+
+const Tone violinA{ 440.0, { 0.20, 0.15, 0.10, 0.08, 0.05, 0.03 } };
+
+struct Layout
+{
+    int blockSize, numChannels, channelSetting, signalChannel;
+    double sampleRate;
+};
+
+class AudioTunerLayouts : public ::testing::TestWithParam<Layout>
+{
+};
+} // namespace
+
+// The callback takes the analysed channel (clamped to what the device delivers)
+// whatever the block size, and the published pitch, level, tracks and partials
+// follow the tone.
+TEST_P (AudioTunerLayouts, PublishesTheToneOfTheAnalysedChannel)
+{
+    const auto layout = GetParam();
+    auto tuner = makeTuner (layout.sampleRate);
+    tuner->inputChannel = layout.channelSetting;
+    Signal signal (layout.sampleRate);
+    const Tone tone{ 261.0, { 0.2, 0.1, 0.08, 0.05 } };
+    signal.addSilence (0.2);
+    signal.addTone (tone, 1.0);
+    feed (*tuner, signal.get(), layout.blockSize, layout.numChannels, layout.signalChannel);
+
+    const double truth = midiOf (tone.frequency);
+    EXPECT_TRUE (tuner->valid);
+    EXPECT_TRUE (tuner->noteActive);
+    EXPECT_NEAR (tuner->latestNote, truth, 0.001);
+    EXPECT_NEAR (tuner->normalTrack.mean, truth, 0.001);
+    EXPECT_NEAR (tuner->slowTrack.mean, truth, 0.001);
+    EXPECT_NEAR (tuner->fastTrack.mean, truth, 0.001);
+    EXPECT_GT (tuner->fastTrack.weight, 2.0);
+    EXPECT_LT (tuner->normalTrack.variance, 1.0e-4);
+    EXPECT_TRUE (tuner->stable);
+    EXPECT_EQ (tuner->partialCount, 4);
+    EXPECT_NEAR (tuner->peakLevel, 0.43, 0.05); // the four partials peak near 0.43
+    EXPECT_DOUBLE_EQ (tuner->getSampleRate(), layout.sampleRate);
+
+    std::vector<std::pair<int, double>> harmonics;
+    ASSERT_EQ (tuner->getCurrentHarmonics (harmonics), 4);
+    for (int k = 0; k < 4; ++k)
+    {
+        EXPECT_EQ (harmonics[(size_t)k].first, k + 1);
+        EXPECT_NEAR (harmonics[(size_t)k].second, tone.partialFrequency (k + 1), 0.01);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (BlockSizesAndChannels, AudioTunerLayouts,
+                          ::testing::Values (Layout{ 64, 1, 0, 0, 48000.0 }, Layout{ 480, 2, 1, 1, 44100.0 },
+                                             Layout{ 512, 2, 0, 0, 48000.0 },
+                                             Layout{ 1024, 2, 7, 1, 48000.0 }, // beyond the device: the last channel
+                                             Layout{ 4096, 1, 3, 0, 96000.0 }, Layout{ 333, 1, -2, 0, 44100.0 }));
+
+TEST (AudioTuner, ReportsNothingForSilenceNoiseOrInputlessBlocks)
+{
+    auto tuner = makeTuner (48000.0);
+    Signal signal (48000.0);
+    signal.addSilence (0.5);
+    signal.addSilence (1.5, 0.05); // white noise at -26 dBFS
+    for (size_t at = 0; at < signal.size(); at += 512)
+    {
+        feed (*tuner, signal.get(), 512, 1, 0, at, at + 512);
+        ASSERT_FALSE (tuner->valid) << "at sample " << at;
+        ASSERT_EQ (tuner->partialCount, 0);
+    }
+    EXPECT_FALSE (tuner->noteActive);
+    EXPECT_FLOAT_EQ (tuner->timbre, -1.0f);
+    EXPECT_GT (tuner->peakLevel, 0.1f);
+
+    // A device without inputs delivers nothing to analyse; outputs are silenced.
+    const auto steps = tuner->getAnalysisStepCount();
+    float out[256];
+    std::fill (std::begin (out), std::end (out), 1.0f);
+    float* outputs[] = { out };
+    tuner->audioDeviceIOCallbackWithContext (nullptr, 0, outputs, 1, 256, {});
+    tuner->analysePending();
+    EXPECT_EQ (tuner->getAnalysisStepCount(), steps);
+    EXPECT_TRUE (std::all_of (std::begin (out), std::end (out), [] (float x) { return x == 0.0f; }));
+}
+
+// Notes are measured against the reference pitch; the spectrum covers the
+// requested bins with bin k at k * sampleRate / analysisSize.
+TEST (AudioTuner, FollowsTheReferencePitchAndPublishesTheSpectrum)
+{
+    auto tuner = makeTuner (48000.0);
+    tuner->referenceFrequency = 442.0;
+    tuner->spectrumBins = 1001; // kept as a multiple of 4
+    Signal signal (48000.0);
+    signal.addTone ({ 442.0 * std::pow (2.0, 3.0 / 12.0), { 0.2, 0.1 } }, 0.8); // C5 at A = 442
+    feed (*tuner, signal.get(), 512);
+
+    EXPECT_NEAR (tuner->latestNote, 72.0, 0.001);
+    EXPECT_EQ (tuner->analysisSize, 8192);
+    EXPECT_EQ (tuner->currentFrame, 8192);
+    EXPECT_EQ (tuner->keptBins, 1000);
+    const double binWidth = tuner->sampleRate / tuner->analysisSize;
+    const auto peakBin = [&] (double hz)
+    {
+        int best = 0;
+        for (int k = (int)(hz / binWidth) - 3; k <= (int)(hz / binWidth) + 3; ++k)
+            if (tuner->spectrum[(size_t)k] > tuner->spectrum[(size_t)best])
+                best = k;
+        return best;
+    };
+    const double f0 = 442.0 * std::pow (2.0, 3.0 / 12.0);
+    EXPECT_NEAR (peakBin (f0) * binWidth, f0, binWidth);
+    EXPECT_NEAR (peakBin (2.0 * f0) * binWidth, 2.0 * f0, binWidth);
+    // 0.2 amplitude under a Hann window of 8192: about (0.2 * 8192 / 4)^2 at the peak.
+    EXPECT_NEAR (10.0 * std::log10 (tuner->spectrum[(size_t)peakBin (f0)]),
+                 10.0 * std::log10 (std::pow (0.2 * 2048.0, 2.0)), 1.5);
+    EXPECT_LT (tuner->spectrum[(size_t)peakBin (f0) + 40], tuner->spectrum[(size_t)peakBin (f0)] * 1.0e-6f);
+}
+
+// A new frame takes effect at the next analysis step, which then sets the
+// initialised flag again; the overlap sets the hop.
+TEST (AudioTuner, SetsUpARequestedFrameAtTheNextStep)
+{
+    auto tuner = makeTuner (48000.0);
+    Signal signal (48000.0);
+    signal.addTone (violinA, 1.0);
+    feed (*tuner, signal.get(), 512, 1, 0, 0, 24000);
+    EXPECT_TRUE (tuner->analysisInitialised);
+    EXPECT_EQ (tuner->currentFrame, 8192);
+
+    tuner->requestedFrame = 1500; // the power of two at or above it
+    tuner->overlap = 0;           // used as 1
+    tuner->analysisInitialised = false;
+    const auto before = tuner->getAnalysisStepCount();
+    feed (*tuner, signal.get(), 512, 1, 0, 24000, 24000 + 20 * 512);
+    EXPECT_TRUE (tuner->analysisInitialised);
+    EXPECT_EQ (tuner->currentFrame, 2048);
+    EXPECT_EQ (tuner->analysisSize, 2048);
+    EXPECT_EQ (tuner->getAnalysisStepCount() - before, 5); // one step per 2048 samples
+    EXPECT_NEAR (tuner->latestNote, 69.0, 0.01);
+}
+
+// A stiff string's upper partials run sharp; what a tuner must show is the
+// pitch of the first partial, not a fundamental pulled up by the upper ones.
+TEST (AudioTuner, ReportsTheFirstPartialOfAStiffString)
+{
+    auto tuner = makeTuner (48000.0);
+    Tone string{ 110.0, { 0.2, 0.2, 0.15, 0.12, 0.1, 0.08, 0.06, 0.05, 0.04, 0.03, 0.03, 0.02 } };
+    string.stiffness = 3.0e-4; // partial 12 lies 35 cents sharp of 12 times partial 1 / sqrt (1 + B)
+    Signal signal (48000.0);
+    signal.addTone (string, 1.2);
+    feed (*tuner, signal.get(), 512);
+    EXPECT_NEAR (tuner->latestNote, midiOf (string.partialFrequency (1)), 0.003);
+}
+
+namespace
+{
+struct PassageCollector : KavoAudio::PitchStatsHandler
+{
+    std::vector<KavoAudio::PitchStatsInfo> passages;
+    void pushPitchStats (const KavoAudio::PitchStatsInfo& passage) override { passages.push_back (passage); }
+};
+} // namespace
+
+// Notes played without a long gap form one passage; the reset time of silence
+// (or the close request) hands it to the statistics handler with one record
+// per note, measured against the in-tune and near bounds.
+TEST (AudioTuner, HandsEachPassageToTheStatisticsHandler)
+{
+    auto tuner = makeTuner (48000.0);
+    PassageCollector collector;
+    tuner->statsHandler = &collector;
+    tuner->statsResetTime = 0.5f;
+    tuner->inTuneLowerBound = 0.05f;
+    tuner->inTuneUpperBound = 0.30f;
+    tuner->instrumentFamily = 1;
+    const double sharpE5 = 659.255 * std::pow (2.0, 0.2 / 12.0); // 20 cents sharp: near, not in tune
+
+    Signal signal (48000.0);
+    signal.addSilence (0.2);
+    signal.addTone (violinA, 1.0);
+    const auto firstEnd = signal.size();
+    signal.addSilence (0.3);
+    signal.addTone ({ sharpE5, { 0.2, 0.1, 0.05 } }, 1.0);
+    const auto secondEnd = signal.size();
+    signal.addSilence (1.0);
+
+    feed (*tuner, signal.get(), 512, 1, 0, 0, firstEnd);
+    EXPECT_GT (tuner->inTuneNoteSamples, 30000);
+    EXPECT_EQ (tuner->inTuneNoteSamples, tuner->gridSamples);
+    EXPECT_FLOAT_EQ (tuner->noteRatios[0], 1.0f);
+    EXPECT_FLOAT_EQ (tuner->passageInTuneRatio, 1.0f);
+
+    feed (*tuner, signal.get(), 512, 1, 0, firstEnd, secondEnd);
+    EXPECT_EQ (tuner->inTuneNoteSamples, 0); // a new nearest note, never in tune
+    EXPECT_FLOAT_EQ (tuner->noteRatios[1], 1.0f);
+    EXPECT_GT (tuner->sharpSamples, 30000);
+    EXPECT_NEAR (tuner->passageInTuneRatio, 0.5f, 0.1f);
+    EXPECT_NEAR (tuner->passageNearRatio, 0.5f, 0.1f);
+    EXPECT_TRUE (collector.passages.empty()); // the gap was shorter than the reset time
+
+    feed (*tuner, signal.get(), 512, 1, 0, secondEnd);
+    ASSERT_EQ (collector.passages.size(), 1u);
+    const auto& passage = collector.passages[0];
+    ASSERT_EQ (passage.notes.size(), 2u);
+    EXPECT_EQ (passage.notes[0].note, 69);
+    // Frames that hold the abrupt start or end of a tone are off by a cent or two.
+    EXPECT_NEAR (passage.notes[0].avgOffset, 0.0f, 0.5f);
+    EXPECT_FLOAT_EQ (passage.notes[0].inTuneRatio, 1.0f);
+    EXPECT_EQ (passage.notes[1].note, 76);
+    EXPECT_NEAR (passage.notes[1].avgOffset, 20.0f, 0.5f);
+    EXPECT_FLOAT_EQ (passage.notes[1].outTuneRatio, 1.0f);
+    EXPECT_GT (passage.notes[1].sharpCount, 10);
+    EXPECT_EQ (passage.notes[1].flatCount, 0);
+    EXPECT_NEAR (passage.activeDuration, 2.1f, 0.3f); // the frames reach a frame past each tone
+    EXPECT_FLOAT_EQ (passage.gapThreshold, 0.5f);
+    EXPECT_EQ (passage.mode, 1);
+    EXPECT_EQ (passage.temperament, "Equal");
+    EXPECT_DOUBLE_EQ (passage.aReference, 440.0);
+    EXPECT_NEAR (passage.timestamp, juce::Time::currentTimeMillis() * 0.001, 60.0);
+    EXPECT_EQ (tuner->passageSamples, 0); // the live statistics start afresh
+    EXPECT_FLOAT_EQ (tuner->passageInTuneRatio, 0.0f);
+
+    std::vector<KavoAudio::AudioTunerHistoryInfo> starts;
+    ASSERT_EQ (tuner->readHistory (starts), 2);
+    EXPECT_NEAR (starts[0].note, 69.0, 0.05);
+    EXPECT_NEAR (starts[1].note, midiOf (sharpE5), 0.05);
+    EXPECT_NEAR (starts[0].time, 0.2 * 48000.0, 0.06 * 48000.0);
+    EXPECT_NEAR (starts[1].time, (double)firstEnd + 0.3 * 48000.0, 0.06 * 48000.0);
+
+    // A close request ends the passage at the next step, while the note sounds.
+    Signal more (48000.0);
+    more.addTone (violinA, 0.6);
+    feed (*tuner, more.get(), 512);
+    tuner->closeStatsGroup = true;
+    feed (*tuner, more.get(), 512, 1, 0, 0, 4096);
+    EXPECT_FALSE (tuner->closeStatsGroup);
+    ASSERT_EQ (collector.passages.size(), 2u);
+    EXPECT_EQ (collector.passages[1].notes.size(), 1u);
+}
+
+// The history ring takes note starts only while recording, forgets the sounding
+// note on request, and consuming or clearing moves the read position.
+TEST (AudioTuner, ControlsTheHistoryOfNoteStarts)
+{
+    auto tuner = makeTuner (48000.0);
+    Signal signal (48000.0);
+    for (int i = 0; i < 3; ++i)
+    {
+        signal.addTone (violinA, 0.5);
+        signal.addSilence (0.3);
+    }
+    const size_t third = signal.size() / 3;
+    tuner->setHistoryRecording (false);
+    feed (*tuner, signal.get(), 512, 1, 0, 0, third);
+    EXPECT_EQ (tuner->getHistoryWritePosition(), 0u);
+
+    tuner->setHistoryRecording (true);
+    feed (*tuner, signal.get(), 512, 1, 0, third, 2 * third);
+    std::vector<KavoAudio::AudioTunerHistoryInfo> records;
+    EXPECT_EQ (tuner->readHistory (records), 1);
+    EXPECT_EQ (tuner->consumeHistory (records), 1);
+    EXPECT_EQ (tuner->getHistoryReadPosition(), 1u);
+    EXPECT_EQ (tuner->readHistory (records), 0);
+
+    // Clearing the note start in the middle of a note starts a second record.
+    Signal longNote (48000.0);
+    longNote.addTone (violinA, 1.2);
+    feed (*tuner, longNote.get(), 512, 1, 0, 0, 24000);
+    tuner->clearNoteStart();
+    feed (*tuner, longNote.get(), 512, 1, 0, 24000);
+    EXPECT_EQ (tuner->getHistoryWritePosition(), 3u);
+    tuner->clearHistory();
+    EXPECT_EQ (tuner->readHistory (records), 0);
+}
