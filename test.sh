@@ -2,14 +2,15 @@
 # Installs what is missing, builds, and runs every test.
 #   main: build/       the program, every test (GUI tests under xvfb-run), the benchmarks built
 #   asan: build-asan/  the tests without a window under AddressSanitizer and UndefinedBehaviorSanitizer
+#   tsan: build-tsan/  the concurrency tests (tests named *Concurrency*) under ThreadSanitizer
 #   fuzz: build-fuzz/  each fuzz target (clang, libFuzzer) for a fixed number of inputs
-# "./test.sh main" (or asan, fuzz) runs only the named stages.
+# "./test.sh main" (or asan, tsan, fuzz) runs only the named stages.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
 
 stages=("$@")
-[[ ${#stages[@]} -eq 0 ]] && stages=(main asan fuzz)
+[[ ${#stages[@]} -eq 0 ]] && stages=(main asan tsan fuzz)
 jobs=${MV_JOBS:-$(nproc)}   # MV_JOBS limits build and test parallelism
 
 configure() { cmake -S . -B "$1" -G Ninja "${@:2}" >/dev/null; }
@@ -29,6 +30,13 @@ for stage in "${stages[@]}"; do
             (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
                 ctest --output-on-failure -j "$jobs" -L core)
             ;;
+        tsan)
+            configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMV_SANITIZERS=thread \
+                -DMV_BUILD_GUI=OFF -DMV_BUILD_BENCH=OFF
+            cmake --build build-tsan -j "$jobs"
+            (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+                ctest --output-on-failure -j "$jobs" -L core -R Concurrency --no-tests=error)
+            ;;
         fuzz)
             configure build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
                 -DMV_BUILD_FUZZ=ON -DMV_BUILD_GUI=OFF -DMV_BUILD_TESTS=OFF -DMV_BUILD_BENCH=OFF
@@ -36,7 +44,7 @@ for stage in "${stages[@]}"; do
             (cd build-fuzz && ctest --output-on-failure -j "$jobs" -L fuzz --no-tests=ignore)
             ;;
         *)
-            echo "unknown stage: $stage (main, asan or fuzz)" >&2
+            echo "unknown stage: $stage (main, asan, tsan or fuzz)" >&2
             exit 2
             ;;
     esac
