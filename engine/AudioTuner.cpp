@@ -73,6 +73,11 @@ void AudioTuner::audioDeviceAboutToStart (juce::AudioIODevice* device)
         prepareToAnalyse (device->getCurrentSampleRate());
 }
 
+void AudioTuner::audioDeviceStopped()
+{
+    stopGeneration = stopGeneration + 1;
+}
+
 void AudioTuner::prepareToAnalyse (double newSampleRate)
 {
     if (newSampleRate > 0.0)

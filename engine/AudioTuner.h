@@ -192,7 +192,10 @@ public:
                                            const juce::AudioIODeviceCallbackContext& context) override;
 
     void audioDeviceAboutToStart (juce::AudioIODevice* device) override;
-    void audioDeviceStopped() override {}
+    /** The device stopped: at its next look the analysis ends the sounding note,
+        hands a passage in progress to the statistics handler and reports no
+        pitch, so that no stale note stays on show. */
+    void audioDeviceStopped() override;
 
     /** Starts the analysis afresh at a sample rate: what audioDeviceAboutToStart
         does with the device's rate. Call before the first block. */
@@ -213,6 +216,7 @@ private:
     AudioTunerHistory history;
     PublishedValue<double> preparedSampleRate{ 48000.0 };
     PublishedValue<std::uint32_t> preparedGeneration{ 0 }; // bumped by each prepareToAnalyse
+    PublishedValue<std::uint32_t> stopGeneration{ 0 };     // bumped by each audioDeviceStopped
     PublishedValue<bool> noteStartClearRequested{ false };
     PublishedValue<std::int64_t> stepCount{ 0 };
     PublishedValue<Listener*> listener{ nullptr };

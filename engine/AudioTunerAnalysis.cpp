@@ -97,6 +97,11 @@ int AudioTunerAnalysis::hop() const
 int AudioTunerAnalysis::run()
 {
     steps = 0;
+    if (const auto stopped = tuner.stopGeneration.get(); stopped != stops)
+    {
+        stops = stopped;
+        stop();
+    }
     const auto wanted = tuner.preparedGeneration.get();
     if (!started || wanted != generation)
     {
@@ -136,6 +141,15 @@ void AudioTunerAnalysis::restart()
     notes.closePassage();
     setUp();
     nextStep = readPosition + (std::uint64_t)hop();
+}
+
+void AudioTunerAnalysis::stop()
+{
+    notes.endNote();
+    notes.closePassage();
+    notes.process ({}); // no pitch
+    level = 0.0f;
+    tuner.peakLevel = 0.0f;
 }
 
 void AudioTunerAnalysis::setUp()

@@ -39,6 +39,7 @@ public:
 
 private:
     void restart();
+    void stop();
     void setUp();
     void processBlock (std::uint64_t blockEnd);
     bool analyseFrame (std::uint64_t frameEnd, AudioTunerSpectrum& spec, bool earlyLook);
@@ -67,7 +68,7 @@ private:
     double periodLookTop = 0.0; // Hz
     std::vector<float> frame;
 
-    std::uint32_t generation = 0;
+    std::uint32_t generation = 0, stops = 0;
     bool started = false;
     double sampleRate = 48000.0;
     int frameSize = 0;

@@ -293,3 +293,33 @@ TEST (AudioTuner, ControlsTheHistoryOfNoteStarts)
     tuner->clearHistory();
     EXPECT_EQ (tuner->readHistory (records), 0);
 }
+
+// When the device stops, no stale note stays on show and the passage played
+// so far is not lost.
+TEST (AudioTuner, EndsTheNoteAndThePassageWhenTheDeviceStops)
+{
+    auto tuner = makeTuner (48000.0);
+    PassageCollector collector;
+    tuner->statsHandler = &collector;
+    Signal signal (48000.0);
+    signal.addTone (violinA, 0.8);
+    feed (*tuner, signal.get(), 512);
+    ASSERT_TRUE (tuner->valid);
+
+    tuner->audioDeviceStopped();
+    tuner->analysePending();
+    EXPECT_FALSE (tuner->valid);
+    EXPECT_FALSE (tuner->noteActive);
+    EXPECT_EQ (tuner->partialCount, 0);
+    EXPECT_FLOAT_EQ (tuner->peakLevel, 0.0f);
+    ASSERT_EQ (collector.passages.size(), 1u);
+    EXPECT_EQ (collector.passages[0].notes.size(), 1u);
+
+    // A restarted device is analysed afresh.
+    tuner->prepareToAnalyse (44100.0);
+    Signal again (44100.0);
+    again.addTone (violinA, 0.8);
+    feed (*tuner, again.get(), 512);
+    EXPECT_DOUBLE_EQ (tuner->sampleRate, 44100.0);
+    EXPECT_NEAR (tuner->latestNote, 69.0, 0.001);
+}
