@@ -1,6 +1,7 @@
 #include "engine/AudioTuner.h"
 
 #include "TunerTestSignals.h"
+#include "model/TuningManager.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -322,4 +323,37 @@ TEST (AudioTuner, EndsTheNoteAndThePassageWhenTheDeviceStops)
     feed (*tuner, again.get(), 512);
     EXPECT_DOUBLE_EQ (tuner->sampleRate, 44100.0);
     EXPECT_NEAR (tuner->latestNote, 69.0, 0.001);
+}
+
+// With a temperament on, notes are measured against their tempered pitch in the
+// key: a just major third above C is in tune, while in equal temperament it is
+// 13.7 cents flat.
+TEST (AudioTuner, MeasuresNotesAgainstTheTemperamentInTheKey)
+{
+    KavoAudio::TuningManager tuning;
+    tuning.populateDefaults(); // the first temperament is just intonation
+    const double justE4 = 64.0 - 0.13686;
+    const Tone e4{ 440.0 * std::pow (2.0, (justE4 - 69.0) / 12.0), { 0.2, 0.1, 0.05 } };
+
+    for (const bool tempered : { true, false })
+    {
+        auto tuner = makeTuner (48000.0);
+        PassageCollector collector;
+        tuner->statsHandler = &collector;
+        tuner->tuningManager = &tuning;
+        tuner->useCustomTemperament = tempered;
+        tuner->temperamentKey = 0.0f; // C
+        Signal signal (48000.0);
+        signal.addTone (e4, 1.0);
+        feed (*tuner, signal.get(), 512);
+        EXPECT_NEAR (tuner->latestNote, justE4, 0.001); // the reported pitch itself is not tempered
+        tuner->closeStatsGroup = true;
+        feed (*tuner, signal.get(), 512, 1, 0, 0, 2048);
+        ASSERT_EQ (collector.passages.size(), 1u);
+        const auto& note = collector.passages[0].notes.at (0);
+        EXPECT_EQ (note.note, 64);
+        EXPECT_NEAR (note.avgOffset, tempered ? 0.0f : -13.686f, 0.3f);
+        EXPECT_EQ (collector.passages[0].temperament, tempered ? "" : "Equal");
+        EXPECT_GT (tempered ? note.inTuneRatio : note.outTuneRatio, 0.9f);
+    }
 }
