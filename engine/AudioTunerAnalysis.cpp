@@ -65,6 +65,7 @@ int powerOfTwoAtOrAbove (int n)
 // background (the quietest recent level, which follows a rise by 3 dB a second).
 constexpr float onsetRise = 1.58f; // 4 dB
 constexpr double backgroundRiseDbPerSecond = 3.0;
+constexpr float silenceRms = 1.0e-7f; // -140 dBFS: below any real input
 
 float rmsOf (const float* samples, int count)
 {
@@ -136,6 +137,7 @@ void AudioTunerAnalysis::restart()
     levelDecayPerBlock = (float)std::exp (-blockSize / (sampleRate * levelReleaseSeconds));
     backgroundRisePerBlock = (float)std::pow (10.0, backgroundRiseDbPerSecond / 20.0 * blockSize / sampleRate);
     level = background = 0.0f;
+    onsetWindowEnd = 0;
     readPosition = historyStart = tuner.ring.getWritePosition();
     notes.endNote();
     notes.closePassage();
@@ -191,8 +193,14 @@ void AudioTunerAnalysis::processBlock (std::uint64_t blockEnd)
         blockRms = rmsOf (frame.data(), blockSize);
     }
     level = std::max (blockPeak, level * levelDecayPerBlock);
-    const bool louderThanBackground = blockRms >= background * onsetRise;
+    // A rise above the background opens a window of one long frame for early
+    // looks; once the long frame has filled, it sees more than they do.
+    const bool louderThanBackground = blockRms > std::max (background, silenceRms) * onsetRise;
     background = background <= 0.0f || blockRms < background ? blockRms : background * backgroundRisePerBlock;
+    if (!louderThanBackground)
+        onsetWindowEnd = 0;
+    else if (onsetWindowEnd == 0)
+        onsetWindowEnd = blockEnd + (std::uint64_t)frameSize;
     tuner.peakLevel = level;
     readPosition = blockEnd;
 
@@ -210,7 +218,7 @@ void AudioTunerAnalysis::processBlock (std::uint64_t blockEnd)
     }
 
     // Early looks, while no note sounds and the level has just risen.
-    if (analysed || !louderThanBackground || blockPeak < levelThreshold())
+    if (analysed || !louderThanBackground || blockEnd > onsetWindowEnd || blockPeak < levelThreshold())
         return;
     for (int look = 1; look <= onsetLooksPerBlock && !notes.isNoteActive(); ++look)
     {

@@ -72,9 +72,10 @@ private:
     bool started = false;
     double sampleRate = 48000.0;
     int frameSize = 0;
-    std::uint64_t readPosition = 0; // next sample to take from the ring
-    std::uint64_t historyStart = 0; // first sample of the current stretch without gaps
-    std::uint64_t nextStep = 0;     // frame end of the next regular step
+    std::uint64_t readPosition = 0;   // next sample to take from the ring
+    std::uint64_t historyStart = 0;   // first sample of the current stretch without gaps
+    std::uint64_t nextStep = 0;       // frame end of the next regular step
+    std::uint64_t onsetWindowEnd = 0; // early looks run up to here; 0: no rise seen
     float level = 0.0f;
     float levelDecayPerBlock = 0.99f;
     float background = 0.0f; // quietest recent block RMS

@@ -84,30 +84,23 @@ void AudioTunerNotes::process (const AudioTunerFrame& frame)
 
     if (frame.pitched)
     {
-        const bool agrees = candidatePending && std::abs (frame.note - candidate.note) <= agreeDistance &&
-                            frame.position - candidate.position <= (double)(hop + agreeSlackSamples);
         if (inNote && std::abs (frame.note - fast.mean) <= jumpDistance)
         {
             missedFrames = 0;
-            candidatePending = false;
+            numCandidates = 0;
             addFrame (frame);
             return;
         }
-        if (agrees)
+        if (const auto* agreeing = findAgreeing (frame))
         {
-            const auto first = candidate;
+            const auto first = *agreeing;
             startNote (first);
             addFrame (frame);
             return;
         }
         // A pitch that no earlier frame confirms: it waits for the next frame,
         // and until then the detector reports no pitch.
-        candidate = frame;
-        candidatePending = true;
-    }
-    else
-    {
-        candidatePending = false;
+        addCandidate (frame);
     }
 
     publishFrame ({});
@@ -116,6 +109,34 @@ void AudioTunerNotes::process (const AudioTunerFrame& frame)
         endNote();
     if (!inNote)
         statistics.addSilence (frame.samples);
+}
+
+const AudioTunerFrame* AudioTunerNotes::findAgreeing (const AudioTunerFrame& frame) const
+{
+    for (int i = numCandidates; --i >= 0;)
+    {
+        const auto& c = candidates[(size_t)i];
+        if (std::abs (frame.note - c.note) <= agreeDistance &&
+            frame.position - c.position <= (double)(hop + agreeSlackSamples))
+            return &c;
+    }
+    return nullptr;
+}
+
+void AudioTunerNotes::addCandidate (const AudioTunerFrame& frame)
+{
+    // Candidates older than the agreement window can confirm nothing any more.
+    int kept = 0;
+    for (int i = 0; i < numCandidates; ++i)
+        if (frame.position - candidates[(size_t)i].position <= (double)(hop + agreeSlackSamples))
+            candidates[(size_t)kept++] = candidates[(size_t)i];
+    if (kept == maxCandidates)
+    {
+        std::move (candidates.begin() + 1, candidates.end(), candidates.begin());
+        --kept;
+    }
+    candidates[(size_t)kept++] = frame;
+    numCandidates = kept;
 }
 
 void AudioTunerNotes::publishFrame (const AudioTunerFrame& frame)
@@ -133,7 +154,7 @@ void AudioTunerNotes::startNote (const AudioTunerFrame& first)
     inNote = true;
     tuner.noteActive = true;
     missedFrames = 0;
-    candidatePending = false;
+    numCandidates = 0;
     normal.reset();
     fast.reset();
     slow.reset();
@@ -223,7 +244,7 @@ void AudioTunerNotes::endNote()
     if (!inNote)
         return;
     inNote = false;
-    candidatePending = false;
+    numCandidates = 0;
     missedFrames = 0;
     tuner.noteActive = false;
     tuner.stable = false;

@@ -80,8 +80,15 @@ private:
     std::int64_t hop = 2048;
     bool inNote = false;
     int missedFrames = 0;
-    bool candidatePending = false; // a frame waits for the next one to agree
-    AudioTunerFrame candidate;
+    // Recent pitches that no frame has confirmed yet, newest last. More than one
+    // is kept because early looks and long frames interleave at an onset: a
+    // long frame must be able to confirm the long frame before it even when an
+    // early look came in between.
+    static constexpr int maxCandidates = 6;
+    std::array<AudioTunerFrame, maxCandidates> candidates;
+    int numCandidates = 0;
+    const AudioTunerFrame* findAgreeing (const AudioTunerFrame& frame) const;
+    void addCandidate (const AudioTunerFrame& frame);
 
     Track normal, fast, slow;
     stats::RunCumulantor1D timbreRun;

@@ -15,13 +15,21 @@ constexpr int maxHarmonic = 64;
 // share of the fundamental, plus half a bin, of h times the fundamental.
 constexpr double matchTolerance = 0.08;
 
-// Weight of the empty harmonic places against the unexplained amplitude.
+// Weight of the empty harmonic places against the unexplained amplitude. Place
+// h counts 1 / h, except that the fundamental's place counts only as much as
+// the second harmonic's: many instruments sound their fundamental weakly or not
+// at all, while a series without its odd harmonics is rare.
 constexpr double emptyPlaceWeight = 0.25;
+constexpr double fundamentalPlaceWeight = 0.5;
 
 // Fundamentals down to this many bins, and this frequency, are judged so that
 // a tone too low for the frame is not mistaken for one of its upper partials.
 constexpr double unresolvedBins = 1.5;
 constexpr double lowestJudgedFrequency = 15.0;
+
+// A lone partial must stand 20 dB above the noise (a pure tone at an input
+// signal-to-noise ratio of -9 dB still does in a long frame).
+constexpr double loneToneSnr = 100.0;
 
 // A series that leaves more than half of the amplitude unexplained is no pitch.
 constexpr double maxUnexplained = 0.5;
@@ -112,9 +120,10 @@ AudioTunerPitchEstimator::Candidate AudioTunerPitchEstimator::evaluate (double f
         while (next < matches.size() && matches[next].harmonic < h)
             ++next;
         const bool filled = next < matches.size() && matches[next].harmonic == h;
-        allWeight += 1.0 / h;
+        const double weight = h == 1 ? fundamentalPlaceWeight : 1.0 / h;
+        allWeight += weight;
         if (!filled)
-            emptyWeight += 1.0 / h;
+            emptyWeight += weight;
     }
     c.score = c.unexplained + emptyPlaceWeight * emptyWeight / allWeight;
     c.numMatches = (int)matches.size();
@@ -267,6 +276,11 @@ AudioTunerPitchEstimator::Estimate AudioTunerPitchEstimator::estimate (const Aud
         weightedHarmonics += amplitude * m.harmonic;
     }
     e.timbre = amplitudeSum > 0.0 ? weightedHarmonics / amplitudeSum - 1.0 : 0.0;
+
+    // A lone partial is a pure tone only when it stands clear of the noise: a
+    // single noise peak must never pass for a note.
+    if (e.numMatches < 2 && e.strongestSnr < loneToneSnr)
+        return {};
     return e;
 }
 } // namespace KavoAudio

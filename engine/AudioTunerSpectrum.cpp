@@ -22,11 +22,10 @@ constexpr double dynamicRange = 1.0e-6;
 
 constexpr int maxPeaks = 48;
 
-// The 25th percentile of exponentially distributed bin powers is 0.2877 times
-// their mean. A low percentile keeps the estimate on the noise between the
-// partials even in bands crowded with them.
-constexpr double floorQuantile = 0.25;
-constexpr double quantileToMean = 1.0 / 0.2877;
+// The bins of noise have exponentially distributed powers: the mean of the
+// quieter half of them is 0.3069 times their mean.
+constexpr double lowerHalfToMean = 1.0 / 0.3069;
+constexpr int minBandBins = 32;
 
 /** How far below a stronger peak at a distance of d bins a local maximum can be
     a sidelobe of it: the Hann window's sidelobes start at -31.5 dB, 2.5 bins
@@ -95,7 +94,8 @@ void AudioTunerSpectrum::prepare (int newFrameSize, double newSampleRate)
     noiseFloor.assign (bins, 0.0f);
     scratch.assign (bins, 0.0f);
     bands.clear();
-    bands.reserve (bins / 16 + 2);
+    bands.reserve ((size_t)bins / minBandBins + 2);
+    smoothed.assign ((size_t)bins / minBandBins + 2, 0.0);
     peaks.clear();
     peaks.reserve (bins);
 }
@@ -139,13 +139,15 @@ void AudioTunerSpectrum::analyse (const float* samples, int maxBin, int powerBin
 
 void AudioTunerSpectrum::estimateNoiseFloor (int maxBin) noexcept
 {
-    // One estimate per band a quarter octave wide (16 bins at least), placed at
-    // the band's centre; between centres the floor is interpolated on a
-    // logarithmic scale, outside them it is held.
+    // One estimate per band a quarter octave wide (32 bins at least) from the
+    // quieter half of its bins, which the partials hardly reach; each is then
+    // averaged with its neighbours, since a noise floor changes slowly and a
+    // single band's estimate wanders (a floor that comes out low lets noise
+    // pass for partials).
     bands.clear();
     for (int lo = 1; lo <= maxBin;)
     {
-        const int width = std::max (16, (int)(lo * 0.19));
+        const int width = std::max (minBandBins, (int)(lo * 0.19));
         int hi = std::min (maxBin + 1, lo + width);
         if (maxBin + 1 - hi < width / 2)
             hi = maxBin + 1;
@@ -153,11 +155,21 @@ void AudioTunerSpectrum::estimateNoiseFloor (int maxBin) noexcept
         const auto first = scratch.begin();
         const auto count = hi - lo;
         std::copy (powers.begin() + lo, powers.begin() + hi, first);
-        const auto nth = first + (std::ptrdiff_t) (count * floorQuantile);
-        std::nth_element (first, nth, first + count);
-        bands.push_back ({ 0.5 * (lo + hi - 1), std::log (std::max (1.0e-30, (double)*nth * quantileToMean)) });
+        const auto median = first + count / 2;
+        std::nth_element (first, median, first + count);
+        double quieter = 0.0;
+        for (auto i = first; i < median; ++i)
+            quieter += *i;
+        const double mean = quieter / std::max<std::ptrdiff_t> (1, median - first) * lowerHalfToMean;
+        bands.push_back ({ 0.5 * (lo + hi - 1), std::log (std::max (1.0e-30, mean)) });
         lo = hi;
     }
+    for (size_t b = 0, n = bands.size(); n > 1 && b < n; ++b)
+        smoothed[b] = b == 0       ? (2.0 * bands[0].logFloor + bands[1].logFloor) / 3.0
+                      : b + 1 == n ? (bands[n - 2].logFloor + 2.0 * bands[n - 1].logFloor) / 3.0
+                                   : 0.25 * (bands[b - 1].logFloor + 2.0 * bands[b].logFloor + bands[b + 1].logFloor);
+    for (size_t b = 0; bands.size() > 1 && b < bands.size(); ++b)
+        bands[b].logFloor = smoothed[b];
 
     // Between two centres the floor changes by a constant ratio per bin.
     const int last = maxBin + 1;

@@ -73,6 +73,7 @@ private:
         double logFloor; // natural logarithm of the mean noise power
     };
     std::vector<Band> bands;
+    std::vector<double> smoothed;
     std::vector<Peak> peaks;
 };
 } // namespace KavoAudio

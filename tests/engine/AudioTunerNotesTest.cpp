@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,14 +22,20 @@ struct Sequence
     std::vector<double> notes; // one analysis frame each; 0 = no pitch
     int noteStarts;            // notes begun
     bool activeAtEnd;
-    double trackAtEnd; // normal track mean at the end (0: not checked)
+    double trackAtEnd;     // normal track mean at the end (0: not checked)
+    double spacing = 2048; // samples between the frames (the hop is 2048)
 };
+
+void PrintTo (const Sequence& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class NoteSequences : public ::testing::TestWithParam<Sequence>
 {
 };
 
-AudioTunerFrame frameOf (double note, int index)
+AudioTunerFrame frameOf (double note, int index, double spacing = 2048.0)
 {
     AudioTunerFrame f;
     f.pitched = note > 0.0;
@@ -37,7 +44,7 @@ AudioTunerFrame frameOf (double note, int index)
     f.timbre = 1.0;
     f.numPartials = f.pitched ? 3 : 0;
     f.samples = 2048;
-    f.position = 2048.0 * (index + 1);
+    f.position = spacing * (index + 1);
     return f;
 }
 } // namespace
@@ -55,7 +62,7 @@ TEST_P (NoteSequences, StartNotesOnlyOnAgreeingFrames)
     double lastStart = -1.0;
     for (size_t i = 0; i < sequence.notes.size(); ++i)
     {
-        notes.process (frameOf (sequence.notes[i], (int)i));
+        notes.process (frameOf (sequence.notes[i], (int)i, sequence.spacing));
         if (notes.isNoteActive() && notes.getNoteStart() != lastStart)
         {
             lastStart = notes.getNoteStart();
@@ -80,7 +87,10 @@ INSTANTIATE_TEST_SUITE_P (
                        Sequence{ "a confirmed jump is a new note", { 69.0, 69.0, 76.0, 76.0 }, 2, true, 76.0 },
                        Sequence{ "one gap keeps the note", { 69.0, 69.0, silence, 69.0 }, 1, true, 69.0 },
                        Sequence{ "two gaps end it", { 69.0, 69.0, silence, silence }, 1, false, 0.0 },
-                       Sequence{ "a slow glide stays one note", { 60.0, 60.3, 60.6, 60.9, 61.2, 61.5 }, 1, true, 0.0 }),
+                       Sequence{ "a slow glide stays one note", { 60.0, 60.3, 60.6, 60.9, 61.2, 61.5 }, 1, true, 0.0 },
+                       // An early look between two long frames does not keep them from agreeing.
+                       Sequence{ "a look in between", { 69.0, 81.0, 69.0 }, 1, true, 69.0, 1024.0 },
+                       Sequence{ "too far apart to agree", { 69.0, silence, silence, 69.0 }, 0, false, 0.0 }),
     [] (const auto& info)
     {
         std::string name = info.param.name;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using KavoAudio::AudioTuner;
 using tunertest::feed;
@@ -29,6 +30,12 @@ struct Layout
     int blockSize, numChannels, channelSetting, signalChannel;
     double sampleRate;
 };
+
+void PrintTo (const Layout& c, std::ostream* os)
+{
+    *os << "block " << c.blockSize << ", " << c.numChannels << " channel(s), channel setting " << c.channelSetting
+        << ", " << c.sampleRate << " Hz";
+}
 
 class AudioTunerLayouts : public ::testing::TestWithParam<Layout>
 {
