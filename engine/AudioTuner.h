@@ -25,9 +25,11 @@ class AudioTunerAnalysis;
     16384 samples and does nothing else on the audio thread. Its analysis
     thread ("ButlerThread") takes the ring in blocks of 512 samples and, every
     frame / overlap samples, analyses the latest frame: the fundamental of the
-    strongest harmonic series (as a fractional MIDI note at the reference
-    pitch), its partials, the spectrum, and from them the running tracks, note
-    starts, in-tune counters and passages.
+    harmonic series that best explains its partials (as a fractional MIDI note
+    at the reference pitch), the partials, the spectrum, and from them the
+    running tracks, note starts, in-tune counters and passages. Just after an
+    onset it also takes short early looks, so that a note's first pitch comes
+    within a few tens of milliseconds; a note starts only when two looks agree.
 
     Threads. The fields under "Settings" are written by the controller on the
     message thread and read by the analysis thread; the fields under
