@@ -33,7 +33,9 @@ for stage in "${stages[@]}"; do
         tsan)
             configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMV_SANITIZERS=thread \
                 -DMV_BUILD_GUI=OFF -DMV_BUILD_BENCH=OFF
-            cmake --build build-tsan -j "$jobs"
+            # Build tools made in this tree (the sound maker with its uninstrumented
+            # fluidsynth) are not what this stage checks: no reports while building.
+            TSAN_OPTIONS=report_bugs=0 cmake --build build-tsan -j "$jobs"
             (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
                 ctest --output-on-failure -j "$jobs" -L core -R Concurrency --no-tests=error)
             ;;
