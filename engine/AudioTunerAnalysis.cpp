@@ -226,9 +226,9 @@ void AudioTunerAnalysis::processBlock (std::uint64_t blockEnd)
         bool seen = false;
         for (int i = 0; i < onsetFramesInUse && !seen; ++i)
         {
-            auto& spec = onsetSpectra[(size_t)i];
-            seen =
-                lookEnd >= historyStart + (std::uint64_t)spec.getFrameSize() + 1 && analyseFrame (lookEnd, spec, true);
+            auto& frameSpectrum = onsetSpectra[(size_t)i];
+            seen = lookEnd >= historyStart + (std::uint64_t)frameSpectrum.getFrameSize() + 1 &&
+                   analyseFrame (lookEnd, frameSpectrum, true);
         }
         if (!seen && periodicityInUse)
             lookForPeriod (lookEnd);
@@ -256,21 +256,21 @@ void AudioTunerAnalysis::commit (const AudioTunerFrame& f)
         listener->analysisStepFinished (tuner, f.position);
 }
 
-bool AudioTunerAnalysis::analyseFrame (std::uint64_t frameEnd, AudioTunerSpectrum& spec, bool earlyLook)
+bool AudioTunerAnalysis::analyseFrame (std::uint64_t frameEnd, AudioTunerSpectrum& frameSpectrum, bool earlyLook)
 {
-    const int size = spec.getFrameSize();
+    const int size = frameSpectrum.getFrameSize();
     if (!tuner.ring.read (frameEnd, frame.data(), size + 1))
         return false;
 
     const bool loudEnough = peakOf (frame.data(), size + 1) >= levelThreshold();
     const int kept = earlyLook ? 0 : keptSpectrumBins();
-    spec.analyse (frame.data(), (int)(tuner.upperFrequency / spec.getBinWidth()), kept);
+    frameSpectrum.analyse (frame.data(), (int)(tuner.upperFrequency / frameSpectrum.getBinWidth()), kept);
     if (!earlyLook)
         publishSpectrum (kept);
 
     AudioTunerPitchEstimator::Estimate estimate;
     if (loudEnough)
-        estimate = estimator.estimate (spec);
+        estimate = estimator.estimate (frameSpectrum);
     if (earlyLook && !convincesAtOnset (estimate))
         return false;
 

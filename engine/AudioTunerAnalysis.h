@@ -42,7 +42,7 @@ private:
     void stop();
     void setUp();
     void processBlock (std::uint64_t blockEnd);
-    bool analyseFrame (std::uint64_t frameEnd, AudioTunerSpectrum& spec, bool earlyLook);
+    bool analyseFrame (std::uint64_t frameEnd, AudioTunerSpectrum& frameSpectrum, bool earlyLook);
     bool lookForPeriod (std::uint64_t frameEnd);
     void commit (const AudioTunerFrame& frame);
     float levelThreshold() const; // linear
