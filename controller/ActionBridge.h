@@ -1,0 +1,337 @@
+#pragma once
+
+#include "controller/ConfigFileStore.h"
+#include "engine/SynthEngineListener.h"
+#include "model/TuningManager.h"
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_events/juce_events.h>
+#include <memory>
+
+class AppState;
+
+/** The central controller between the pages and the engines. Exactly one exists: the
+    application creates it before the main window, stores it in AppState and deletes it
+    after the main window and before AppState. Everything here runs on the message
+    thread unless a declaration says otherwise.
+
+    The main component's services (pop-tips, page refreshes, the activity spinner, the
+    window bounds) are reached through AppState's MainComponentServices pointer and
+    skipped while it is null, so the controller also runs without a window.
+
+    The class is large by design. Each concern is one section below, implemented in the
+    source file its heading names; add members only inside your concern's section. The
+    sections are declared in an order that is also the order in which their members are
+    destroyed, last first: the broadcasters, the dispatcher's requests and the Ableton
+    Link session outlive the thread pool (jobs still running while it shuts down write
+    requests), and the pool outlives the audio device's players. */
+class ActionBridge : private juce::MidiKeyboardState::Listener,
+                     public juce::ChangeListener,
+                     public juce::AsyncUpdater,
+                     public juce::MessageListener,
+                     public KavoAudio::SynthEngineListener,
+                     public juce::MultiTimer,
+                     public juce::MidiInputCallback,
+                     private juce::AudioIODeviceType::Listener
+{
+public:
+    //==============================================================================
+    // Construction, start-up and shut-down (controller/ActionBridge.cpp)
+
+    /** Builds the members in their construction state; starts no engine, device or
+        thread. */
+    ActionBridge();
+
+    /** Closes the device, ends background jobs and deletes every manager and engine
+        held in AppState, in a fixed order. Call after the main window is gone. */
+    ~ActionBridge() override;
+
+    /** Creates the managers and stores them in AppState, resolves the folders, loads
+        every settings file and the statistics database, and queues the resource job
+        whose completion leads to the engine start. Called once, by the main
+        component's constructor before it builds the pages; later calls do nothing.
+        Every failure inside is silent. */
+    void initState();
+
+    /** A new practice session starts 400 ms later, unless the application kept
+        running in the background. */
+    void enteringForeground();
+
+    /** Runs a function once, a set time after start() on the message thread; a new
+        start() replaces the pending call, and destroying it cancels the call (so a
+        delayed call can never reach a deleted controller). */
+    class DelayedCall : private juce::Timer
+    {
+    public:
+        explicit DelayedCall (std::function<void()> function)
+            : call (std::move (function))
+        {
+        }
+        void start (int delayMs) { startTimer (delayMs); }
+        bool isPending() const { return isTimerRunning(); }
+
+    private:
+        void timerCallback() override
+        {
+            stopTimer();
+            call();
+        }
+        std::function<void()> call;
+    };
+
+    /** Starts the practice session (initSessionStartTime) after a delay. */
+    DelayedCall sessionStart{ [this] { initSessionStartTime(); } };
+
+    /** Posted by the tuner display options; the tuner and analysis pages listen. */
+    juce::ChangeBroadcaster tunerPageStyleBroadcaster;
+    juce::ChangeBroadcaster analysisPageStyleBroadcaster;
+    juce::ChangeBroadcaster tunerLayoutBroadcaster;
+    juce::ChangeBroadcaster analysisTunerStyleBroadcaster;
+
+    //==============================================================================
+    // Callbacks of the public bases, in the order of their slots, each implemented in
+    // the file named beside it.
+
+    void timerCallback (int timerId) override; // ActionBridgeDispatcher.cpp
+    /** MIDI input thread. */
+    void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage&) override; // ActionBridgeMidi.cpp
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override; // ActionBridgeDispatcher.cpp
+    void instrumentLoaded (bool success) override;                          // ActionBridgeDispatcher.cpp
+    void handleAsyncUpdate() override;                                      // ActionBridgeDispatcher.cpp
+    void handleMessage (const juce::Message&) override;                     // ActionBridgeDispatcher.cpp
+
+    //==============================================================================
+    // Settings files (controller/ActionBridgeSettingsFiles.cpp)
+
+    /** Writes every settings file, in a fixed order (patch, loop sidecar, preferences,
+        exercises, temperaments, statistics bookkeeping, metronome presets, settings,
+        device state). Called on quit and when the application is suspended. */
+    void saveAllConfig();
+
+    void savePrefs();                // ".qzprefs"
+    void saveDroneSequencePresets(); // ".drone_presets.xml"
+    void saveStatsConfig();          // ".stats_prefs.xml"
+    void saveMetPresets();           // ".met_presets.xml", with its backup
+    /** ".config.xml", after storing the main window's bounds and its detached
+        windows in the current window layout. */
+    void saveMainConfig();
+
+    /** How each settings file of the data folder is read and written; created by
+        initState once the folders are resolved. */
+    std::unique_ptr<ConfigFileStore> configFiles;
+
+    /** The audio device state as the device manager writes it ("DEVICESETUP"), read
+        from ".audiosetup.xml" at start-up, refreshed when the engine stops and written
+        back by saveAllConfig; null when none was ever chosen. */
+    std::unique_ptr<juce::XmlElement> savedDeviceState;
+
+    //==============================================================================
+    // Deferred-action dispatcher, timers and change notices
+    // (controller/ActionBridgeDispatcher.cpp)
+
+    /** The controller's numbered timers. */
+    enum TimerId
+    {
+        micTrackingTimerId = 0,       // 100 ms, while microphone tracking runs
+        timedEventTimerId = 5,        // 1000 ms, while a timed event with a target runs
+        defaultDevicePollTimerId = 6, // 1000 ms, while a device is meant to be open
+        updateCheckTimerId = 7        // once, 5000 ms after start-up
+    };
+
+    // Requests served by handleAsyncUpdate() in its fixed order. Raising one means
+    // setting it, then calling triggerAsyncUpdate(). The two raised by thread-pool
+    // jobs are atomic; every other one is touched on the message thread only.
+    std::atomic<bool> resourcesUnpackedRequest{ false };
+    bool resourcesScanned = false;
+    bool engineInitRequest = false;
+    bool engineReadyRequest = false;
+    bool instrumentLoadedRequest = false;
+    std::atomic<bool> playbackFileRequest{ false };
+    juce::String pendingPlaybackFile;
+    bool importUrlRequest = false;
+    juce::URL pendingImportUrl;
+    bool midiQueueRequest = false; // written under midiInputLock
+
+    //==============================================================================
+    // Resource archives (controller/ActionBridgeResources.cpp)
+
+    /** Unpacks the bundled resource archives into the data folder on a pool worker,
+        then raises resourcesUnpackedRequest. The pool deletes it when it finishes. */
+    class UnpackResourceJob : public juce::ThreadPoolJob
+    {
+    public:
+        explicit UnpackResourceJob (ActionBridge& owner);
+        JobStatus runJob() override;
+
+    private:
+        ActionBridge* owner; // not owned; outlives the pool
+    };
+
+    //==============================================================================
+    // Scale, string-tuning, sample-set and patch catalogues
+    // (controller/ActionBridgeCatalogues.cpp)
+
+    //==============================================================================
+    // Input pass-through and Ableton Link (controller/ActionBridgePassthrough.cpp)
+
+    bool inputMonitorAllowed = true; // monitoring may sound; nothing clears it
+
+    //==============================================================================
+    // Background jobs (controller/ActionBridge.cpp)
+
+    /** Resource unpacking, export zipping, recording trims and the statistics views'
+        queries; one worker per processor core. Created by initState. */
+    std::unique_ptr<juce::ThreadPool> threadPool;
+
+    //==============================================================================
+    // Audio device graph and engine start (controller/ActionBridgeAudioDevice.cpp)
+
+    /** Keeps the device state in savedDeviceState and closes the device; the
+        registered callbacks stay registered. Stops the default-device poll. */
+    void stopEngine();
+
+    std::unique_ptr<juce::AudioDeviceManager> deviceManager;
+    juce::AudioSourcePlayer synthPlayer;
+    juce::AudioSourcePlayer metronomePlayer;
+    juce::AudioSourcePlayer utilityPlayer;
+    juce::AudioSourcePlayer transportPlayer;
+    int preferredBufferSize = 1024;    // samples, asked for when there is no saved device state
+    double deviceLatencySeconds = 0.0; // input + output latency of the device opened at engine start
+    bool engineRunning = false;        // the engine start has completed; never cleared
+    int lastDefaultInputIndex = -1;
+    int lastDefaultOutputIndex = -1;
+    juce::String lastDefaultInputName;
+    juce::String lastDefaultOutputName;
+
+    //==============================================================================
+    // Audio device settings window (controller/ActionBridgeAudioSettings.cpp)
+
+    //==============================================================================
+    // Tone-generator voices (controller/ActionBridgeVoices.cpp)
+
+    static constexpr int numVoiceSlots = 29;
+
+    /** One tone-generator voice; slot s plays on MIDI channel (s mod 16) + 1. */
+    struct VoiceSlot
+    {
+        bool active = false;
+        int sentNote = 0;           // MIDI note sent to the synthesiser
+        int requestedNote = 0;      // the caller's note, rounded, before transposition
+        float fraction = 0.0f;      // semitones above sentNote, sent as pitch bend
+        int holder = -1;            // -1 once no key or touch holds the note
+        int item = -1;              // the voice id asked for, or the page's pad or string
+        double hostStartTime = 0.0; // seconds, host clock
+        double wallStartTime = 0.0; // seconds since 1970
+    };
+
+    std::array<VoiceSlot, numVoiceSlots> voiceSlots;
+
+    /** Mirror of the sounding notes; the controller is its listener. */
+    juce::MidiKeyboardState keyboardState;
+
+    int lastNote = -1;        // requested note of the last note started by a player
+    int lastBendValue = 8192; // last MIDI pitch bend received, 0..16383
+    double passageGap = 5.0;  // seconds of silence that end a passage of played notes
+
+    //==============================================================================
+    // MIDI input and output routing (controller/ActionBridgeMidi.cpp)
+
+    /** Messages from the MIDI input thread, drained on the message thread. */
+    juce::Array<juce::MidiMessage> midiInputQueue;
+    juce::CriticalSection midiInputLock; // guards midiInputQueue and midiQueueRequest
+
+    //==============================================================================
+    // Instrument, tuning and reverb settings (controller/ActionBridgeInstrument.cpp)
+
+    /** The pitch-bend range of the synthesiser's voices, in semitones. */
+    void setMidiBendRange (float semitones);
+
+    /** Recomputes the reference pitch from the A reference, the key and the
+        temperament, and hands it to the detectors and the synthesiser. */
+    void updatedReferenceFreq();
+
+    //==============================================================================
+    // Microphone tracking and manual exercise transposition
+    // (controller/ActionBridgeMicTracking.cpp)
+
+    double releaseStartTime = -1.0; // host seconds since the input went missing while held; -1: not counting
+    int manualDirection = 1;        // manual exercise steps: +1 up, -1 down
+
+    //==============================================================================
+    // Metronome sequence items (controller/ActionBridgeMetronomeItems.cpp)
+
+    //==============================================================================
+    // Meter, subdivision and count-in setup (controller/ActionBridgeMeterSetup.cpp)
+
+    //==============================================================================
+    // Metronome control and tap tempo (controller/ActionBridgeMetronome.cpp)
+
+    //==============================================================================
+    // Utility audio source (controller/ActionBridgeUtility.cpp)
+
+    //==============================================================================
+    // Metronome group, preset and mode selection (controller/ActionBridgeMetronomeGroups.cpp)
+
+    //==============================================================================
+    // Exercise sequence building (controller/ActionBridgeExercises.cpp)
+
+    //==============================================================================
+    // File import (controller/ActionBridgeImport.cpp)
+
+    //==============================================================================
+    // Sharing and export archives (controller/ActionBridgeExport.cpp)
+
+    //==============================================================================
+    // Playback file and loop sidecar (controller/ActionBridgePlayback.cpp)
+
+    /** Writes the loop sidecar of the current playback file. */
+    void storeFileMetadata();
+
+    //==============================================================================
+    // Recording and trimming (controller/ActionBridgeRecording.cpp)
+
+    //==============================================================================
+    // Practice-statistics feeding and timed events (controller/ActionBridgeStatistics.cpp)
+
+    /** Starts a new practice session. */
+    void initSessionStartTime();
+
+    /** The translated texts of the daily-goal message, one picked at random. */
+    juce::StringArray goalMetMessages;
+
+    /** The application was suspended while its audio kept running. */
+    bool keptRunningInBackground = false;
+
+private:
+    //==============================================================================
+    // Callbacks of the private bases, in the order of their slots.
+
+    void handleNoteOn (juce::MidiKeyboardState*, int channel, int note,
+                       float velocity) override; // ActionBridgeMidi.cpp
+    void handleNoteOff (juce::MidiKeyboardState*, int channel, int note,
+                        float velocity) override; // ActionBridgeMidi.cpp
+    /** Any thread. */
+    void audioDeviceListChanged() override; // ActionBridgeAudioDevice.cpp
+
+    //==============================================================================
+    // Construction, start-up and shut-down (controller/ActionBridge.cpp)
+
+    void createManagers (AppState& state);
+    void loadSettingsFiles (AppState& state);
+    void deleteManagersAndEngines (AppState& state);
+
+    /** Keeps the setting `custom_temperament` naming the current temperament when the
+        tuning catalogue changes it by itself (a user temperament was removed). */
+    struct TemperamentFollower : KavoAudio::TuningManager::Listener
+    {
+        void currentTemperamentChanged (KavoAudio::TuningManager& tuning) override;
+    };
+
+    TemperamentFollower temperamentFollower;
+    bool started = false; // initState has run
+
+    JUCE_DECLARE_NON_COPYABLE (ActionBridge)
+};

@@ -1,0 +1,4 @@
+// The playback file and its loop sidecar.
+#include "controller/ActionBridge.h"
+
+void ActionBridge::storeFileMetadata() {}

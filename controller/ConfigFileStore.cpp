@@ -1,0 +1,252 @@
+#include "controller/ConfigFileStore.h"
+
+#include "engine/PatchConfig.h"
+#include "model/TemperamentFile.h"
+#include "model/TuningManager.h"
+#include "state/MVConfig.h"
+#include "state/MVXPrefs.h"
+#include "state/SettingsFile.h"
+#include "state/StatsManager.h"
+
+namespace
+{
+using FileId = ConfigFileStore::FileId;
+
+struct FileEntry
+{
+    FileId id;
+    const char* name;
+};
+
+constexpr FileEntry fileTable[] = {
+    { FileId::prefs, ".qzprefs" },
+    { FileId::dronePresets, ".drone_presets.xml" },
+    { FileId::temperaments, ".temperaments.json" },
+    { FileId::statsPrefs, ".stats_prefs.xml" },
+    { FileId::metPresets, ".met_presets.xml" },
+    { FileId::metPresetsBackup, ".met_presets_backup.xml" },
+    { FileId::mainConfig, ".config.xml" },
+    { FileId::audioSetup, ".audiosetup.xml" },
+    { FileId::defaultPatch, "default.quilpatch" },
+    { FileId::statsDatabase, ".stats.db" },
+};
+
+// Files are written through a buffer of this many bytes.
+constexpr size_t writeBufferBytes = 16384;
+
+} // namespace
+
+ConfigFileStore::ConfigFileStore (const juce::File& dataFolder)
+    : folder (dataFolder)
+{
+}
+
+const char* ConfigFileStore::getFileName (FileId id)
+{
+    for (const auto& entry : fileTable)
+        if (entry.id == id)
+            return entry.name;
+    jassertfalse;
+    return "";
+}
+
+juce::File ConfigFileStore::getFile (FileId id) const
+{
+    return folder.getChildFile (getFileName (id));
+}
+
+//==============================================================================
+bool ConfigFileStore::writeBytes (const void* data, size_t size, const juce::File& file)
+{
+    juce::TemporaryFile temporary (file);
+    {
+        juce::FileOutputStream out (temporary.getFile(), writeBufferBytes);
+        if (!out.openedOk() || !out.write (data, size))
+            return false;
+        out.flush(); // also makes the system write the file to the disk
+        if (out.getStatus().failed())
+            return false;
+    }
+    // The stream reports no error when the disk took only part of its last write,
+    // so the length on disk decides.
+    return temporary.getFile().getSize() == (juce::int64)size && temporary.overwriteTargetFileWithTemporary();
+}
+
+bool ConfigFileStore::writeXml (const juce::XmlElement& element, const juce::File& file)
+{
+    juce::XmlElement::TextFormat format; // declaration with encoding "UTF-8", no document type
+    format.lineWrapLength = 60;
+    format.newLineChars = "\r\n";
+    juce::MemoryOutputStream text;
+    element.writeTo (text, format);
+    return writeBytes (text.getData(), text.getDataSize(), file);
+}
+
+bool ConfigFileStore::writeText (const juce::String& text, const juce::File& file)
+{
+    return writeBytes (text.toRawUTF8(), text.getNumBytesAsUTF8(), file);
+}
+
+bool ConfigFileStore::copyFile (const juce::File& source, const juce::File& target)
+{
+    juce::MemoryBlock bytes;
+    return source.loadFileAsData (bytes) && writeBytes (bytes.getData(), bytes.getSize(), target);
+}
+
+std::unique_ptr<juce::XmlElement> ConfigFileStore::parseXmlFile (const juce::File& file)
+{
+    return SettingsFile::read (file);
+}
+
+void ConfigFileStore::keepAside (const juce::File& file) const
+{
+    if (file.getSize() <= 0)
+        return;
+    auto aside = file.getSiblingFile (file.getFileName() + keptAsideSuffix);
+    if (aside.exists())
+        aside = aside.getNonexistentSibling();
+    file.moveFileTo (aside);
+}
+
+bool ConfigFileStore::readXml (FileId id, const std::function<bool (const juce::XmlElement&)>& use)
+{
+    const auto file = getFile (id);
+    if (!file.existsAsFile())
+        return false;
+    const auto root = parseXmlFile (file);
+    if (root != nullptr && use (*root))
+        return true;
+    keepAside (file);
+    return false;
+}
+
+//==============================================================================
+bool ConfigFileStore::readPrefs (MVXPrefs& prefs)
+{
+    return readXml (FileId::prefs, [&] (const juce::XmlElement& root) { return prefs.setState (root); });
+}
+
+bool ConfigFileStore::readMainConfig (MVConfig& config)
+{
+    return readXml (FileId::mainConfig, [&] (const juce::XmlElement& root) { return config.setState (root); });
+}
+
+bool ConfigFileStore::readStatsPrefs (StatsManager& stats)
+{
+    return readXml (FileId::statsPrefs, [&] (const juce::XmlElement& root) { return stats.setState (root); });
+}
+
+bool ConfigFileStore::readDroneSequencePresets (MVConfig& config)
+{
+    return readXml (FileId::dronePresets,
+                    [&] (const juce::XmlElement& root) { return config.setDroneSequencePresetsState (root); });
+}
+
+std::unique_ptr<juce::XmlElement> ConfigFileStore::readDeviceState()
+{
+    std::unique_ptr<juce::XmlElement> state;
+    readXml (FileId::audioSetup,
+             [&] (const juce::XmlElement& root)
+             {
+                 state = std::make_unique<juce::XmlElement> (root);
+                 return true;
+             });
+    return state;
+}
+
+bool ConfigFileStore::readUserTemperaments (KavoAudio::TuningManager& tuning)
+{
+    const auto file = getFile (FileId::temperaments);
+    if (!file.existsAsFile())
+        return false;
+    if (tuning.loadUserTemperaments (file.getFullPathName(), false))
+        return true;
+    keepAside (file);
+    return false;
+}
+
+bool ConfigFileStore::readMetronomePresets (MVConfig& config)
+{
+    const auto main = getFile (FileId::metPresets);
+    const auto backup = getFile (FileId::metPresetsBackup);
+
+    if (main.existsAsFile())
+    {
+        if (config.loadMetronomePresets (main.getFullPathName().toStdString()))
+        {
+            copyFile (main, backup);
+            return true;
+        }
+        keepAside (main);
+    }
+
+    if (!backup.existsAsFile())
+        return false;
+    if (config.loadMetronomePresets (backup.getFullPathName().toStdString()))
+        return true;
+    keepAside (backup);
+    return false;
+}
+
+//==============================================================================
+bool ConfigFileStore::writePrefs (const MVXPrefs& prefs) const
+{
+    return writeXml (*prefs.getState(), getFile (FileId::prefs));
+}
+
+bool ConfigFileStore::writeMainConfig (const MVConfig& config) const
+{
+    return writeXml (*config.getState(), getFile (FileId::mainConfig));
+}
+
+bool ConfigFileStore::writeStatsPrefs (const StatsManager& stats) const
+{
+    return writeXml (*stats.getState(), getFile (FileId::statsPrefs));
+}
+
+bool ConfigFileStore::writeDeviceState (const juce::XmlElement& deviceState) const
+{
+    return writeXml (deviceState, getFile (FileId::audioSetup));
+}
+
+bool ConfigFileStore::writeDroneSequencePresets (const MVConfig& config) const
+{
+    return writeXml (*config.getDroneSequencePresetsState(), getFile (FileId::dronePresets));
+}
+
+bool ConfigFileStore::writeUserTemperaments (const KavoAudio::TuningManager& tuning) const
+{
+    std::vector<const KavoAudio::PitchTemperament*> temperaments;
+    for (const auto& temperament : tuning.userTemperaments)
+        temperaments.push_back (temperament.get());
+    // Replacing the old file only after the new one is complete keeps the user's
+    // temperaments when the write fails.
+    return writeText (KavoAudio::TemperamentFile::write (temperaments), getFile (FileId::temperaments));
+}
+
+bool ConfigFileStore::writeMetronomePresets (const MVConfig& config) const
+{
+    const auto main = getFile (FileId::metPresets);
+    const auto backup = getFile (FileId::metPresetsBackup);
+
+    if (main.existsAsFile())
+        copyFile (main, backup);
+
+    if (writeXml (*config.getMetronomePresetsState(), main))
+    {
+        backup.deleteFile();
+        return true;
+    }
+
+    // The backup goes back over the main file. A failed write never touches the main
+    // file, so should that move fail too, the main file still holds the previous
+    // presets and the backup is not needed; without a main file it is all there is.
+    if (backup.existsAsFile() && !backup.replaceFileIn (main) && main.existsAsFile())
+        backup.deleteFile();
+    return false;
+}
+
+bool ConfigFileStore::writeDefaultPatch (const KavoAudio::PatchConfig& patch, const juce::File& patchFolder)
+{
+    return writeXml (*patch.getPatchFileState(), patchFolder.getChildFile (getFileName (FileId::defaultPatch)));
+}

@@ -1,0 +1,251 @@
+// The settings files one at a time: their containers, fallbacks and safe saves.
+#include "controller/ControllerTestSupport.h"
+#include "controller/SettingsContent.h"
+#include "engine/PatchConfig.h"
+#include "engine/PatchConfigManager.h"
+#include "model/TuningManager.h"
+#include "state/StatsManager.h"
+
+using namespace mvtest;
+
+namespace
+{
+/** A store on a fresh folder. */
+struct StoreFolder
+{
+    TempFolder folder;
+    ConfigFileStore store{ folder.get() };
+
+    juce::File file (FileId id) const { return store.getFile (id); }
+    juce::StringArray fileNames() const
+    {
+        juce::StringArray names;
+        for (const auto& f : folder.get().findChildFiles (juce::File::findFiles, false))
+            names.add (f.getFileName());
+        names.sort (false);
+        return names;
+    }
+};
+
+MVConfig configWithMetronomeGroup (const char* name)
+{
+    MVConfig config;
+    config.metronomeGroups.emplace_back().name = name;
+    config.current_met_group = (int)config.metronomeGroups.size() - 1;
+    return config;
+}
+} // namespace
+
+//==============================================================================
+TEST (MetronomePresetsFile, UnusableMainFileFallsBackToTheBackup)
+{
+    StoreFolder f;
+    ASSERT_TRUE (ConfigFileStore::writeXml (*configWithMetronomeGroup ("Saved").getMetronomePresetsState(),
+                                            f.file (FileId::metPresetsBackup)));
+    f.file (FileId::metPresets).replaceWithText ("<MVMetronomePresets current_met_group=\"0\"><MetroPres");
+
+    MVConfig config;
+    EXPECT_TRUE (f.store.readMetronomePresets (config));
+    EXPECT_EQ (config.metronomeGroups.back().name, "Saved");
+    EXPECT_TRUE (f.file (FileId::metPresetsBackup).existsAsFile());
+
+    // The backup outlives the next save's first step, since the damaged main file is
+    // no longer there to be copied over it.
+    EXPECT_TRUE (f.store.writeMetronomePresets (config));
+    EXPECT_EQ (f.fileNames(), (juce::StringArray{ ".met_presets.xml", ".met_presets.xml.bad" }));
+}
+
+TEST (MetronomePresetsFile, ReadingTheMainFileRefreshesTheBackupAndASaveRemovesIt)
+{
+    StoreFolder f;
+    ASSERT_TRUE (f.store.writeMetronomePresets (configWithMetronomeGroup ("First")));
+    f.file (FileId::metPresetsBackup).replaceWithText ("stale");
+
+    MVConfig config;
+    EXPECT_TRUE (f.store.readMetronomePresets (config));
+    EXPECT_TRUE (f.file (FileId::metPresetsBackup).hasIdenticalContentTo (f.file (FileId::metPresets)));
+
+    config.metronomeGroups.back().name = "Second";
+    EXPECT_TRUE (f.store.writeMetronomePresets (config));
+    EXPECT_EQ (f.fileNames(), (juce::StringArray{ ".met_presets.xml" }));
+    MVConfig reread;
+    EXPECT_TRUE (f.store.readMetronomePresets (reread));
+    EXPECT_EQ (reread.metronomeGroups.back().name, "Second");
+}
+
+namespace
+{
+/** The ways a save can fail here: the folder refuses every change (no backup can be
+    made), only the file itself refuses (the backup is made, but cannot go back), or
+    the disk is full (the backup of the small old file is made, the longer new file
+    does not fit). */
+enum class WriteFailure
+{
+    folderUnwritable,
+    fileUnwritable,
+    diskFull
+};
+
+const char* describe (WriteFailure failure)
+{
+    return failure == WriteFailure::folderUnwritable ? "folder unwritable"
+           : failure == WriteFailure::fileUnwritable ? "file unwritable"
+                                                     : "disk full";
+}
+
+/** Saves a file once, then a longer version under each failure: the failed save must
+    say so and leave the folder holding the first file alone, byte for byte. */
+void expectFailedSavesKeepTheFile (FileId id, std::initializer_list<WriteFailure> failures,
+                                   const std::function<bool (ConfigFileStore&, bool longer)>& save)
+{
+    for (const auto failure : failures)
+    {
+        SCOPED_TRACE (describe (failure));
+        StoreFolder f;
+        const auto file = f.file (id);
+        ASSERT_TRUE (save (f.store, false));
+        const auto previous = file.loadFileAsString();
+
+        bool written = true;
+        if (failure == WriteFailure::diskFull)
+        {
+            const ScopedFileSizeLimit limit (file.getSize() + 64);
+            written = save (f.store, true);
+        }
+        else
+        {
+            const ScopedUnwritable unwritable (failure == WriteFailure::folderUnwritable ? f.folder.get() : file);
+            if (!unwritable.isActive())
+            {
+                std::cout << "  (" << describe (failure) << " cannot be made here; case skipped)\n";
+                continue;
+            }
+            written = save (f.store, true);
+        }
+        EXPECT_FALSE (written);
+        EXPECT_EQ (file.loadFileAsString(), previous);
+        EXPECT_EQ (f.fileNames(), juce::StringArray (ConfigFileStore::getFileName (id)));
+    }
+}
+} // namespace
+
+TEST (MetronomePresetsFile, FailedSaveKeepsThePreviousFileAndLeavesNoBackup)
+{
+    expectFailedSavesKeepTheFile (
+        FileId::metPresets, { WriteFailure::folderUnwritable, WriteFailure::fileUnwritable, WriteFailure::diskFull },
+        [] (ConfigFileStore& store, bool longer)
+        {
+            auto config = configWithMetronomeGroup ("Presets");
+            if (longer)
+                config.metronomeGroups.resize (config.metronomeGroups.size() + 3);
+            return store.writeMetronomePresets (config);
+        });
+}
+
+//==============================================================================
+TEST (TemperamentsFile, NoUserTemperamentsStillWriteTheArray)
+{
+    StoreFolder f;
+    KavoAudio::TuningManager tuning;
+    ASSERT_TRUE (f.store.writeUserTemperaments (tuning));
+
+    const auto json = juce::JSON::parse (f.file (FileId::temperaments));
+    ASSERT_TRUE (json["temperaments"].isArray());
+    EXPECT_EQ (json["temperaments"].size(), 0);
+}
+
+TEST (TemperamentsFile, FailedSaveKeepsTheUsersTemperaments)
+{
+    expectFailedSavesKeepTheFile (FileId::temperaments, { WriteFailure::folderUnwritable, WriteFailure::diskFull },
+                                  [] (ConfigFileStore& store, bool longer)
+                                  {
+                                      KavoAudio::TuningManager tuning;
+                                      tuning.loadUserTemperamentsFromText (
+                                          R"({ "temperaments": [ { "name": "Mine", "intervals": [ 0.5 ] } ] })", false);
+                                      if (longer)
+                                          tuning.loadUserTemperamentsFromText (
+                                              R"({ "temperaments": [ { "name": "Longer than before" } ] })", true);
+                                      return store.writeUserTemperaments (tuning);
+                                  });
+}
+
+//==============================================================================
+TEST (SettingsFileRoots, EachFileComparesItsRootAsItsReaderSays)
+{
+    struct Case
+    {
+        FileId file;
+        const char* root;
+        bool used;
+    };
+    const Case cases[] = {
+        { FileId::prefs, "marovinPREFS", true },      { FileId::prefs, "MarovinPref", false },
+        { FileId::statsPrefs, "StatsManager", true }, { FileId::statsPrefs, "statsmanager", false },
+        { FileId::mainConfig, "mvconfig", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (ConfigFileStore::getFileName (c.file)) + " " + c.root);
+        StoreFolder f;
+        f.file (c.file).replaceWithText ("<" + juce::String (c.root) +
+                                         " midi_bendrange=\"9\" longest_streak_days=\"9\"/>");
+
+        MVXPrefs prefs;
+        StatsManager stats;
+        MVConfig config;
+        const bool used = c.file == FileId::prefs        ? f.store.readPrefs (prefs)
+                          : c.file == FileId::statsPrefs ? f.store.readStatsPrefs (stats)
+                                                         : f.store.readMainConfig (config);
+        EXPECT_EQ (used, c.used);
+        EXPECT_EQ (prefs.midi_bendrange == 9 || stats.getStreakBookkeeping().longest_streak_days == 9, c.used);
+    }
+}
+
+TEST (DeviceStateFile, CopiedUnchanged)
+{
+    StoreFolder f;
+    f.file (FileId::audioSetup).replaceWithText (SettingsContent::deviceStateText);
+    const auto state = f.store.readDeviceState();
+    ASSERT_NE (state, nullptr);
+    ASSERT_TRUE (f.store.writeDeviceState (*state));
+    const auto written = f.file (FileId::audioSetup).loadFileAsString();
+    EXPECT_TRUE (f.store.writeDeviceState (*f.store.readDeviceState()));
+    EXPECT_EQ (f.file (FileId::audioSetup).loadFileAsString(), written);
+    EXPECT_EQ (juce::parseXML (written)->getStringAttribute ("audioDeviceBufferSize"), "512");
+}
+
+//==============================================================================
+TEST_F (ControllerTest, DefaultPatchKeepsAtMostEighteenPatches)
+{
+    start();
+    auto* patch = state().currentPatch;
+    patch->name = "Lead";
+    auto* tail = patch;
+    for (int i = 0; i < 20; ++i)
+    {
+        tail->nextPatch = std::make_unique<KavoAudio::PatchConfig> ("Linked " + std::to_string (i));
+        tail = tail->nextPatch.get();
+    }
+    bridge->saveAllConfig();
+
+    const auto file = ConfigFileStore::parseXmlFile (dataFile (FileId::defaultPatch));
+    ASSERT_NE (file, nullptr);
+    EXPECT_EQ (file->getTagName(), "QuilletPatchGroup");
+    EXPECT_EQ (file->getStringAttribute ("name"), "Lead");
+    EXPECT_EQ (file->getNumChildElements(), 18);
+
+    // Without a user folder for the patch catalogue the file is not written.
+    ASSERT_TRUE (dataFile (FileId::defaultPatch).deleteFile());
+    state().patchConfigManager->userFolder.clear();
+    bridge->saveAllConfig();
+    EXPECT_FALSE (dataFile (FileId::defaultPatch).exists());
+}
+
+TEST_F (ControllerTest, DeviceStateIsNotRewrittenWhenNoDeviceWasChosen)
+{
+    writeDataFile (FileId::audioSetup, SettingsContent::deviceStateText);
+    start();
+    bridge->deviceManager = std::make_unique<juce::AudioDeviceManager>();
+    bridge->saveAllConfig();
+    EXPECT_EQ (dataFile (FileId::audioSetup).loadFileAsString(), SettingsContent::deviceStateText);
+}
