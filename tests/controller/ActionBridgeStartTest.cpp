@@ -269,17 +269,15 @@ TEST_F (ControllerTest, ShutDownEndsJobsBeforeDeletingTheManagers)
     start();
     auto* stats = state().statsManager;
     std::atomic<bool> running{ false };
-    // What a statistics view's query job does: it uses the store until told to stop.
+    // What a statistics view's query job does: told to stop, it still finishes the
+    // query under way, which uses the store.
     bridge->threadPool->addJob (
         [stats, &running]
         {
             running = true;
-            StatsStreakBookkeeping values;
-            for (int i = 0; i < 2000 && !juce::ThreadPoolJob::getCurrentThreadPoolJob()->shouldExit(); ++i)
-            {
-                values = stats->getStreakBookkeeping();
+            while (!juce::ThreadPoolJob::getCurrentThreadPoolJob()->shouldExit())
                 std::this_thread::sleep_for (std::chrono::milliseconds (1));
-            }
+            const auto values = stats->getStreakBookkeeping();
             (void)values;
         });
     ASSERT_TRUE (waitFor ([&] { return running.load(); }));
