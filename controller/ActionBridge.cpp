@@ -8,6 +8,7 @@
 #include "engine/SampleSet.h"
 #include "engine/SampleSetInfo.h"
 #include "engine/SampleSetManager.h"
+#include "engine/SynthEngine.h"
 #include "model/MeterSubdivInfo.h"
 #include "model/ScaleManager.h"
 #include "state/AppState.h"
@@ -191,11 +192,11 @@ void ActionBridge::deleteManagersAndEngines (AppState& state)
     if (state.tuningManager != nullptr)
         state.tuningManager->removeListener (&temperamentFollower);
 
-    // In this order; a line "//   ..." keeps the place of an engine that the engine
-    // start creates once it exists. The two pitch detectors go before the managers:
+    // In this order; a comment line keeps the place of an object whose class is not
+    // built yet. The two pitch detectors go before the managers:
     // their analysis threads apply the temperament and report passages to the
     // statistics store until the detectors are deleted.
-    //   synthesiser
+    deleteAndClear (state.synthEngine);
     deleteAndClear (state.audioFormatManager);
     //   main and tracking pitch detector
     deleteAndClear (state.sampleSetManager);

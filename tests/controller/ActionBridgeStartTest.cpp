@@ -2,8 +2,11 @@
 // each settings file falls back, and what the destructor leaves.
 #include "controller/ControllerTestSupport.h"
 #include "controller/SettingsContent.h"
+#include "engine/AudioRecorder.h"
+#include "engine/MvxTransportSource.h"
 #include "engine/PatchConfigManager.h"
 #include "engine/SampleSetManager.h"
+#include "engine/SynthEngine.h"
 #include "model/TuningManager.h"
 #include "state/StatsManager.h"
 
@@ -282,13 +285,21 @@ TEST_F (ControllerTest, ShutDownEndsJobsBeforeDeletingTheManagers)
         });
     ASSERT_TRUE (waitFor ([&] { return running.load(); }));
 
-    bridge.reset();
+    // What the engine start adds; the controller deletes these too.
     auto& s = state();
-    for (const void* manager :
+    s.synthEngine = new KavoAudio::SynthEngine();
+    s.audioFormatManager = new juce::AudioFormatManager();
+    s.audioRecorder = new AudioRecorder();
+    s.transportSource = new MvxTransportSource();
+
+    bridge.reset();
+    for (const void* object :
          { (const void*)s.sampleSetManager, (const void*)s.patchConfigManager, (const void*)s.currentPatch,
            (const void*)s.tuningManager, (const void*)s.statsManager, (const void*)s.scaleManager,
-           (const void*)s.currentSampleSetInfo, (const void*)s.meterSubdivInfo })
-        EXPECT_EQ (manager, nullptr);
+           (const void*)s.currentSampleSetInfo, (const void*)s.meterSubdivInfo, (const void*)s.synthEngine,
+           (const void*)s.audioFormatManager, (const void*)s.audioRecorder, (const void*)s.transportSource })
+        EXPECT_EQ (object, nullptr);
+    EXPECT_EQ (s.actionBridge, nullptr);
 }
 
 TEST_F (ControllerTest, ForegroundStartsNoSessionWhileAudioKeptRunning)
