@@ -2,6 +2,7 @@
 #include "controller/ActionBridge.h"
 
 #include "engine/AudioRecorder.h"
+#include "engine/DroneSequencer.h"
 #include "engine/MvxTransportSource.h"
 #include "engine/PatchConfig.h"
 #include "engine/PatchConfigManager.h"
@@ -208,7 +209,8 @@ void ActionBridge::deleteManagersAndEngines (AppState& state)
     deleteAndClear (state.currentPatch);
     deleteAndClear (state.currentSampleSetInfo);
     deleteAndClear (state.sampleSet);
-    //   metronome, drone sequencer
+    //   metronome
+    deleteAndClear (state.droneSequencer);
     deleteAndClear (state.audioRecorder);
     deleteAndClear (state.transportSource);
     deleteAndClear (state.meterSubdivInfo);

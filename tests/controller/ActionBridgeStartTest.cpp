@@ -3,6 +3,7 @@
 #include "controller/ControllerTestSupport.h"
 #include "controller/SettingsContent.h"
 #include "engine/AudioRecorder.h"
+#include "engine/DroneSequencer.h"
 #include "engine/MvxTransportSource.h"
 #include "engine/PatchConfigManager.h"
 #include "engine/SampleSetManager.h"
@@ -291,13 +292,15 @@ TEST_F (ControllerTest, ShutDownEndsJobsBeforeDeletingTheManagers)
     s.audioFormatManager = new juce::AudioFormatManager();
     s.audioRecorder = new AudioRecorder();
     s.transportSource = new MvxTransportSource();
+    s.droneSequencer = new KavoAudio::DroneSequencer();
 
     bridge.reset();
     for (const void* object :
          { (const void*)s.sampleSetManager, (const void*)s.patchConfigManager, (const void*)s.currentPatch,
            (const void*)s.tuningManager, (const void*)s.statsManager, (const void*)s.scaleManager,
            (const void*)s.currentSampleSetInfo, (const void*)s.meterSubdivInfo, (const void*)s.synthEngine,
-           (const void*)s.audioFormatManager, (const void*)s.audioRecorder, (const void*)s.transportSource })
+           (const void*)s.audioFormatManager, (const void*)s.audioRecorder, (const void*)s.transportSource,
+           (const void*)s.droneSequencer })
         EXPECT_EQ (object, nullptr);
     EXPECT_EQ (s.actionBridge, nullptr);
 }
