@@ -2,6 +2,7 @@
 #include "controller/ActionBridge.h"
 
 #include "engine/AudioRecorder.h"
+#include "engine/AudioTuner.h"
 #include "engine/DroneSequencer.h"
 #include "engine/MvxTransportSource.h"
 #include "engine/PatchConfig.h"
@@ -194,12 +195,13 @@ void ActionBridge::deleteManagersAndEngines (AppState& state)
         state.tuningManager->removeListener (&temperamentFollower);
 
     // In this order; a comment line keeps the place of an object whose class is not
-    // built yet. The two pitch detectors go before the managers:
-    // their analysis threads apply the temperament and report passages to the
-    // statistics store until the detectors are deleted.
+    // built yet. The two pitch detectors go before the managers: their analysis
+    // threads apply the temperament and report passages to the statistics store
+    // until the detectors are deleted.
     deleteAndClear (state.synthEngine);
     deleteAndClear (state.audioFormatManager);
-    //   main and tracking pitch detector
+    deleteAndClear (state.audioTuner);
+    deleteAndClear (state.trackingAudioTuner);
     deleteAndClear (state.sampleSetManager);
     deleteAndClear (state.patchConfigManager);
     deleteAndClear (state.tuningManager);

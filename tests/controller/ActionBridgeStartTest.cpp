@@ -3,6 +3,7 @@
 #include "controller/ControllerTestSupport.h"
 #include "controller/SettingsContent.h"
 #include "engine/AudioRecorder.h"
+#include "engine/AudioTuner.h"
 #include "engine/DroneSequencer.h"
 #include "engine/MvxTransportSource.h"
 #include "engine/PatchConfigManager.h"
@@ -293,6 +294,13 @@ TEST_F (ControllerTest, ShutDownEndsJobsBeforeDeletingTheManagers)
     s.audioRecorder = new AudioRecorder();
     s.transportSource = new MvxTransportSource();
     s.droneSequencer = new KavoAudio::DroneSequencer();
+    for (auto** tuner : { &s.audioTuner, &s.trackingAudioTuner })
+    {
+        // Linked to the store and the catalogue as the engine start links them.
+        *tuner = new KavoAudio::AudioTuner();
+        (*tuner)->statsHandler = s.statsManager;
+        (*tuner)->tuningManager = s.tuningManager;
+    }
 
     bridge.reset();
     for (const void* object :
@@ -300,7 +308,7 @@ TEST_F (ControllerTest, ShutDownEndsJobsBeforeDeletingTheManagers)
            (const void*)s.tuningManager, (const void*)s.statsManager, (const void*)s.scaleManager,
            (const void*)s.currentSampleSetInfo, (const void*)s.meterSubdivInfo, (const void*)s.synthEngine,
            (const void*)s.audioFormatManager, (const void*)s.audioRecorder, (const void*)s.transportSource,
-           (const void*)s.droneSequencer })
+           (const void*)s.droneSequencer, (const void*)s.audioTuner, (const void*)s.trackingAudioTuner })
         EXPECT_EQ (object, nullptr);
     EXPECT_EQ (s.actionBridge, nullptr);
 }
