@@ -201,3 +201,57 @@ TEST (MetronomeTiming, SteppedChangeStepsEveryPeriodAndStopsAtItsLimit)
     EXPECT_TRUE (rig.metronome.runFinished.load());
     EXPECT_FALSE (rig.metronome.endOfSequence.load());
 }
+
+TEST (MetronomeTiming, TempoChangesTakeEffectAtTheNextBeatOrAtTheNextBar)
+{
+    for (bool atOnce : { true, false })
+    {
+        MetroRig rig (48000.0, 128);
+        rig.metronome.applyChangesAtOnce = atOnce;
+        rig.metronome.setLivePattern (MetroRig::meter (4), MetroRig::meter (3));
+        rig.setTempo (120.0);
+        rig.start();
+        rig.render (24000 + 5000); // into beat 1
+        rig.setTempo (60.0);
+        EXPECT_TRUE (rig.metronome.tempoChanged.load());
+
+        const auto got = samplesOf (rig.render (48000 * 4));
+        // At once: beat 2 keeps its place (it was already a beat away at the old
+        // tempo), and beats a second apart follow. Otherwise the bar ends at 120.
+        const std::vector<std::int64_t> want = atOnce
+                                                   ? std::vector<std::int64_t>{ 48000, 96000, 144000, 192000 }
+                                                   : std::vector<std::int64_t>{ 48000, 72000, 96000, 144000, 192000 };
+        EXPECT_EQ (got, want) << "at once " << atOnce;
+        EXPECT_FALSE (rig.metronome.tempoChanged.load());
+        EXPECT_DOUBLE_EQ (rig.metronome.currentTempo.load(), 60.0);
+    }
+}
+
+TEST (MetronomeTiming, AStartOrAResetTakesUpTheOutsideBarPhase)
+{
+    // The outside timeline stands at beat 5.5 of 4-beat bars: the run begins half
+    // a beat before its beat 2.
+    MetroRig rig (48000.0, 256);
+    rig.metronome.setLivePattern (MetroRig::meter (4), MetroRig::meter (3));
+    rig.metronome.externalBeatPhase = 5.5;
+    rig.metronome.resetPhaseRequest = true;
+    rig.setTempo (120.0);
+    rig.start();
+    auto got = rig.render (48000);
+    ASSERT_EQ (got.size(), 2u);
+    EXPECT_EQ (got[0].sample, 12000);
+    EXPECT_FLOAT_EQ (got[0].value, Impulse::beat);
+    EXPECT_EQ (got[1].sample, 36000);
+    EXPECT_FLOAT_EQ (got[1].value, Impulse::beat);
+
+    // A Link session whose bar began 0.25 s before this block reaches the output:
+    // half a beat into the bar at 120 BPM, so beat 1 comes a quarter second on.
+    rig.metronome.linkBarStartTime = 100.0;
+    rig.metronome.linkOutputTime = 100.25;
+    rig.metronome.resetPhaseRequest = true;
+    got = rig.render (24000);
+    ASSERT_EQ (got.size(), 1u);
+    EXPECT_EQ (got[0].sample, 48000 + 12000);
+    EXPECT_FLOAT_EQ (got[0].value, Impulse::beat);
+    EXPECT_NEAR (rig.metronome.barPhase.load(), 1.0 - 1.5 / 4.0, 1e-9);
+}
