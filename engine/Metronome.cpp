@@ -35,6 +35,7 @@ Metronome::~Metronome() = default;
 
 void Metronome::prepareToPlay (int samplesPerBlockExpected, double rate)
 {
+    std::unique_lock<std::shared_mutex> guard (sequenceLock);
     transport->prepare (rate, samplesPerBlockExpected);
     sampleRate.store (rate);
 }

@@ -68,6 +68,15 @@ void MetronomeTransport::render (const juce::AudioSourceChannelInfo& info) noexc
         appliedScale = clampScale (m.sequenceTempoScale.load());
     }
 
+    // A pan written directly (with its target) jumps there; otherwise gain and pan
+    // glide from their last values to the targets over the whole block.
+    const float writtenPan = m.pan.load();
+    if (writtenPan != lastPublishedPan)
+        outPan = clampUnit (writtenPan, outPan);
+    const float gain = m.gain.load();
+    const Glide glide{ outGain, std::isfinite (gain) ? std::max (0.0f, gain) : 0.0f, outPan,
+                       clampUnit (m.targetPan.load(), outPan), n };
+
     for (int done = 0; done < n;)
     {
         const int len = std::min (n - done, (int)bus.size());
@@ -80,49 +89,41 @@ void MetronomeTransport::render (const juce::AudioSourceChannelInfo& info) noexc
             now += len;
         }
         voices.render (bus.data(), len);
-        writeOutput (info, done, len, n, done);
+        writeOutput (info, done, len, glide);
         done += len;
     }
 
-    outGain = std::max (0.0f, std::isfinite (m.gain.load()) ? m.gain.load() : 0.0f);
-    outPan = lastPublishedPan = clampUnit (m.targetPan.load(), 0.5f);
+    outGain = glide.gainTo;
+    outPan = lastPublishedPan = glide.panTo;
     publish();
 }
 
 void MetronomeTransport::writeOutput (const juce::AudioSourceChannelInfo& info, int offset, int numSamples,
-                                      int blockSamples, int blockOffset) noexcept
+                                      const Glide& g) noexcept
 {
-    // A pan written directly (with its target) jumps; otherwise gain and pan glide
-    // from their last values to the targets over the whole block.
-    const float writtenPan = m.pan.load();
-    if (blockOffset == 0 && writtenPan != lastPublishedPan)
-        outPan = clampUnit (writtenPan, outPan);
-
-    const float g1 = std::max (0.0f, std::isfinite (m.gain.load()) ? m.gain.load() : 0.0f);
-    const float p1 = clampUnit (m.targetPan.load(), outPan);
     auto& buffer = *info.buffer;
     const int channels = buffer.getNumChannels();
     const int first = info.startSample + offset;
-    const float step = 1.0f / (float)blockSamples;
+    const float step = 1.0f / (float)g.blockSamples;
 
-    auto glide = [&] (int channel, float from, float to)
+    auto write = [&] (int channel, float from, float to)
     {
         auto* out = buffer.getWritePointer (channel, first);
         const float delta = (to - from) * step;
-        float g = from + delta * (float)blockOffset;
-        for (int i = 0; i < numSamples; ++i, g += delta)
-            out[i] = bus[(size_t)i] * g;
+        float level = from + delta * (float)offset;
+        for (int i = 0; i < numSamples; ++i, level += delta)
+            out[i] = bus[(size_t)i] * level;
     };
 
     if (channels == 1)
     {
-        glide (0, outGain, g1);
+        write (0, g.gainFrom, g.gainTo);
         return;
     }
     if (channels >= 2)
     {
-        glide (0, panLeft (outGain, outPan), panLeft (g1, p1));
-        glide (1, panRight (outGain, outPan), panRight (g1, p1));
+        write (0, panLeft (g.gainFrom, g.panFrom), panLeft (g.gainTo, g.panTo));
+        write (1, panRight (g.gainFrom, g.panFrom), panRight (g.gainTo, g.panTo));
     }
     for (int c = 2; c < channels; ++c)
         buffer.clear (c, first, numSamples);
@@ -216,10 +217,15 @@ void MetronomeTransport::takeRequests (std::int64_t blockStart) noexcept
     {
         barsPlayed = std::max (0, m.resetBar.load());
         m.countInPosition.store (std::max (0, m.resetCountInPosition.load()));
+        // The item playing starts over.
+        itemBar = 0;
+        itemBeat = 0;
+        itemStarted = false;
         const double beat = m.resetBeat.load();
         restartAt (blockStart, std::isfinite (beat) && beat > 0.0 ? beat : 0.0, false);
     }
-    if (m.resetPhaseRequest.exchange (false) && bar.active)
+    // A count-in keeps its own count; the bars after it take the phase up.
+    if (bar.active && !bar.countIn && m.resetPhaseRequest.exchange (false))
         restartAt (blockStart, outsidePhase(), true);
 
     const bool atOnce = m.applyChangesAtOnce.load();
@@ -250,8 +256,6 @@ void MetronomeTransport::takeRequests (std::int64_t blockStart) noexcept
 
 void MetronomeTransport::restartAt (std::int64_t time, double phase, bool continues) noexcept
 {
-    if (bar.active)
-        carry = bar.pieces[(size_t)bar.numPieces - 1];
     bar.active = false;
     nextBarTime = (long double)time;
     nextBarContinues = false;

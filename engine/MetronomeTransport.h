@@ -106,8 +106,14 @@ private:
     double outsidePhase() const noexcept;
     void adoptTempo() noexcept;
     void advance (std::int64_t from, int numSamples) noexcept;
-    void writeOutput (const juce::AudioSourceChannelInfo& info, int offset, int numSamples, int blockSamples,
-                      int blockOffset) noexcept;
+    // Output gain and pan across one block, from their last values to the targets.
+    struct Glide
+    {
+        float gainFrom, gainTo, panFrom, panTo;
+        int blockSamples;
+    };
+    void writeOutput (const juce::AudioSourceChannelInfo& info, int offset, int numSamples,
+                      const Glide& glide) noexcept;
     void publish() noexcept;
 
     // Timing (MetronomeTransport.cpp)

@@ -156,10 +156,9 @@ bool MetronomeTransport::resolveItem() noexcept
         return true;
     }
 
+    // An item that is gone (the list was shortened under it) has ended.
     const auto* item = currentItem();
-    if (item == nullptr)
-        return false;
-    if (itemBar >= item->barsToPlay() && !m.holdItem.load())
+    if (item == nullptr || (itemBar >= item->barsToPlay() && !m.holdItem.load()))
     {
         bool wrapped = false;
         const int next = indexAfter (itemIndex, wrapped);
@@ -244,9 +243,13 @@ void MetronomeTransport::beginPlayBar (double phase, bool continuation) noexcept
 
     bar.countIn = false;
     bar.beats = bar.main.beatsPerBar;
+    std::int64_t shift = carryShift;
     if (!(phase >= 0.0) || phase >= (double)bar.beats)
     {
-        // The bar taken over is shorter than where it stood: a new bar begins.
+        // The bar taken over is shorter than where it stood: a new bar begins there,
+        // so its beat 0 lies where the old bar's beat `phase` did.
+        if (continuation && phase >= 0.0)
+            shift += (std::int64_t)std::floor (phase);
         phase = 0.0;
         continuation = false;
     }
@@ -313,7 +316,7 @@ void MetronomeTransport::beginPlayBar (double phase, bool continuation) noexcept
 
     bar.numPieces = 0;
     const double whole = std::floor (phase);
-    appendPieces (nextBarTime, (std::int64_t)whole, (long double)(phase - whole), 0, nextBarContinues, carryShift);
+    appendPieces (nextBarTime, (std::int64_t)whole, (long double)(phase - whole), 0, nextBarContinues, shift);
 
     // Sub-beats closer than a few samples could not be told apart: the beat alone.
     const auto& law = bar.pieces[0].law;
