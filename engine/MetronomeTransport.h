@@ -119,6 +119,10 @@ private:
     // Timing (MetronomeTransport.cpp)
     long double timeAt (std::int64_t num, std::int64_t den) const noexcept;
     std::int64_t sampleAt (std::int64_t num, std::int64_t den) const noexcept;
+    auto sampleAtFn() const noexcept
+    {
+        return [this] (std::int64_t num, std::int64_t den) { return sampleAt (num, den); };
+    }
     long double beatsAtTime (long double time, const Piece** piece = nullptr) const noexcept;
     long double lawFactor (double beatsPerTempoBeat) const noexcept;
     void appendPieces (long double anchorTime, std::int64_t anchorBeat, long double anchorFraction,

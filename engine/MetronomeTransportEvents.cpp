@@ -42,49 +42,58 @@ int MetronomeTransport::accentKey (const MetroBarPattern& pattern, int beat, flo
 }
 
 //==============================================================================
-// Each layer walks its own grid of the bar in order. An event whose sample lies
-// before the chunk was passed over by a bar taken up mid-way: it is skipped, never
-// played late.
+namespace
+{
+/** Walks one layer's grid in order from `cursor`: event i lies at i x step / den
+    beats of the bar, and the grid ends before endNum / den. Events whose sample lies
+    before `from` were passed over by a bar taken up mid-way: they are skipped,
+    never played late. The walk stops at the first event at or after `to`. */
+template <typename SampleAt, typename Play>
+void walkGrid (std::int64_t& cursor, std::int64_t step, std::int64_t den, std::int64_t endNum, std::int64_t from,
+               std::int64_t to, SampleAt&& sampleAt, Play&& play)
+{
+    for (std::int64_t num = cursor * step; num < endNum; num = cursor * step)
+    {
+        const std::int64_t at = sampleAt (num, den);
+        if (at >= to)
+            return;
+        const std::int64_t index = cursor++;
+        if (at >= from)
+            play (index, num, at);
+    }
+}
+} // namespace
 
 void MetronomeTransport::scheduleMain (std::int64_t from, std::int64_t to) noexcept
 {
     const std::int64_t s = bar.main.subdivisions;
-    const std::int64_t end = (std::int64_t)bar.endBeat * s;
     const int subKey = m.subdivUsesBeatSound.load() ? MetronomeSoundKeys::normal : MetronomeSoundKeys::subdivision;
-    while (bar.nextMain < end)
-    {
-        const std::int64_t g = bar.nextMain;
-        const std::int64_t at = sampleAt (g, s);
-        if (at >= to)
-            break;
-        ++bar.nextMain;
-        if (at < from)
-            continue;
-
-        const int beat = (int)(g / s), sub = (int)(g % s);
-        if (sub == 0)
-        {
-            m.beatsPlayedInItem.store (++beatsInItem);
-            currentBeatRandomSilent = beatSilenced (beat) && !bar.silenced;
-            if (!m.randomSoundEveryBar.load())
-                pickRandomSet (0);
-        }
-        if (bar.clicksMuted || beatSilenced (beat))
-            continue;
-
-        if (sub == 0)
-        {
-            if (bar.main.isSilent (beat))
-                continue;
-            float level = 1.0f;
-            const int key = accentKey (bar.main, beat, level);
-            playClick (0, key, level * bar.beatGainA * bar.clickVolume, at);
-        }
-        else if (!bar.main.isSilentSubBeat (sub))
-        {
-            playClick (0, subKey, bar.subGainA * bar.clickVolume, at);
-        }
-    }
+    walkGrid (bar.nextMain, 1, s, (std::int64_t)bar.endBeat * s, from, to, sampleAtFn(),
+              [&] (std::int64_t g, std::int64_t, std::int64_t at)
+              {
+                  const int beat = (int)(g / s), sub = (int)(g % s);
+                  if (sub == 0)
+                  {
+                      m.beatsPlayedInItem.store (++beatsInItem);
+                      currentBeatRandomSilent = beatSilenced (beat) && !bar.silenced;
+                      if (!m.randomSoundEveryBar.load())
+                          pickRandomSet (0);
+                  }
+                  if (bar.clicksMuted || beatSilenced (beat))
+                      return;
+                  if (sub == 0)
+                  {
+                      if (bar.main.isSilent (beat))
+                          return;
+                      float level = 1.0f;
+                      const int key = accentKey (bar.main, beat, level);
+                      playClick (0, key, level * bar.beatGainA * bar.clickVolume, at);
+                  }
+                  else if (!bar.main.isSilentSubBeat (sub))
+                  {
+                      playClick (0, subKey, bar.subGainA * bar.clickVolume, at);
+                  }
+              });
 }
 
 void MetronomeTransport::schedulePolySubs (std::int64_t from, std::int64_t to) noexcept
@@ -92,49 +101,34 @@ void MetronomeTransport::schedulePolySubs (std::int64_t from, std::int64_t to) n
     const std::int64_t s = bar.poly.subdivisions;
     if (!bar.polySubdivs || s <= 1)
         return;
-    const std::int64_t end = (std::int64_t)bar.endBeat * s;
     const int subKey = m.subdivUsesBeatSound.load() ? MetronomeSoundKeys::normal : MetronomeSoundKeys::subdivision;
-    while (bar.nextPolySub < end)
-    {
-        const std::int64_t g = bar.nextPolySub;
-        const std::int64_t at = sampleAt (g, s);
-        if (at >= to)
-            break;
-        ++bar.nextPolySub;
-        const int beat = (int)(g / s), sub = (int)(g % s);
-        // Layer A's beat sounds on the beat itself.
-        if (at < from || sub == 0 || beatSilenced (beat) || bar.poly.isSilentSubBeat (sub))
-            continue;
-        playClick (1, subKey, bar.subGainB * bar.clickVolume, at);
-    }
+    walkGrid (bar.nextPolySub, 1, s, (std::int64_t)bar.endBeat * s, from, to, sampleAtFn(),
+              [&] (std::int64_t g, std::int64_t, std::int64_t at)
+              {
+                  const int beat = (int)(g / s), sub = (int)(g % s);
+                  // Layer A's beat sounds on the beat itself.
+                  if (sub != 0 && !beatSilenced (beat) && !bar.poly.isSilentSubBeat (sub))
+                      playClick (1, subKey, bar.subGainB * bar.clickVolume, at);
+              });
 }
 
 void MetronomeTransport::schedulePolyBeats (std::int64_t from, std::int64_t to) noexcept
 {
     if (!bar.polyBeats)
         return;
-    const std::int64_t n = bar.poly.beatsPerBar, beats = bar.beats;
-    while (bar.nextPoly < n)
-    {
-        // Beat k of layer B lies at k x (A's beats) / (B's beats) beats of the bar.
-        const std::int64_t k = bar.nextPoly;
-        const std::int64_t num = k * beats;
-        if (num >= (std::int64_t)bar.endBeat * n)
-            break;
-        const std::int64_t at = sampleAt (num, n);
-        if (at >= to)
-            break;
-        ++bar.nextPoly;
-        if (at < from)
-            continue;
-        if (!m.randomSoundEveryBar.load())
-            pickRandomSet (1);
-        if (beatSilenced ((int)(num / n)) || bar.poly.isSilent ((int)k))
-            continue;
-        float level = 1.0f;
-        const int key = accentKey (bar.poly, (int)k, level);
-        playClick (1, key, level * bar.beatGainB * bar.clickVolume, at);
-    }
+    // Beat k of layer B lies at k x (A's beats) / (B's beats) beats of the bar.
+    const std::int64_t n = bar.poly.beatsPerBar;
+    walkGrid (bar.nextPoly, bar.beats, n, (std::int64_t)bar.endBeat * n, from, to, sampleAtFn(),
+              [&] (std::int64_t k, std::int64_t num, std::int64_t at)
+              {
+                  if (!m.randomSoundEveryBar.load())
+                      pickRandomSet (1);
+                  if (beatSilenced ((int)(num / n)) || bar.poly.isSilent ((int)k))
+                      return;
+                  float level = 1.0f;
+                  const int key = accentKey (bar.poly, (int)k, level);
+                  playClick (1, key, level * bar.beatGainB * bar.clickVolume, at);
+              });
 }
 
 void MetronomeTransport::scheduleCount (std::int64_t from, std::int64_t to) noexcept
@@ -143,58 +137,44 @@ void MetronomeTransport::scheduleCount (std::int64_t from, std::int64_t to) noex
         return;
     // Unit i lies at i / (countNum / countDen) beats.
     const std::int64_t den = bar.countNum;
-    while (true)
-    {
-        const std::int64_t i = bar.nextCount;
-        const std::int64_t num = i * bar.countDen;
-        if (num >= (std::int64_t)bar.endBeat * den)
-            break;
-        const std::int64_t at = sampleAt (num, den);
-        if (at >= to)
-            break;
-        ++bar.nextCount;
-        if (at < from)
-            continue;
-        m.countPosition.store ((int)i);
-        if (beatSilenced ((int)(num / den)))
-            continue;
-        const auto d = MetroCountDescriptor::decode (bar.countList[(size_t)(i % bar.countListSize)]);
-        playVoice (d, 0, m.countGain.load() * bar.voiceVolume, at);
-    }
+    walkGrid (bar.nextCount, bar.countDen, den, (std::int64_t)bar.endBeat * den, from, to, sampleAtFn(),
+              [&] (std::int64_t i, std::int64_t num, std::int64_t at)
+              {
+                  m.countPosition.store ((int)i);
+                  if (beatSilenced ((int)(num / den)))
+                      return;
+                  const auto d = MetroCountDescriptor::decode (bar.countList[(size_t)(i % bar.countListSize)]);
+                  playVoice (d, 0, m.countGain.load() * bar.voiceVolume, at);
+              });
 }
 
 void MetronomeTransport::scheduleCountIn (std::int64_t from, std::int64_t to) noexcept
 {
-    while (bar.nextCount < bar.endBeat)
-    {
-        const std::int64_t u = bar.nextCount;
-        const std::int64_t at = sampleAt (u, 1);
-        if (at >= to)
-            break;
-        ++bar.nextCount;
-        if (at < from)
-            continue;
+    walkGrid (bar.nextCount, 1, 1, bar.endBeat, from, to, sampleAtFn(),
+              [&] (std::int64_t u, std::int64_t, std::int64_t at)
+              {
+                  const int unit = bar.countInFirstUnit + (int)u;
+                  m.countInPosition.store (unit + 1);
+                  int value;
+                  if (countInSize > 0)
+                      value = countInDescriptors[(
+                          size_t)(countInKindUsed == 0 || unit >= countInSize ? unit % countInSize : unit)];
+                  else
+                      value = u == 0 ? -MetroCountDescriptor::accentedClick : -MetroCountDescriptor::plainClick;
 
-        const int unit = bar.countInFirstUnit + (int)u;
-        m.countInPosition.store (unit + 1);
-        int value;
-        if (countInSize > 0)
-            value =
-                countInDescriptors[(size_t)(countInKindUsed == 0 || unit >= countInSize ? unit % countInSize : unit)];
-        else
-            value = u == 0 ? -MetroCountDescriptor::accentedClick : -MetroCountDescriptor::plainClick;
-
-        const auto d = MetroCountDescriptor::decode (value);
-        if (d.click)
-            playClick (0, d.accentClick ? MetronomeSoundKeys::accent : MetronomeSoundKeys::normal, bar.clickVolume, at);
-        if (d.speaks())
-        {
-            // With bar counting each later bar's downbeat says its bar number.
-            const bool sayBar =
-                m.barCountVoices.load() && countInKindUsed == 0 && u == 0 && bar.countInBarIndex > 0 && d.number > 0;
-            playVoice (d, sayBar ? bar.countInBarIndex + 1 : 0, m.countInVoiceGain.load() * bar.voiceVolume, at);
-        }
-    }
+                  const auto d = MetroCountDescriptor::decode (value);
+                  if (d.click)
+                      playClick (0, d.accentClick ? MetronomeSoundKeys::accent : MetronomeSoundKeys::normal,
+                                 bar.clickVolume, at);
+                  if (d.speaks())
+                  {
+                      // With bar counting each later bar's downbeat says its bar number.
+                      const bool sayBar = m.barCountVoices.load() && countInKindUsed == 0 && u == 0 &&
+                                          bar.countInBarIndex > 0 && d.number > 0;
+                      playVoice (d, sayBar ? bar.countInBarIndex + 1 : 0, m.countInVoiceGain.load() * bar.voiceVolume,
+                                 at);
+                  }
+              });
 }
 
 void MetronomeTransport::scheduleSubGrid (std::int64_t from, std::int64_t to) noexcept
@@ -205,22 +185,14 @@ void MetronomeTransport::scheduleSubGrid (std::int64_t from, std::int64_t to) no
     const std::int64_t den = bar.subNum;
     const std::int64_t s = bar.main.subdivisions;
     const int subKey = m.subdivUsesBeatSound.load() ? MetronomeSoundKeys::normal : MetronomeSoundKeys::subdivision;
-    while (true)
-    {
-        const std::int64_t p = bar.nextSub;
-        const std::int64_t num = p * bar.subDen;
-        if (num >= (std::int64_t)bar.endBeat * den)
-            break;
-        const std::int64_t at = sampleAt (num, den);
-        if (at >= to)
-            break;
-        ++bar.nextSub;
-        const int sub = (int)(p % s);
-        // Points on a counted unit belong to the count-in itself.
-        if (at < from || num % den == 0 || (sub != 0 && bar.main.isSilentSubBeat (sub)))
-            continue;
-        playClick (0, sub == 0 ? MetronomeSoundKeys::normal : subKey, bar.clickVolume, at);
-    }
+    walkGrid (bar.nextSub, bar.subDen, den, (std::int64_t)bar.endBeat * den, from, to, sampleAtFn(),
+              [&] (std::int64_t p, std::int64_t num, std::int64_t at)
+              {
+                  const int sub = (int)(p % s);
+                  // Points on a counted unit belong to the count-in itself.
+                  if (num % den != 0 && (sub == 0 || !bar.main.isSilentSubBeat (sub)))
+                      playClick (0, sub == 0 ? MetronomeSoundKeys::normal : subKey, bar.clickVolume, at);
+              });
 }
 
 //==============================================================================
