@@ -21,7 +21,7 @@ struct MeterMapItem
     double beatScale = 1.0;       // metronome beats per tempo beat
     double unitScale = 1.0;       // count-in beats per tempo beat (count-ins in eighths take twice as many)
     std::set<int> silentBeats;    // beats that do not click
-    std::set<int> silentSubBeats; // sub-beat indices (1 .. subdivisions - 1) that do not click in any beat
+    std::set<int> silentSubBeats; // sub-beats (0, the beat itself, .. subdivisions - 1) that rest in every beat
     std::set<int> accentBeats;    // beats that start a beat group and click accented
     int noteBase = 4;             // note value of the beat: 2, 4, 8 or 16
     bool tripletGrid = false;     // the bar is a triplet grid laid over plain beats

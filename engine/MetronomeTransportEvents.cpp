@@ -83,7 +83,8 @@ void MetronomeTransport::scheduleMain (std::int64_t from, std::int64_t to) noexc
                       return;
                   if (sub == 0)
                   {
-                      if (bar.main.isSilent (beat))
+                      // Sub-beat 0 is the beat itself: a rest pattern silences it too.
+                      if (bar.main.isSilent (beat) || bar.main.isSilentSubBeat (0))
                           return;
                       float level = 1.0f;
                       const int key = accentKey (bar.main, beat, level);
@@ -190,7 +191,7 @@ void MetronomeTransport::scheduleSubGrid (std::int64_t from, std::int64_t to) no
               {
                   const int sub = (int)(p % s);
                   // Points on a counted unit belong to the count-in itself.
-                  if (num % den != 0 && (sub == 0 || !bar.main.isSilentSubBeat (sub)))
+                  if (num % den != 0 && !bar.main.isSilentSubBeat (sub))
                       playClick (0, sub == 0 ? MetronomeSoundKeys::normal : subKey, bar.clickVolume, at);
               });
 }

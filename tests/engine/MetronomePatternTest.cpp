@@ -85,6 +85,19 @@ TEST (MetronomePattern, SilentBeatsAndSilentSubBeatsRestWhileTheRestPlays)
         }
         EXPECT_EQ (rig.metronome.getCurrentSilentBeats (0), (std::vector<int>{ 1 }));
     }
+
+    // A rest on sub-beat 0 rests the beat itself: only the offbeat eighths sound.
+    MetroRig rig;
+    auto offbeats = MetroRig::meter (4, 2);
+    offbeats.silentSubBeats = { 0 };
+    startLive (rig, offbeats);
+    const auto got = rig.render (rig.expectedSample (4, 1, 120.0));
+    ASSERT_EQ (got.size(), 4u);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ (got[(size_t)i].sample, rig.expectedSample (2 * i + 1, 2, 120.0));
+        EXPECT_FLOAT_EQ (got[(size_t)i].value, Impulse::sub);
+    }
 }
 
 TEST (MetronomePattern, BarSilenceAlternatesAudibleAndSilentBars)

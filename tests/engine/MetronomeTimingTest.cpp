@@ -15,6 +15,12 @@ struct GridCase
     int beats, subdivisions, block;
 };
 
+void PrintTo (const GridCase& c, std::ostream* os)
+{
+    *os << c.rate << " Hz, " << c.tempo << " BPM, " << c.beats << " beats of " << c.subdivisions << ", blocks of "
+        << c.block;
+}
+
 class FixedTempoGrid : public ::testing::TestWithParam<GridCase>
 {
 };
@@ -60,7 +66,15 @@ INSTANTIATE_TEST_SUITE_P (Metronome, FixedTempoGrid,
                           ::testing::Values (GridCase{ 48000.0, 120.0, 4, 1, 512 }, GridCase{ 44100.0, 133.7, 3, 4, 1 },
                                              GridCase{ 44100.0, 97.0, 7, 3, 37 },
                                              GridCase{ 48000.0, 211.3, 5, 2, 4096 },
-                                             GridCase{ 96000.0, 61.0, 16, 6, 333 }));
+                                             GridCase{ 96000.0, 61.0, 16, 6, 333 }),
+                          [] (const ::testing::TestParamInfo<GridCase>& info)
+                          {
+                              const auto& c = info.param;
+                              const auto tenths = std::lround (c.tempo * 10);
+                              return "rate" + std::to_string ((int)c.rate) + "_tempo" + std::to_string (tenths / 10) +
+                                     "_" + std::to_string (tenths % 10) + "_" + std::to_string (c.beats) + "x" +
+                                     std::to_string (c.subdivisions) + "_block" + std::to_string (c.block);
+                          });
 
 TEST (MetronomeTiming, NoDriftAfterAnHourOfRendering)
 {
