@@ -185,7 +185,20 @@ TEST (MetronomeTiming, GradualTempoChangeFollowsTheIntegralOfItsCurve)
         rig.setTempo (60.0);
         rig.start();
 
-        const auto got = rig.renderSeconds (10.5); // beat 15 falls at 10.045 s
+        auto got = rig.renderSeconds (1.5);
+        // Before the ramp begins nothing is published as changing.
+        EXPECT_EQ (rig.metronome.tempoEntryIndex.load(), -1);
+        EXPECT_EQ (rig.metronome.rampEndTempo.load(), 0.0);
+        for (auto& o : rig.renderSeconds (3.0))
+            got.push_back (o);
+        EXPECT_EQ (rig.metronome.tempoEntryIndex.load(), 0);
+        EXPECT_EQ (rig.metronome.rampStartTempo.load(), 60.0);
+        EXPECT_EQ (rig.metronome.rampEndTempo.load(), 120.0);
+        EXPECT_GT (rig.metronome.rampProgress.load(), 0.1);
+        EXPECT_LT (rig.metronome.rampProgress.load(), 0.5);
+        for (auto& o : rig.renderSeconds (6.0)) // beat 15 falls at 10.045 s
+            got.push_back (o);
+        EXPECT_EQ (rig.metronome.rampProgress.load(), 1.0);
         ASSERT_EQ (got.size(), 16u) << "block " << block;
         for (int b = 0; b < 16; ++b)
             EXPECT_NEAR ((double)got[(size_t)b].sample, rampSeconds (b, 60.0, 120.0, 2.0, 8.0) * 48000.0, 1.0)
@@ -214,6 +227,21 @@ TEST (MetronomeTiming, SteppedChangeStepsEveryPeriodAndStopsAtItsLimit)
     }
     EXPECT_TRUE (rig.metronome.runFinished.load());
     EXPECT_FALSE (rig.metronome.endOfSequence.load());
+
+    // Stepping by time: +30 BPM every 3 s, taken at the first bar that begins after.
+    MetroRig timed (48000.0, 256);
+    auto byTime = rampItem (TempoMapItem::stepped, 120.0, 0.0, 30.0, 0, 4, 100);
+    byTime.useTimeLimit = true;
+    byTime.timeLimit = 3.0;
+    timed.metronome.setSequenceItems (0, { byTime });
+    timed.metronome.sequenceMode = true;
+    timed.start();
+    std::vector<std::int64_t> barStarts;
+    const auto clicks = timed.renderSeconds (7.5);
+    for (size_t i = 0; i < clicks.size(); i += 4)
+        barStarts.push_back (clicks[i].sample);
+    // Two bars at 150 (1.6 s each), three at 180 (4/3 s each), then 210.
+    EXPECT_EQ (barStarts, (std::vector<std::int64_t>{ 0, 76800, 153600, 217600, 281600, 345600 }));
 }
 
 TEST (MetronomeTiming, TempoChangesTakeEffectAtTheNextBeatOrAtTheNextBar)
