@@ -20,11 +20,14 @@ class MetronomeTransport;
 /** The metronome sound source: plays a live click pattern, or a sequence of
     MetroState items, sample-accurately, and publishes where it is.
 
-    Time. A beat lasts 60 / (tempo x beat scale x tempo scale x tempo multiplier)
-    seconds. Every click starts on the sample its beat falls on: at a fixed tempo T
-    and rate R click n of a run starts at round(n x 60 x R / T) whatever the block
-    sizes, because positions are computed from an exact anchor, never summed. A
-    gradual tempo change follows the integral of its tempo curve.
+    Time. A beat lasts 60 / (tempo x beat scale x master tempo scale x tempo
+    multiplier, x the tempo ratio of a live pattern) seconds. samplesPerBeat
+    publishes it exactly; 60 x rate / (effectiveTempo x tempoScale x
+    sequenceTempoScale) gives it too once a requested scale has been taken up.
+    Every click starts on the sample its beat falls on: at a fixed tempo T and rate
+    R click n of a run starts at round(n x 60 x R / T) whatever the block sizes,
+    because positions are computed from an exact anchor, never summed. A gradual
+    tempo change follows the integral of its tempo curve.
 
     Threads. The fields below marked "control" are written by the message thread
     (the controller and the pages) and read by the audio thread at its next block;
@@ -150,7 +153,8 @@ public:
     std::atomic<double> tempo{ 120.0 };            // requested tempo, BPM
     std::atomic<bool> tempoChanged{ false };       // tempo or sequenceTempoScale changed; cleared when adopted
     std::atomic<double> tempoMultiplier{ 1.0 };    // applied at once on top of every other scale
-    std::atomic<double> sequenceTempoScale{ 1.0 }; // requested master tempo scale (with tempoChanged)
+    std::atomic<double> sequenceTempoScale{ 1.0 }; // master tempo scale, requested with tempoChanged; the audio
+                                                   // thread sets it to each sequence item's ratio as the item begins
     std::atomic<double> tempoRatio{ 1.0 };         // the live pattern's own tempo scale
     std::atomic<double> externalBeatPhase{ 0.0 };  // beats of an outside timeline at which a phase reset begins
 
@@ -257,11 +261,12 @@ public:
     std::atomic<bool> running{ false };
     std::atomic<double> sampleRate{ 0.0 };
     std::atomic<double> currentTempo{ 120.0 }; // applied tempo, BPM, following the tempo map
-    std::atomic<double> effectiveTempo{ 0.0 }; // the rate the clicks play at: tempo x scales, BPM
-    std::atomic<double> tempoScale{ 1.0 };     // applied master tempo scale
-    std::atomic<double> samplesPerBeat{ 0.0 }; // length of the beat now playing
-    std::atomic<double> barPhase{ 1.0 };       // falls from 1 to 0 across each bar
-    std::atomic<int> beatsPerBar{ 4 };         // of the bar now playing (the count-in's while it plays)
+    std::atomic<double> effectiveTempo{ 0.0 }; // clicks a minute before the scales: currentTempo x beatScale
+    std::atomic<double> tempoScale{ 1.0 };     // the scales applied besides the master one: multiplier x live ratio
+    std::atomic<double> appliedSequenceTempoScale{ 1.0 }; // the master tempo scale being played
+    std::atomic<double> samplesPerBeat{ 0.0 };            // length of the beat now playing
+    std::atomic<double> barPhase{ 1.0 };                  // falls from 1 to 0 across each bar
+    std::atomic<int> beatsPerBar{ 4 };                    // of the bar now playing (the count-in's while it plays)
     std::atomic<double> beatScale{ 1.0 };
     std::atomic<int> subdivisions{ 1 };
     std::atomic<int> pendingBeatsPerBar{ 4 }; // of a live pattern waiting for the next bar

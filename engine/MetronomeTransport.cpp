@@ -447,8 +447,10 @@ void MetronomeTransport::cutBarAtNextBeat (CutAction action) noexcept
 //==============================================================================
 void MetronomeTransport::publish() noexcept
 {
+    const double liveRatio = wasRunning && usingItems() ? 1.0 : clampScale (m.tempoRatio.load());
     m.sampleRate.store (rate);
-    m.tempoScale.store (appliedScale);
+    m.tempoScale.store (appliedMultiplier * liveRatio);
+    m.appliedSequenceTempoScale.store (appliedScale);
     m.pan.store (outPan);
     if (!wasRunning)
     {
@@ -464,14 +466,16 @@ void MetronomeTransport::publish() noexcept
     const auto x = beatsAtTime ((long double)now, &piece);
     const auto tempoNow = piece->law.tempoAfter (x - (long double)piece->anchorBeat);
     const double phase = 1.0 - std::clamp ((double)x / (double)bar.beats, 0.0, 1.0);
-    const double liveRatio = usingItems() ? 1.0 : clampScale (m.tempoRatio.load());
 
     m.barPhase.store (phase);
     m.beatsPerBar.store (bar.beats);
     m.beatScale.store (bar.main.beatScale);
     m.subdivisions.store (bar.main.subdivisions);
     m.currentTempo.store ((double)tempoNow);
-    m.effectiveTempo.store ((double)tempoNow * appliedScale * liveRatio * appliedMultiplier);
+    // Clicks (count-in units in a count-in) a minute before the scales.
+    const double perTempoBeat =
+        bar.countIn ? countInPattern.unitScale * (countInKindUsed == 2 ? 2.0 : 1.0) : bar.main.beatScale;
+    m.effectiveTempo.store ((double)tempoNow * perTempoBeat);
     m.samplesPerBeat.store ((double)(piece->law.factor / tempoNow));
     m.polyBeatsPerBar.store (bar.countIn ? 0 : bar.poly.beatsPerBar);
     m.polyActive.store (!bar.countIn && bar.polyBeats);

@@ -123,7 +123,11 @@ void MetronomeTransport::enterItem (int index, bool wrapped) noexcept
     for (auto& e : item.meterItems)
         itemBeatsTotal += (std::int64_t)e.barsInItem() * std::clamp (e.beatsPerBar, 1, MetroBarPattern::maxBeats);
     if (std::isfinite (item.tempoRatio) && item.tempoRatio > 0.0)
+    {
+        // The sequence's master scale is the item's own.
         appliedScale = std::clamp (item.tempoRatio, 0.05, 8.0);
+        m.sequenceTempoScale.store (appliedScale);
+    }
     itemCarriedTempo = carriedTempoFor (item);
     program.setUp (item, itemBeatsTotal, itemCarriedTempo);
     timedEntry = -1;

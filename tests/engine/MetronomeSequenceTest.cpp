@@ -209,6 +209,43 @@ TEST (MetronomeSequence, EighthEqualsEighthCarriesTheTempoAcrossBeatUnits)
     EXPECT_NEAR (m.samplesPerBeat.load(), 12000.0, 1e-6); // an eighth at 240 a minute
 }
 
+TEST (MetronomeSequence, PublishedTempoFieldsGiveTheBeatLength)
+{
+    // What the drone stepping computes from the published fields must be the beat
+    // the clicks are played at: 60 R / (effective x tempo scale x sequence scale).
+    auto beatFromFields = [] (const KavoAudio::Metronome& m)
+    { return 48000.0 * 60.0 / (m.effectiveTempo.load() * m.tempoScale.load() * m.sequenceTempoScale.load()); };
+
+    MetroRig live;
+    live.metronome.setLivePattern (MetroRig::meter (6, 1, 3.0), MetroRig::meter (3));
+    live.metronome.tempoRatio = 1.25;
+    live.metronome.tempoMultiplier = 0.8;
+    live.metronome.sequenceTempoScale = 1.5;
+    live.setTempo (100.0);
+    live.start();
+    live.render (1000);
+    EXPECT_NEAR (live.metronome.samplesPerBeat.load(), 48000.0 * 60.0 / (100.0 * 3.0 * 1.25 * 0.8 * 1.5), 1e-6);
+    EXPECT_NEAR (beatFromFields (live.metronome), live.metronome.samplesPerBeat.load(), 1e-6);
+
+    MetroRig sequence;
+    auto item = namedItem (2);
+    item.tempoRatio = 0.5;
+    sequence.metronome.setSequenceItems (0, { item });
+    sequence.metronome.sequenceMode = true;
+    sequence.setTempo (120.0);
+    sequence.metronome.countInEnabled = true;
+    sequence.metronome.countInKind = 2;
+    sequence.metronome.countInEighths = 4;
+    sequence.start();
+    sequence.render (1000);
+    EXPECT_DOUBLE_EQ (sequence.metronome.sequenceTempoScale.load(), 0.5);
+    EXPECT_NEAR (sequence.metronome.samplesPerBeat.load(), 24000.0, 1e-6); // eighths at 60 a minute
+    EXPECT_NEAR (beatFromFields (sequence.metronome), 24000.0, 1e-6);
+    sequence.render (4 * 24000);
+    EXPECT_NEAR (beatFromFields (sequence.metronome), 48000.0, 1e-6);
+    EXPECT_DOUBLE_EQ (sequence.metronome.appliedSequenceTempoScale.load(), 0.5);
+}
+
 TEST (MetronomeSequence, ItemsCanBeReplacedWhileTheAudioThreadPlaysThem)
 {
     MetroRig rig (48000.0, 64);
