@@ -1,9 +1,8 @@
 #include "midi/MidiSettingsManager.h"
 
 #include "midi/SystemMidiDeviceLayer.h"
-#include "model/CatalogueText.h"
-#include "model/XmlReader.h"
 #include "state/DataFolders.h"
+#include "state/SettingsFile.h"
 
 #include <algorithm>
 
@@ -108,14 +107,11 @@ void MidiSettingsManager::startUp()
     {
         // A file that does not read or is not ours contributes nothing; it is
         // replaced only when something is next written.
-        if (auto text = CatalogueText::readFile (file))
+        if (auto document = SettingsFile::read (file);
+            document != nullptr && document->getTagName().equalsIgnoreCase (rootTag))
         {
-            if (auto document = XmlReader::parse (*text);
-                document != nullptr && document->getTagName().equalsIgnoreCase (rootTag))
-            {
-                settingsDocument = std::move (document);
-                rewrite = readDocument() < fileVersion;
-            }
+            settingsDocument = std::move (document);
+            rewrite = readDocument() < fileVersion;
         }
     }
 
@@ -224,10 +220,7 @@ bool MidiSettingsManager::saveXML() const
     if (!file.getParentDirectory().createDirectory())
         return false;
 
-    // JUCE's default text format is the file's: declaration, attributes wrapped at
-    // 60 characters, "\r\n" line ends.
-    juce::TemporaryFile temp (file);
-    return settingsDocument->writeTo (temp.getFile()) && temp.overwriteTargetFileWithTemporary();
+    return SettingsFile::write (*settingsDocument, file);
 }
 
 //==============================================================================
