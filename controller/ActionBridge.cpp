@@ -11,6 +11,7 @@
 #include "engine/SampleSetInfo.h"
 #include "engine/SampleSetManager.h"
 #include "engine/SynthEngine.h"
+#include "midi/MidiSettingsManager.h"
 #include "model/MeterSubdivInfo.h"
 #include "model/ScaleManager.h"
 #include "state/AppState.h"
@@ -117,10 +118,13 @@ void ActionBridge::initState()
 
     state.tuningBroadcaster.addChangeListener (this);
 
-    // The remote-control manager (which loads "RemoteControlConfig.xml") and then
-    // the MIDI settings manager (which loads "MidiSettings.xml", makes the virtual
-    // ports and starts its timer; devices open after the engine is ready) are
+    // The remote-control manager (which loads "RemoteControlConfig.xml") is
     // created here and stored in AppState.
+
+    // Reads "MidiSettings.xml", makes the virtual ports when they are allowed and
+    // starts the device refresh; the devices open at the first refresh.
+    state.midiSettingsManager = new MidiSettingsManager (*this);
+    state.midiSettingsManager->startUp();
 
     if (juce::JUCEApplicationBase::isStandaloneApp())
         startTimer (updateCheckTimerId, updateCheckDelayMs);
@@ -207,7 +211,8 @@ void ActionBridge::deleteManagersAndEngines (AppState& state)
     deleteAndClear (state.tuningManager);
     deleteAndClear (state.scaleManager);
     deleteAndClear (state.statsManager);
-    //   remote-control manager, MIDI settings manager
+    //   remote-control manager
+    deleteAndClear (state.midiSettingsManager);
     deleteAndClear (state.currentPatch);
     deleteAndClear (state.currentSampleSetInfo);
     deleteAndClear (state.sampleSet);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller/ConfigFileStore.h"
+#include "controller/MidiVoiceOperations.h"
 #include "engine/SynthEngineListener.h"
 #include "model/TuningManager.h"
 
@@ -239,9 +240,36 @@ public:
     //==============================================================================
     // MIDI input and output routing (controller/ActionBridgeMidi.cpp)
 
+    /** Any thread (the MIDI input thread above all): queues a copy of the message
+        for the message thread and raises midiQueueRequest. The flag is not used. */
+    void handleExternalMidiMessage (const juce::MidiMessage& message, bool);
+
+    /** Dispatcher step: takes every queued message and handles them in arrival
+        order: notes play and stop voices, the sustain pedal latches, pitch bend
+        bends every voice slot, and notes, control changes and program changes are
+        offered to the remote control. Does nothing unless midiQueueRequest is set. */
+    void handleMidiInputQueue();
+
     /** Messages from the MIDI input thread, drained on the message thread. */
     juce::Array<juce::MidiMessage> midiInputQueue;
     juce::CriticalSection midiInputLock; // guards midiInputQueue and midiQueueRequest
+
+    /** The millisecond counter when the sustain pedal was last pressed. */
+    juce::uint32 sustainPressTime = 0;
+
+    /** The millisecond counter the sustain pedal's timing reads (tests replace it). */
+    std::function<juce::uint32()> midiMillisecondCounter{ [] { return juce::Time::getMillisecondCounter(); } };
+
+    /** Where incoming notes, the pedal and pitch bend go; not owned. Null until the
+        tone generator's voices are wired in: the messages then only reach the
+        remote control. */
+    MidiVoiceOperations* midiVoices = nullptr;
+
+    /** Hands a learnt-trigger candidate to the remote control: kind (0 note-on,
+        1 control change, 2 program change), channel 1..16, value (note number,
+        controller value or program) and controller number (0 unless a control
+        change). Empty until the remote-control manager is wired in. */
+    std::function<void (int kind, int channel, int value, int number)> remoteControlMidiInput;
 
     //==============================================================================
     // Instrument, tuning and reverb settings (controller/ActionBridgeInstrument.cpp)

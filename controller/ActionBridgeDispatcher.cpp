@@ -6,6 +6,8 @@ void ActionBridge::handleAsyncUpdate()
     // Serves the raised requests, each testing its own flag, in their fixed order:
     // catalogue rescan, engine start, engine ready, instrument loaded, playback file,
     // import, MIDI input.
+
+    handleMidiInputQueue();
 }
 
 void ActionBridge::timerCallback (int timerId)

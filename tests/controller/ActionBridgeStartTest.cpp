@@ -9,6 +9,7 @@
 #include "engine/PatchConfigManager.h"
 #include "engine/SampleSetManager.h"
 #include "engine/SynthEngine.h"
+#include "midi/MidiSettingsManager.h"
 #include "model/TuningManager.h"
 #include "state/StatsManager.h"
 
@@ -57,8 +58,11 @@ TEST_F (ControllerTest, FirstStartWithAnEmptyDataFolder)
     EXPECT_FALSE (controller.isTimerRunning (ActionBridge::updateCheckTimerId)); // not an application here
     EXPECT_TRUE (waitFor ([&] { return controller.resourcesUnpackedRequest.load(); }));
 
-    // Reading writes nothing (the database aside).
-    EXPECT_TRUE (readAllFiles().empty());
+    // Reading writes nothing (the database aside), except the MIDI settings, whose
+    // defaults are written at the first start.
+    auto files = readAllFiles();
+    EXPECT_EQ (files.erase (MidiSettingsManager::settingsFileName), 1u);
+    EXPECT_TRUE (files.empty());
 }
 
 TEST_F (ControllerTest, CompleteSetOfFilesIsReadBack)
