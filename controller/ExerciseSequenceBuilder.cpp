@@ -240,6 +240,9 @@ DroneSequencePreset ExerciseSequenceBuilder::buildExercise (const DroneSequenceP
 
     exercise.manual_mode = !settings.auto_tone_mode_new;
     exercise.pos_mode = 1;
+    // Positions count units in the bar field, not the metronome's bars; the
+    // sequencer plays such a timeline in cycles of its length.
+    exercise.droneSequence.barBased = false;
     exercise.droneSequence.lengthBeats = countUnits (exercise.droneSequence);
     exercise.default_tempo = settings.tempo;
     exercise.copySettingsTo (exercise.droneSequence);

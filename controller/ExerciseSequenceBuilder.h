@@ -48,8 +48,8 @@ public:
     /** The exercise `record` rebuilt from scratch: its timeline (notes, key changes;
         no dynamics), its pass starts, the settings the build fixes (`root_key`,
         `root_octave`, `override_interval`, the resolved `note_length_id`, the scale
-        of a scale exercise), its length in units, `pos_mode`, `manual_mode` and
-        `default_tempo`. */
+        of a scale exercise), its length in units (positions count units, not bars),
+        `pos_mode`, `manual_mode` and `default_tempo`. */
     static DroneSequencePreset buildExercise (const DroneSequencePreset& record, const Settings& settings,
                                               const KavoAudio::ScaleManager& scales);
 

@@ -249,6 +249,7 @@ TEST (ExerciseMeterMap, BeatLengthExerciseIsOneBar)
     EXPECT_EQ (exercise.default_tempo, 84.0);
     EXPECT_TRUE (exercise.manual_mode);
     EXPECT_EQ (exercise.pos_mode, 1);
+    EXPECT_FALSE (exercise.droneSequence.barBased);
 
     assistant.droneSequencePreset.allow_met = false;
     ExerciseSequenceBuilder::writeAssistantMeterMap (assistant.droneSequencePreset, assistant);
