@@ -3,6 +3,7 @@
 #include "controller/ExerciseNoteWriter.h"
 #include "controller/ExercisePassPlan.h"
 #include "controller/ExerciseScaleWalk.h"
+#include "state/MVConfig.h"
 
 #include <cmath>
 #include <limits>
@@ -333,4 +334,28 @@ void ExerciseSequenceBuilder::commit (MetronomePreset& assistant, const Settings
 {
     assistant.droneSequencePreset = buildExercise (assistant.droneSequencePreset, settings, scales);
     writeAssistantMeterMap (assistant.droneSequencePreset, assistant);
+}
+
+ExerciseSequenceBuilder::Settings ExerciseSequenceBuilder::readSettings (MVConfig& config, int currentScaleIndex)
+{
+    Settings settings;
+    settings.tone_use_harm_series = config.tone_use_harm_series;
+    settings.tone_transpose_with_scale = config.tone_transpose_with_scale;
+    settings.tone_transpose_interval = config.tone_transpose_interval;
+    settings.tone_octave = config.tone_octave;
+    settings.key_note = config.key_note;
+    settings.loop_presets = config.getCurrentMetronomeGroup()->loop_presets;
+    settings.auto_tone_mode_new = config.auto_tone_mode_new;
+    settings.tempo = config.tempo;
+    settings.currentScaleIndex = currentScaleIndex;
+    return settings;
+}
+
+void ExerciseSequenceBuilder::commitCurrentExercise (MVConfig& config, const KavoAudio::ScaleManager& scales,
+                                                     int currentScaleIndex)
+{
+    const auto settings = readSettings (config, currentScaleIndex);
+    auto& assistant = config.getActiveAutomatePreset();
+    commit (assistant, settings, scales);
+    config.currentDroneSequencePreset = assistant.droneSequencePreset;
 }

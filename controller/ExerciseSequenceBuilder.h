@@ -4,6 +4,8 @@
 #include "model/MetronomePreset.h"
 #include "model/ScaleManager.h"
 
+class MVConfig;
+
 /** Turns the settings of a generated exercise into its note timeline, and sets up
     the meter map of the metronome preset that plays it.
 
@@ -61,6 +63,15 @@ public:
     /** Rebuilds the exercise embedded in `assistant` and its meter map. The caller
         copies the exercise on as the current exercise and restarts the metronome. */
     static void commit (MetronomePreset& assistant, const Settings& settings, const KavoAudio::ScaleManager& scales);
+
+    /** The settings as `config` holds them (the current metronome group's looping
+        included), with the scale the exercise panel chose. */
+    static Settings readSettings (MVConfig& config, int currentScaleIndex);
+
+    /** Rebuilds the exercise of the assistant preset in use from the settings and
+        makes it the current exercise of `config`. The caller restarts the
+        metronome, which plays the assistant preset. */
+    static void commitCurrentExercise (MVConfig& config, const KavoAudio::ScaleManager& scales, int currentScaleIndex);
 
     /** How many times the metronome runs through the exercise for its automatic
         transposition: the keys of the circle of fifths, the degrees of the major
