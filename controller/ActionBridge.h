@@ -306,6 +306,12 @@ public:
     //==============================================================================
     // Exercise sequence building (controller/ActionBridgeExercises.cpp)
 
+    /** Rebuilds the current generated exercise from the settings: its timeline in
+        the assistant preset in use, that preset's meter map, and the settings'
+        current exercise (ExerciseSequenceBuilder). The caller then starts or
+        restarts the metronome, which plays the assistant preset. */
+    void commitDroneSequencerSettings();
+
     //==============================================================================
     // File import (controller/ActionBridgeImport.cpp)
 
