@@ -8,17 +8,19 @@ namespace KavoAudio
 /** File helpers shared by the sample-set descriptor and the patch files. */
 namespace SampleSetFiles
 {
-/** Writes the element as a UTF-8 XML file with the declaration, attributes wrapped
-    at 60 characters and "\r\n" line ends. The text goes to a temporary file in the
-    same folder first and replaces the target only when it was written whole. */
+/** Creates the target's folder when missing, then writes the element whole or not
+    at all (XmlFileWriter::write: UTF-8 with the declaration, attributes wrapped at
+    60 characters, "\r\n" line ends). */
 bool writeXmlAtomically (const juce::XmlElement& element, const juce::File& target);
 
-/** Parses an XML file no larger than maxBytes; null when it is missing, too large
-    or not well-formed. The limit keeps a stray huge file from being read whole. */
+/** Forwards to OutsideText::parseXmlFile: parses an XML file no larger than
+    maxBytes; null when it is missing, too large, refused or not well-formed. The
+    limit keeps a stray huge file from being read whole. */
 std::unique_ptr<juce::XmlElement> readXml (const juce::File& file, juce::int64 maxBytes = 4 * 1024 * 1024);
 
-/** Parses XML from raw bytes; null unless they are valid UTF-8 (a leading byte-order
-    mark allowed) and one whole, well-formed document. */
+/** Forwards to OutsideText::parseXml: parses XML from raw bytes; null unless they
+    are strict UTF-8 (a leading byte-order mark allowed) and one whole, plain,
+    well-formed document. */
 std::unique_ptr<juce::XmlElement> parseXml (const void* data, size_t size);
 
 /** The file a descriptor names, resolved against its folder; an invalid File when

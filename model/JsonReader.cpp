@@ -98,7 +98,7 @@ private:
     template <typename ReadElement>
     bool parseSequence (char close, int depth, ReadElement&& readElement)
     {
-        if (depth > CatalogueText::maxNestingDepth)
+        if (depth > OutsideText::maxNestingDepth)
             return false;
         ++p; // the opening bracket
         skipWhitespace();

@@ -4,7 +4,7 @@
 
 /** A strict JSON reader (RFC 8259) for the catalogue files. Unlike a lenient
     parser it refuses trailing text, single-quoted strings and bare words, never
-    recurses deeper than CatalogueText::maxNestingDepth and never overflows on long
+    recurses deeper than OutsideText::maxNestingDepth and never overflows on long
     numbers, so a damaged or hostile file is refused instead of half-read. */
 struct JsonReader
 {

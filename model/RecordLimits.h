@@ -5,7 +5,8 @@
 /** Bounds the preset readers apply to what a file may hold, so that a damaged or
     hostile file loads as far as it is sensible and never yields a record that
     overflows a count or grows without end. Values beyond a bound are clamped;
-    children beyond a count are ignored. */
+    children beyond a count are ignored. The size and nesting of the files
+    themselves are bounded where they are read (OutsideText). */
 namespace RecordLimits
 {
 constexpr int maxCode = 9999;            // meter, subdivision and note-length codes have three digits
@@ -22,6 +23,4 @@ constexpr int maxOctaves = 16;           // exercise range and transposition oct
 constexpr float maxRestBeats = 1024.0f;  // rest added after an exercise
 constexpr double maxTempo = 10000.0;     // BPM
 constexpr double maxSeconds = 864000.0;  // ten days: time limits
-constexpr juce::int64 maxFileBytes = 64 * 1024 * 1024;
-constexpr int maxXmlDepth = 64; // element nesting; the records need fewer than ten levels
 } // namespace RecordLimits

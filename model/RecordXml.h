@@ -112,20 +112,16 @@ std::unique_ptr<juce::XmlElement> makeIntList (const char* listTag, const char* 
 std::vector<int> readIntList (const juce::XmlElement& parent, const char* listTag, const char* itemTag, int lowest,
                               int highest, int maxEntries);
 
-/** Parses a document from UTF-8 bytes (a leading byte-order mark is skipped);
-    null when it does not parse, is not well-formed UTF-8, holds a NUL, or is not
-    plain well-formed markup (see MarkupCheck in the source: a document type
-    declaration, unknown entities, processing instructions after the declaration,
-    unquoted attributes or nesting deeper than RecordLimits::maxXmlDepth are
-    refused, as the framework's parser is not safe on them). Every file the
-    records write passes. Settings files should be read this way too. */
+/** Forwards to OutsideText::parseXml: the document element of XML given as UTF-8
+    bytes, or null when it is refused or does not parse. Every file the records
+    write passes. */
 std::unique_ptr<juce::XmlElement> parseUtf8 (const char* data, size_t size);
 
-/** The same for text already in a string. */
+/** Forwards to OutsideText::parseXmlText: the same for text already in a string. */
 std::unique_ptr<juce::XmlElement> parseText (const juce::String& text);
 
-/** Reads and parses a local file given by its absolute path (bounded by
-    RecordLimits::maxFileBytes); null when it cannot be read or parsed. */
+/** Forwards to OutsideText::parseXmlFile: reads and parses a local file given by
+    its absolute path; null when it cannot be read or parsed. */
 std::unique_ptr<juce::XmlElement> parseFile (const juce::String& path);
 
 /** `root` itself when it is a `tag` element, else its first direct `tag` child, else null. */

@@ -1,6 +1,6 @@
 #include "model/ScaleFileReader.h"
 
-#include "model/XmlReader.h"
+#include "model/CatalogueText.h"
 
 namespace KavoAudio
 {
@@ -8,7 +8,7 @@ namespace
 {
 std::unique_ptr<juce::XmlElement> parseScalesRoot (const juce::String& xmlText)
 {
-    auto root = XmlReader::parse (xmlText);
+    auto root = OutsideText::parseXmlText (xmlText, CatalogueText::maxFileBytes);
     if (root == nullptr || !root->getTagName().equalsIgnoreCase (ScaleFileReader::rootElementName))
         return nullptr;
     return root;

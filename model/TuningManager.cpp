@@ -129,9 +129,7 @@ void TuningManager::setTemperament (const juce::String& name)
 //==============================================================================
 bool TuningManager::loadUserTemperaments (const juce::String& path, bool append)
 {
-    if (!juce::File::isAbsolutePath (path))
-        return false;
-    const auto text = CatalogueText::readFile (juce::File (path));
+    const auto text = OutsideText::readTextFile (path, CatalogueText::maxFileBytes);
     return text.has_value() && loadUserTemperamentsFromText (*text, append);
 }
 

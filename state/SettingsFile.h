@@ -5,14 +5,14 @@
 
 /** Reading and writing the XML settings files.
 
-    Reading goes through the records' guarded parser (RecordXml::parseUtf8): bytes
-    that are not well-formed UTF-8, or markup the framework's parser is not safe on,
-    are refused before it sees them, so a damaged file gives no element instead of
-    a crash.
+    Reading forwards to the guarded parser (OutsideText::parseXml, parseXmlFile):
+    bytes that are not strict UTF-8, or markup the framework's parser is not safe
+    on, are refused before it sees them, so a damaged file gives no element instead
+    of a crash.
 
-    Files are written whole or not at all (a temporary file in the same folder,
-    then renamed over the old one), with the XML declaration (encoding "UTF-8"),
-    attributes wrapped at 60 characters and "\r\n" line ends. */
+    Writing forwards to XmlFileWriter::write: the file is written whole or not at
+    all, with the XML declaration (encoding "UTF-8"), attributes wrapped at 60
+    characters and "\r\n" line ends. */
 namespace SettingsFile
 {
 /** The root element of an XML document given as UTF-8 bytes; null when it is refused

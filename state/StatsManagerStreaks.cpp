@@ -1,4 +1,5 @@
 // Streaks of practice days, the best week, and their bookkeeping in ".stats_prefs.xml".
+#include "state/SettingsFile.h"
 #include "state/StatsCalendar.h"
 #include "state/StatsDatabase.h"
 #include "state/StatsManager.h"
@@ -298,15 +299,11 @@ bool StatsManager::setState (const juce::XmlElement& element)
 
 bool StatsManager::loadStatsPrefs (const juce::File& file)
 {
-    // A file cut short may still parse into an element: anything the parser
-    // complained about is not read at all.
-    juce::XmlDocument document (file);
-    const auto element = document.getDocumentElement();
-    return element != nullptr && document.getLastParseError().isEmpty() && setState (*element);
+    const auto element = SettingsFile::read (file);
+    return element != nullptr && setState (*element);
 }
 
 bool StatsManager::saveStatsPrefs (const juce::File& file) const
 {
-    // XmlElement::writeTo writes a temporary file beside the target and renames it.
-    return getState()->writeTo (file);
+    return SettingsFile::write (*getState(), file);
 }

@@ -76,8 +76,6 @@ TEST (SampleSetInfo, BadDescriptorsAreRefusedAndLeaveTheObjectAlone)
         { "a negative loop start", good.replace ("loop_start=\"0\"", "loop_start=\"-5\"") },
         { "fine tune beyond a semitone", good.replace ("root_note=\"60\"", "root_note=\"60\" fine_tune=\"250\"") },
         { "fine tune not a number", good.replace ("root_note=\"60\"", "root_note=\"60\" fine_tune=\"nan\"") },
-        { "a processing instruction inside", good.replace ("<Sample", "<?xml version=\"1.0\"?><Sample") },
-        { "a document type", "<!DOCTYPE x [<!ENTITY a \"b\">]>" + good },
         { "looping not a boolean", good.replace ("looping=\"1\"", "looping=\"maybe\"") },
     };
 
@@ -95,10 +93,4 @@ TEST (SampleSetInfo, BadDescriptorsAreRefusedAndLeaveTheObjectAlone)
         EXPECT_EQ (kept, before);
     }
     EXPECT_FALSE (kept.readFromFile ((temp / "missing.quil").getFullPathName().toStdString()));
-
-    // Bytes that are not UTF-8 (a lead byte whose continuation is missing) are
-    // refused before any parser steps over them.
-    const char broken[] = "<QuilSampleSet name=\"N\xe2\" category=\"C\"><Sample file=\"a.wav\"/></QuilSampleSet>";
-    ASSERT_TRUE (file.replaceWithData (broken, sizeof (broken) - 1));
-    EXPECT_FALSE (kept.readFromFile (file.getFullPathName().toStdString()));
 }

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "model/RecordXml.h"
+#include "model/OutsideText.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 namespace mvfuzz
 {
-/** The fuzz input as a document the record readers would be given, or null. */
+/** The fuzz input as the document a reader of outside files would be given, or null. */
 inline std::unique_ptr<juce::XmlElement> parseInput (const uint8_t* data, size_t size)
 {
-    return RecordXml::parseUtf8 (reinterpret_cast<const char*> (data), size);
+    return OutsideText::parseXml (data, size);
 }
 
 /** A record read once must write, read back and write the same again. */

@@ -7,5 +7,5 @@
 /** The fuzzer's bytes as text, taken the way the catalogue takes a file's bytes. */
 inline std::optional<juce::String> fuzzInputAsText (const uint8_t* data, size_t size)
 {
-    return CatalogueText::fromBytes (data, size);
+    return OutsideText::toText (data, size, CatalogueText::maxFileBytes);
 }

@@ -1,14 +1,14 @@
 // The patch reader on any text ("QuilletPatch" or "QuilletPatchGroup"): refused
 // or read within its limits, never a crash.
+#include "FuzzSupport.h"
 #include "engine/PatchConfig.h"
-#include "engine/SampleSetFiles.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 {
-    auto xml = KavoAudio::SampleSetFiles::parseXml (data, size);
+    auto xml = mvfuzz::parseInput (data, size);
     if (xml == nullptr)
         return 0;
     KavoAudio::PatchConfig patch;

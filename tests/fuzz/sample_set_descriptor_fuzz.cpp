@@ -1,6 +1,6 @@
 // The ".quil" descriptor reader on any text: refused or read, never a crash; a
 // descriptor it accepts never names a file outside its folder.
-#include "engine/SampleSetFiles.h"
+#include "FuzzSupport.h"
 #include "engine/SampleSetInfo.h"
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 {
-    auto xml = KavoAudio::SampleSetFiles::parseXml (data, size);
+    auto xml = mvfuzz::parseInput (data, size);
     if (xml == nullptr)
         return 0;
     KavoAudio::SampleSetInfo info;

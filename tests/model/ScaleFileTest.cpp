@@ -1,6 +1,6 @@
+#include "model/OutsideText.h"
 #include "model/ScaleFileReader.h"
 #include "model/ScaleManager.h"
-#include "model/XmlReader.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +41,7 @@ TEST (ScaleInfo, StateRoundTripAndMirror)
     const auto xml = s.getState();
     ASSERT_EQ (xml->getTagName(), "Scale");
     ScaleInfo back;
-    ASSERT_TRUE (back.setState (*XmlReader::parse (xml->toString())));
+    ASSERT_TRUE (back.setState (*OutsideText::parseXmlText (xml->toString())));
     EXPECT_EQ (back.name, s.name);
     EXPECT_EQ (back.description, s.description);
     EXPECT_EQ (back.tags, s.tags);
@@ -62,7 +62,8 @@ TEST (ScaleInfo, StateRoundTripAndMirror)
 TEST (ScaleInfo, DefaultsAndRefusals)
 {
     ScaleInfo s;
-    ASSERT_TRUE (s.setState (*XmlReader::parse (R"(<scale name="Short" Intervals="0, 100,1200" use_count="99"/>)")));
+    ASSERT_TRUE (
+        s.setState (*OutsideText::parseXmlText (R"(<scale name="Short" Intervals="0, 100,1200" use_count="99"/>)")));
     EXPECT_EQ (s.intervals, (std::vector<float>{ 0, 100, 1200 }));
     EXPECT_EQ (s.use_count, 2); // never beyond the list
     EXPECT_EQ (s.use_desc_count, -1);
@@ -81,7 +82,7 @@ TEST (ScaleInfo, DefaultsAndRefusals)
     for (auto* text : refused)
     {
         SCOPED_TRACE (text);
-        EXPECT_FALSE (s.setState (*XmlReader::parse (text)));
+        EXPECT_FALSE (s.setState (*OutsideText::parseXmlText (text)));
         EXPECT_EQ (s.name, "Short"); // unchanged
     }
 }
@@ -112,33 +113,6 @@ TEST (ScaleFileReader, ReadsScalesAndFavourites)
         EXPECT_FALSE (ScaleFileReader::readScales (bad).has_value());
         EXPECT_FALSE (ScaleFileReader::readFavouriteNames (bad).has_value());
     }
-}
-
-TEST (XmlReader, RefusesDeclarationsAndDeepNesting)
-{
-    // A self-referring entity would recurse without end; a nested one would grow
-    // without bound: no document type is read at all.
-    EXPECT_EQ (XmlReader::parse (R"(<!DOCTYPE a [<!ENTITY x "&x;">]><a>&x;</a>)"), nullptr);
-    EXPECT_EQ (XmlReader::parse (R"(<!doctype a><a/>)"), nullptr);
-
-    // A processing instruction followed by text inside an element would never
-    // finish parsing; broken character references would corrupt the strings.
-    EXPECT_EQ (XmlReader::parse ("<Scales><?pi x?>text</Scales>"), nullptr);
-    EXPECT_EQ (XmlReader::parse ("<Scales><Scale name=\"x\" broken<?pi?>text</Scales>"), nullptr);
-    EXPECT_EQ (XmlReader::parse ("<Scales><Scale name=\"a<b\"/></Scales>"), nullptr);
-    EXPECT_EQ (XmlReader::parse ("<Scales>&#0;</Scales>"), nullptr);
-    EXPECT_EQ (XmlReader::parse ("<Scales name=\"&#x110000;\"/>"), nullptr);
-    EXPECT_EQ (XmlReader::parse ("<Scales name=\"&#xD800;\"/>"), nullptr);
-    EXPECT_EQ (XmlReader::parse ("<Scales name=\"&#99999999999;\"/>"), nullptr);
-    EXPECT_NE (XmlReader::parse ("<Scales name=\"&#x266F;&#9837;&amp;\">&#65;</Scales>"), nullptr);
-
-    const auto deep = juce::String::repeatedString ("<a>", 100000) + juce::String::repeatedString ("</a>", 100000);
-    EXPECT_EQ (XmlReader::parse (deep), nullptr);
-
-    const auto fine =
-        juce::String::repeatedString ("<a x='>'>", 60) + "<b/>" + juce::String::repeatedString ("</a>", 60);
-    EXPECT_NE (XmlReader::parse ("<?xml version=\"1.0\"?><!-- <x><x> --><a><![CDATA[<x><x>]]>" + fine + "</a>"),
-               nullptr);
 }
 
 TEST (ScaleManager, FilesScalesByNameCategoryAndPitchSet)

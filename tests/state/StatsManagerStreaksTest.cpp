@@ -239,5 +239,8 @@ TEST (StatsStreaks, BookkeepingFileRoundTripAndRefusal)
     EXPECT_DOUBLE_EQ (other.getStreakBookkeeping().bestweek_duration, values.bestweek_duration);
     file.replaceWithText ("longest_streak_days = 40");
     EXPECT_FALSE (other.loadStatsPrefs (file));
+    // Read through the guarded parser: on this the framework's parser alone never returns.
+    file.replaceWithText ("<StatsManager longest_streak_days=\"40\"><?pi x?>text</StatsManager>");
+    EXPECT_FALSE (other.loadStatsPrefs (file));
     EXPECT_EQ (other.getStreakBookkeeping().longest_streak_days, 2);
 }
