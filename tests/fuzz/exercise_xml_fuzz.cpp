@@ -5,6 +5,7 @@
 
 #include "FuzzSupport.h"
 #include "model/DroneSequencePresetGroup.h"
+#include "model/RecordXml.h"
 
 #include <cmath>
 #include <cstdint>

@@ -4,6 +4,7 @@
 
 #include "FuzzSupport.h"
 #include "model/MetronomePresetGroup.h"
+#include "model/RecordXml.h"
 
 #include <cstdint>
 #include <cstdlib>
