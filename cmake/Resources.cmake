@@ -45,7 +45,7 @@ if(MV_FACTORY_SOUNDS AND NOT MV_BUILD_FUZZ)
         "${CMAKE_SOURCE_DIR}/engine/SampleSetFiles.cpp"
         "${CMAKE_SOURCE_DIR}/engine/SampleSetInfo.cpp"
         "${CMAKE_SOURCE_DIR}/model/OutsideText.cpp"
-        "${CMAKE_SOURCE_DIR}/model/XmlFileWriter.cpp")
+        "${CMAKE_SOURCE_DIR}/model/WholeFileWriter.cpp")
     target_include_directories(mv_soundmaker PRIVATE "${CMAKE_SOURCE_DIR}")
     target_compile_options(mv_soundmaker PRIVATE ${MV_WARNINGS})
     target_link_libraries(mv_soundmaker PRIVATE mv_juce_core PkgConfig::MV_SODIUM PkgConfig::MV_FLUIDSYNTH)

@@ -1,7 +1,7 @@
 #include "engine/SampleSetFiles.h"
 
 #include "model/OutsideText.h"
-#include "model/XmlFileWriter.h"
+#include "model/WholeFileWriter.h"
 
 #include <charconv>
 #include <cmath>
@@ -12,7 +12,7 @@ namespace KavoAudio::SampleSetFiles
 {
 bool writeXmlAtomically (const juce::XmlElement& element, const juce::File& target)
 {
-    return target.getParentDirectory().createDirectory() && XmlFileWriter::write (element, target);
+    return target.getParentDirectory().createDirectory() && WholeFileWriter::writeXml (element, target);
 }
 
 std::unique_ptr<juce::XmlElement> readXml (const juce::File& file, juce::int64 maxBytes)

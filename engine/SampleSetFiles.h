@@ -8,9 +8,9 @@ namespace KavoAudio
 /** File helpers shared by the sample-set descriptor and the patch files. */
 namespace SampleSetFiles
 {
-/** Creates the target's folder when missing, then writes the element whole or not
-    at all (XmlFileWriter::write: UTF-8 with the declaration, attributes wrapped at
-    60 characters, "\r\n" line ends). */
+/** Creates the target's folder when missing, then writes the element whole or
+    not at all (WholeFileWriter::writeXml: UTF-8 with the declaration, attributes
+    wrapped at 60 characters, "\r\n" line ends). */
 bool writeXmlAtomically (const juce::XmlElement& element, const juce::File& target);
 
 /** Forwards to OutsideText::parseXmlFile: parses an XML file no larger than

@@ -1,7 +1,7 @@
 #include "state/SettingsFile.h"
 
 #include "model/OutsideText.h"
-#include "model/XmlFileWriter.h"
+#include "model/WholeFileWriter.h"
 
 namespace SettingsFile
 {
@@ -17,6 +17,6 @@ std::unique_ptr<juce::XmlElement> read (const juce::File& file)
 
 bool write (const juce::XmlElement& element, const juce::File& file)
 {
-    return XmlFileWriter::write (element, file);
+    return WholeFileWriter::writeXml (element, file);
 }
 } // namespace SettingsFile

@@ -10,8 +10,8 @@
     on, are refused before it sees them, so a damaged file gives no element instead
     of a crash.
 
-    Writing forwards to XmlFileWriter::write: the file is written whole or not at
-    all, with the XML declaration (encoding "UTF-8"), attributes wrapped at 60
+    Writing forwards to WholeFileWriter::writeXml: the file is written whole or not
+    at all, with the XML declaration (encoding "UTF-8"), attributes wrapped at 60
     characters and "\r\n" line ends. */
 namespace SettingsFile
 {

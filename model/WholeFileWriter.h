@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The one way the program writes a file: whole or not at all. The bytes go to a
+    temporary file in the target's folder, are flushed to the disk and only then
+    renamed over the target, so a crash, a full disk or a file size limit leaves the
+    old file as it was. Every function is false when any step fails, also when the
+    folder is missing (callers that may create it do so first). */
+struct WholeFileWriter
+{
+    static bool writeBytes (const void* data, size_t size, const juce::File& target);
+
+    /** The element as a UTF-8 document with the XML declaration (encoding "UTF-8"),
+        attributes wrapped at 60 characters and "\r\n" line ends. */
+    static bool writeXml (const juce::XmlElement& element, const juce::File& target);
+};
