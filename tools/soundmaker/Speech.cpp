@@ -1,7 +1,17 @@
 #include "Speech.h"
 
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <csignal>
+#include <fcntl.h>
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace Speech
 {
@@ -14,25 +24,63 @@ namespace
 constexpr float onsetShareOfPeak = 0.01f;
 constexpr float tailShareOfPeak = 0.005f;
 
+// Runs a program to its end with its output thrown away; false when it cannot
+// start, fails, or runs longer than the limit. posix_spawn, not fork: the sets are
+// made on several threads, and a forked child that allocates before exec can hang
+// on an allocator lock another thread held at the fork (the sanitizer builds do).
+bool runQuietly (const std::vector<std::string>& args, int limitSeconds)
+{
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back (const_cast<char*> (a.c_str()));
+    argv.push_back (nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int started = posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy (&actions);
+    if (started != 0)
+        return false;
+
+    int status = 0;
+    for (int waited = 0;; waited += 10)
+    {
+        const pid_t done = waitpid (pid, &status, WNOHANG);
+        if (done == pid)
+            return WIFEXITED (status) && WEXITSTATUS (status) == 0;
+        if (done < 0 && errno != EINTR)
+            return false;
+        if (waited >= limitSeconds * 1000)
+        {
+            kill (pid, SIGKILL);
+            waitpid (pid, &status, 0);
+            return false;
+        }
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+}
+
 bool speak (const FactoryRecipes::VoiceSetRecipe& recipe, const juce::String& text, bool accented,
             const juce::File& wavFile, std::vector<float>& audio, double& sampleRate, std::string& error)
 {
     // espeak-ng is started with an argument list, never through a shell.
-    juce::StringArray args{ "espeak-ng",
-                            "-v",
-                            recipe.voice,
-                            "-s",
-                            juce::String (recipe.wordsPerMinute),
-                            "-p",
-                            juce::String (accented ? recipe.accentPitch : recipe.pitch),
-                            "-a",
-                            accented ? "190" : "150",
-                            "-w",
-                            wavFile.getFullPathName(),
-                            text };
-    juce::ChildProcess process;
-    if (!process.start (args, juce::ChildProcess::wantStdErr) || !process.waitForProcessToFinish (30000) ||
-        process.getExitCode() != 0 || !wavFile.existsAsFile())
+    const std::vector<std::string> args{ "espeak-ng",
+                                         "-v",
+                                         recipe.voice,
+                                         "-s",
+                                         std::to_string (recipe.wordsPerMinute),
+                                         "-p",
+                                         std::to_string (accented ? recipe.accentPitch : recipe.pitch),
+                                         "-a",
+                                         accented ? "190" : "150",
+                                         "-w",
+                                         wavFile.getFullPathName().toStdString(),
+                                         text.toStdString() };
+    wavFile.deleteFile();
+    if (!runQuietly (args, 30) || !wavFile.existsAsFile())
     {
         error = "espeak-ng could not speak \"" + text.toStdString() + "\"";
         return false;
