@@ -136,7 +136,10 @@ TEST (ESFAudioFormat, DamagedOrForeignFilesAreRefused)
         { "one sample byte changed",
           [&] (const juce::File& f)
           {
-              unsigned char b = 0x5a;
+              // Flipped, not set: the enciphered byte differs with every write's nonce.
+              juce::MemoryBlock data;
+              f.loadFileAsData (data);
+              const unsigned char b = (unsigned char)(data[(size_t)(size - 7)] ^ 0xff);
               patchBytes (f, size - 7, &b, 1);
           },
           ESFAudioFormat::defaultKey },
