@@ -5,6 +5,7 @@
 
 #include "FuzzSupport.h"
 #include "controller/ExerciseSequenceBuilder.h"
+#include "model/RecordXml.h"
 
 #include <cmath>
 #include <cstdint>
