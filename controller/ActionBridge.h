@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller/ConfigFileStore.h"
+#include "controller/LocalDocumentLauncher.h"
 #include "controller/MidiVoiceOperations.h"
 #include "engine/SynthEngineListener.h"
 #include "model/TuningManager.h"
@@ -13,6 +14,10 @@
 #include <memory>
 
 class AppState;
+namespace KavoAudio
+{
+class PatchConfig;
+}
 
 /** The central controller between the pages and the engines. Exactly one exists: the
     application creates it before the main window, stores it in AppState and deletes it
@@ -156,6 +161,70 @@ public:
     juce::URL pendingImportUrl;
     bool midiQueueRequest = false; // written under midiInputLock
 
+    /** The dispatcher's steps, in the order one pass serves them. */
+    enum class DispatchStep
+    {
+        catalogueRescan,  // resourcesUnpackedRequest
+        engineStart,      // engineInitRequest, once resourcesScanned
+        engineReady,      // engineReadyRequest
+        instrumentLoaded, // instrumentLoadedRequest
+        playbackFile,     // playbackFileRequest
+        importUrl,        // importUrlRequest
+        midiQueue         // midiQueueRequest
+    };
+
+    /** Null in the program: each step does its own work. Tests put a recorder here to
+        follow the order of a pass without starting engines; the dispatcher still
+        tests, raises and clears the requests itself. */
+    std::function<void (DispatchStep)> dispatchStepRunner;
+
+    /** Tells the controller that a download of sounds into a folder has ended; with
+        success, the sets and patches directly in that folder are added to the
+        catalogues. Posted with postMessage. */
+    class DownloadFinishMessage : public juce::Message
+    {
+    public:
+        DownloadFinishMessage (bool succeeded, std::string folder)
+            : success (succeeded)
+            , folderPath (std::move (folder))
+        {
+        }
+        const bool success;
+        const std::string folderPath;
+    };
+
+    /** The device type whose device-list notices the controller receives; owned by
+        deviceManager. */
+    juce::AudioIODeviceType* observedDeviceType = nullptr;
+
+    /** One pass of the default-device poll (timer 6): when the setting
+        always_use_sysdefault_device is on and the system's default input or output
+        device changed since the last poll, the engine restarts on it. The first poll
+        after the engine starts only records the defaults. */
+    void pollDefaultDevices();
+
+    /** A MIDI control change: controller number and value. */
+    struct ControlChange
+    {
+        int controller;
+        int value;
+    };
+
+    /** The control changes that fit the synthesiser's channels to a freshly loaded
+        patch, in the order they are sent on all 16 channels: release ignored (69),
+        legato off (68), pan centre (10), portamento time (5) from the glide time,
+        legato off again. */
+    static std::array<ControlChange, 5> instrumentControlChanges (const KavoAudio::PatchConfig& patch);
+
+private:
+    void runDispatchStep (DispatchStep step);
+    void serveEngineReady();
+    void serveInstrumentLoaded();
+    void checkTimedEvent();
+    void startUpdateCheck();
+    void temperamentSettingsChanged();
+
+public:
     //==============================================================================
     // Resource archives (controller/ActionBridgeResources.cpp)
 
@@ -168,12 +237,29 @@ public:
         JobStatus runJob() override;
 
     private:
-        ActionBridge* owner; // not owned; outlives the pool
+        ActionBridge* owner;   // not owned; outlives the pool
+        juce::File dataFolder; // taken on the message thread when the job is made
+        juce::File assetsFolder;
     };
+
+    /** Opens local documents (the users' guide found among the unpacked resources)
+        through "xdg-open" with an argument list, only when they are regular files
+        without execute permission. */
+    LocalDocumentLauncher documentLauncher;
+
+    /** Searches the data folder for the users' guide of the unpacked resources and
+        stores its path in AppState; a search that finds none leaves the path. */
+    void findUsersGuide();
 
     //==============================================================================
     // Scale, string-tuning, sample-set and patch catalogues
     // (controller/ActionBridgeCatalogues.cpp)
+
+    /** Rebuilds, in this order, the sample-set and patch catalogues (from the data
+        folder and the catalogues' second folders), the string tunings (from the
+        assets folder) and the scales with the favourites (data folder, then assets
+        folder). A catalogue that does not exist yet is skipped. */
+    void rescanCatalogues();
 
     //==============================================================================
     // Input pass-through and Ableton Link (controller/ActionBridgePassthrough.cpp)

@@ -2,6 +2,7 @@
 
 #include "engine/SampleSetFiles.h"
 #include "engine/SampleSetManager.h"
+#include "model/DirectoryWalk.h"
 
 #include <algorithm>
 
@@ -11,9 +12,7 @@ namespace
 {
 juce::Array<juce::File> findPatchFiles (const juce::File& folder, bool recursive)
 {
-    auto files =
-        folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, recursive,
-                               juce::String ("*") + PatchConfig::fileExtension, juce::File::FollowSymlinks::noCycles);
+    auto files = DirectoryWalk::findFiles (folder, juce::String ("*") + PatchConfig::fileExtension, recursive);
     files.removeIf ([] (const juce::File& f) { return f.getFileExtension() != PatchConfig::fileExtension; });
     // Folder by folder, and by patch name within one ("Reed" before "Reed Soft").
     std::sort (files.begin(), files.end(),

@@ -1,5 +1,6 @@
 #include "engine/SampleSetFiles.h"
 
+#include "model/DirectoryWalk.h"
 #include "model/OutsideText.h"
 #include "model/WholeFileWriter.h"
 
@@ -44,15 +45,7 @@ juce::File resolveInsideFolder (const juce::File& folder, const juce::String& re
 
 juce::Array<juce::File> findSubdirectories (const juce::File& folder)
 {
-    juce::Array<juce::File> found;
-    if (!folder.isDirectory())
-        return found;
-    for (const auto& entry :
-         juce::RangedDirectoryIterator (folder, true, "*", juce::File::findDirectories | juce::File::ignoreHiddenFiles,
-                                        juce::File::FollowSymlinks::noCycles))
-        found.add (entry.getFile());
-    found.sort();
-    return found;
+    return DirectoryWalk::findDirectories (folder);
 }
 
 juce::String formatNumber (float value)

@@ -1,0 +1,45 @@
+#include "controller/LocalDocumentLauncher.h"
+
+#include <algorithm>
+#include <filesystem>
+
+LocalDocumentLauncher::LocalDocumentLauncher()
+    : starter ([this] (const juce::StringArray& arguments) { return startChildProcess (arguments); })
+{
+}
+
+LocalDocumentLauncher::LocalDocumentLauncher (Starter starterToUse)
+    : starter (std::move (starterToUse))
+{
+}
+
+bool LocalDocumentLauncher::isOpenable (const juce::File& document)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const auto status = fs::status (fs::path (document.getFullPathName().toStdString()), error);
+    if (error || !fs::is_regular_file (status))
+        return false;
+    constexpr auto anyExecute = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    return (status.permissions() & anyExecute) == fs::perms::none;
+}
+
+bool LocalDocumentLauncher::open (const juce::File& document)
+{
+    if (!isOpenable (document) || starter == nullptr)
+        return false;
+    // The full path always starts with "/", so the opener never reads it as an option.
+    return starter (juce::StringArray (openerProgram, document.getFullPathName()));
+}
+
+bool LocalDocumentLauncher::startChildProcess (const juce::StringArray& arguments)
+{
+    // isRunning() collects a child that has ended; the rest are kept for later.
+    running.erase (std::remove_if (running.begin(), running.end(), [] (auto& p) { return !p->isRunning(); }),
+                   running.end());
+    auto process = std::make_unique<juce::ChildProcess>();
+    if (!process->start (arguments, 0))
+        return false;
+    running.push_back (std::move (process));
+    return true;
+}
