@@ -2,6 +2,7 @@
 
 #include "controller/ConfigFileStore.h"
 #include "controller/LocalDocumentLauncher.h"
+#include "controller/MeterSubdivSetup.h"
 #include "controller/MidiVoiceOperations.h"
 #include "engine/SynthEngineListener.h"
 #include "model/TuningManager.h"
@@ -12,11 +13,16 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_events/juce_events.h>
 #include <memory>
+#include <vector>
 
 class AppState;
+class MetronomeCountIn;
+class MetronomeMeterMapInfo;
+class MetronomePreset;
 namespace KavoAudio
 {
 class PatchConfig;
+struct MetroState;
 }
 
 /** The central controller between the pages and the engines. Exactly one exists: the
@@ -376,9 +382,77 @@ public:
 
     //==============================================================================
     // Metronome sequence items (controller/ActionBridgeMetronomeItems.cpp)
+    //
+    // The metronome plays one item per preset of the current group, and the tempo
+    // assistant's item after them (at index = preset count) while the assistant runs.
+    // The conversions are MetroItemBuilder's; these hand their results to the engine
+    // and do nothing while there is none.
+
+    /** Fills `item` from `preset`: meter entries with their polyrhythm, tempo items,
+        drones, silencing, limits and mix. The preset's meter entries take back the beat
+        and accent masks the conversion derives. Null arguments do nothing. */
+    void configMetroStateWithPreset (KavoAudio::MetroState* item, MetronomePreset* preset);
+
+    /** Rebuilds the items of presets first .. first + count - 1 of the current group
+        (those that exist) with their count-ins and counting, and hands them to the
+        metronome with the group's range and eighth-note rule. The sequence is cut to
+        the group's presets. */
+    void updateMetronomeSequenceItems (int first, int count);
+
+    /** The sequence becomes one item per preset of the current group, all rebuilt. */
+    void updateAllMetronomeSequenceItems();
+
+    /** Selects the item to play. While a preset sequence runs the metronome moves
+        there at the end of the item playing; otherwise the sequence starts there. */
+    void setMetronomeSequenceIndex (int index);
+
+    /** Installs the assistant's item and makes it the one to play (`forced`: an
+        exercise run, which plays the assistant's drone at the current tempo), setting
+        the metronome's count-in from it with `programCountIn`; or removes it and
+        returns the metronome to the current group and settings. */
+    void configureAutomatePresetSequenceItem (bool active, bool programCountIn, bool forced);
+
+    bool assistantFromStart = false; // the assistant item came from a forced start: reprogram when the metronome stops
+    bool exerciseItemActive = false; // an exercise's item is installed; cleared when the assistant item changes
 
     //==============================================================================
     // Meter, subdivision and count-in setup (controller/ActionBridgeMeterSetup.cpp)
+
+    /** The click pattern of one meter and subdivision pair (MeterSubdivSetup::Info). */
+    using MeterSubdivSetupInfo = MeterSubdivSetup::Info;
+
+    /** Fills `info` from the two codes (MeterSubdivSetup::setup); null does nothing. */
+    static void setupMeterSubdivInfo (MeterSubdivSetupInfo* info, int meterCode, int subdivCode);
+
+    /** One count descriptor per counted beat of `countIn` before `preset`'s first meter
+        entry and tempo (MetroCountSetup::countInList); empty for null arguments. */
+    static void configBeatCountInList (std::vector<int>& out, const MetronomeCountIn* countIn,
+                                       const MetronomePreset* preset);
+
+    /** Programs the metronome's count-in from the current group and the current meter,
+        subdivision, masks and tempo. */
+    void configMetroCountInFromSettings();
+
+    /** Programs the counting voice while playing from the current meter entry and the
+        group's counting options. */
+    void configMetroCountFromSettings();
+
+    /** Makes a meter current. `beatScale` 0 takes the scale remembered for the meter's
+        note value, `noteBase` 0 the meter's own note value; unless `keepMasks` the
+        beats all sound with the meter's own accents. When the group keeps the eighth
+        note's speed the tempo follows a change of beat unit. `reprogram` then installs
+        the settings in the metronome. */
+    void setMetroMeterCode (int meterCode, bool reprogram, double beatScale = 0.0, int noteBase = 0,
+                            bool keepMasks = false);
+
+    /** Makes a subdivision current; `userChange` says that the user chose it. */
+    void setMetroSubdivisionCode (int subdivCode, bool userChange, bool reprogram);
+
+    /** Makes a meter entry's meter current with its note base, beats, bar duration and
+        beats-only flag, and installs it; the last flag is not used. */
+    void setMetroMeterWithInfo (MetronomeMeterMapInfo* entry, bool keepMasks, bool = false);
+
+    bool subdivisionFromUser = false; // the current subdivision was the user's choice
 
     //==============================================================================
     // Metronome control and tap tempo (controller/ActionBridgeMetronome.cpp)
