@@ -8,17 +8,15 @@
 // as the live pattern. With --impulse every click is a single sample, and for a live
 // pattern each onset is checked against round(n x 60 x rate / tempo) of its grid.
 //
-// Presets are turned into sequence items by a reduced form of the controller's
-// conversion: meter, beat unit, the common subdivisions, beat and accent masks, bar
-// counts, tempo entries and the polyrhythm layer. Rhythm patterns, eighth-meter
-// grouping rules and count-ins are the controller's and are not rebuilt here.
+// Presets become sequence items by the controller's own conversion; the group's
+// count-in is not played.
 #include "MetroBenchSounds.h"
+#include "controller/MetroItemBuilder.h"
 #include "model/MeterSubdivInfo.h"
 #include "model/MetronomePresetGroup.h"
 
 #include <chrono>
 #include <cstdio>
-#include <map>
 
 namespace
 {
@@ -32,125 +30,20 @@ struct Options
     juce::String out;
 };
 
-struct Subdivision
+/** The sequence item of one preset, by the controller's conversion, with no count-in
+    and no silencing lent by an assistant. */
+KavoAudio::MetroState itemForPreset (MetronomePreset& p, const MetronomePresetGroup& group)
 {
-    int code, subdivisions;
-    std::set<int> silent;
-};
-
-// Sub-beats per beat of the common subdivision codes of half and quarter meters.
-const Subdivision subdivisionTable[] = {
-    { 100, 1, {} },    { 102, 1, {} },       { 104, 1, {} },    { 106, 2, {} },    { 107, 2, { 0 } }, { 110, 3, {} },
-    { 112, 3, { 2 } }, { 113, 3, { 1 } },    { 114, 3, { 0 } }, { 158, 2, {} },    { 159, 2, { 0 } }, { 160, 4, {} },
-    { 216, 4, {} },    { 218, 4, { 0, 2 } }, { 300, 3, {} },    { 301, 3, { 1 } }, { 302, 3, { 0 } }, { 303, 3, { 2 } },
-    { 310, 6, {} },    { 400, 2, {} },       { 450, 6, {} },    { 500, 4, {} },    { 504, 8, {} },    { 600, 8, {} },
-    { 650, 16, {} },   { 700, 5, {} },       { 710, 7, {} },    { 720, 9, {} },
-};
-
-bool isEighthMeter (int code)
-{
-    return code >= 300 && code <= 500;
+    return MetroItemBuilder::makeSequenceItem (p, group, {}, nullptr);
 }
 
-KavoAudio::MeterMapItem meterItem (const MetronomeMeterMapInfo& e, bool useBeats)
+/** The click pattern of one meter and subdivision with every beat sounding. */
+KavoAudio::MeterMapItem livePattern (int meter, int subdiv)
 {
-    KavoAudio::MeterMapItem m;
-    m.beatsPerBar = e.getBeatsPerBar();
-    m.beatsOnly = e.beatsonly;
-    m.barCount = e.barcount;
-    const bool eighths = isEighthMeter (e.meter) || (e.beatsonly && e.notebase == 8);
-    m.noteBase = e.beatsonly ? e.notebase
-                             : (e.meter >= 100 && e.meter < 200 ? 2
-                                : eighths                       ? 8
-                                : e.meter > 500                 ? 16
-                                                                : 4);
-    m.beatScale = e.beatscale > 0.0 ? e.beatscale : (eighths ? 3.0 : e.meter > 500 ? 2.0 : 1.0);
-    m.unitScale = m.beatScale;
-    for (auto& s : subdivisionTable)
-        if (s.code == e.subdiv)
-        {
-            // On an eighth meter the beat already is an eighth: a plain eighth
-            // subdivision means one click a beat.
-            m.subdivisions = eighths && (s.code == 400 || s.code == 158) ? 1 : s.subdivisions;
-            m.silentSubBeats = s.silent;
-        }
-    for (int b = 0; b < std::min (m.beatsPerBar, 64); ++b)
-    {
-        if (!useBeats || !BeatMask::isSet (e.beatmask64, b))
-            m.silentBeats.insert (b);
-        if (useBeats && BeatMask::isSet (e.accentmask64, b))
-            m.accentBeats.insert (b);
-    }
-    return m;
-}
-
-KavoAudio::MetroState itemForPreset (const MetronomePreset& p)
-{
+    MetronomePreset p (meter, subdiv);
     KavoAudio::MetroState item;
-    for (auto& e : p.meterMap)
-        item.meterItems.push_back (meterItem (e, p.usemetbeats));
-    for (auto& e : p.polyMeterMap)
-    {
-        auto poly = meterItem (e, p.usemetbeats);
-        poly.beatsPerBar = std::max (1, e.topcount);
-        item.polyMeterItems.push_back (poly);
-    }
-    const int firstBeats = p.meterMap.empty() ? 4 : p.meterMap.front().getBeatsPerBar();
-    if (p.usetempo)
-        for (auto& t : p.tempoMap)
-        {
-            KavoAudio::TempoMapItem ti;
-            ti.startBeat = t.transition_start;
-            ti.length = t.transition_len;
-            ti.anchored = t.transition_anchor == 1;
-            ti.startTempo = t.starting_tempo;
-            ti.tempo = t.tempo;
-            if (t.transition == 5)
-                ti.kind = KavoAudio::TempoMapItem::hold;
-            else if (t.transition == 1 && t.tempo_style == 2)
-            {
-                ti.kind = KavoAudio::TempoMapItem::stepped;
-                ti.length = ti.length == 0 ? firstBeats : ti.length;
-                ti.tempoStep = t.tempo_adj;
-                ti.startTempo = ti.tempo = 0.0;
-            }
-            else if (t.transition == 1 && t.tempo_style == 1)
-            {
-                ti.kind = KavoAudio::TempoMapItem::gradual;
-                ti.length = ti.length == 0 ? firstBeats : ti.length;
-            }
-            else if (t.transition == 0 && t.tempo_style == 2)
-            {
-                ti.tempoStep = t.tempo_adj;
-                ti.startTempo = ti.tempo = 0.0;
-            }
-            item.tempoItems.push_back (ti);
-        }
-    item.tempo = item.tempoItems.empty() ? 0.0 : item.tempoItems.front().tempo;
-    item.tempoRatio = p.tempo_adjust_ratio;
-    item.totalBars = p.totalBars;
-    item.totalBeats = p.totalBeats;
-    item.startBar = p.startBar;
-    item.barSilenceMode = p.bar_silence_enabled ? p.bar_silence_mode : 0;
-    item.barSilenceAudibleBars = p.bar_silence_audible_bars;
-    item.barSilenceSilentBars = p.bar_silence_silent_bars;
-    item.barSilenceAudibleBarsMin = p.bar_silence_audible_bars_min;
-    item.barSilenceSilentBarsMin = p.bar_silence_silent_bars_min;
-    item.randomBeatSilence = p.random_beat_silence;
-    item.randomBeatSilenceRatio = p.random_beat_silence_ratio;
-    item.neverSilenceDownbeat = p.never_silence_downbeat;
-    item.stopOnTempoLimit = p.stop_on_tempo_limit;
-    item.minTempoLimit = p.minTempoLimit;
-    item.maxTempoLimit = p.maxTempoLimit;
-    item.useTimeLimit = p.usetimelimit;
-    item.timeLimit = p.timelimit;
-    item.beatVolume = p.beat_volume;
-    item.voiceVolume = p.voice_volume;
-    item.usePolybeat = p.usePolybeat;
-    item.usePolysubdiv = p.usePolysubdiv;
-    item.polyBeatMix = p.poly_beat_mixmod == -1 ? p.poly_beat_mix : (p.poly_beat_mixmod != 0 ? 1.0f : 0.0f);
-    item.polySubdivMix = p.poly_subdiv_mixmod == -1 ? p.poly_subdiv_mix : (p.poly_subdiv_mixmod != 0 ? 1.0f : 0.0f);
-    return item;
+    MetroItemBuilder::fillFromPreset (item, p, nullptr);
+    return item.meterItems.empty() ? KavoAudio::MeterMapItem() : item.meterItems.front();
 }
 
 bool parse (int argc, char** argv, Options& o)
@@ -231,9 +124,9 @@ int main (int argc, char** argv)
         }
         std::vector<KavoAudio::MetroState> items;
         for (auto& p : group.presets)
-            items.push_back (itemForPreset (p));
+            items.push_back (itemForPreset (p, group));
         if (items.empty())
-            items.push_back (itemForPreset (group.defaultPreset));
+            items.push_back (itemForPreset (group.defaultPreset, group));
         m.setSequenceItems (0, items);
         m.sequenceMode = true;
         m.loopSequence = group.loop_presets;
@@ -243,10 +136,7 @@ int main (int argc, char** argv)
     }
     else
     {
-        MetronomeMeterMapInfo entry;
-        entry.meter = o.meter;
-        entry.subdiv = o.subdiv;
-        live = meterItem (entry, true);
+        live = livePattern (o.meter, o.subdiv);
         m.setLivePattern (live, live);
         std::printf ("meter %d, subdivision %d: %d beats of %d sub-beats, beat scale %g, at %g BPM\n", o.meter,
                      o.subdiv, live.beatsPerBar, live.subdivisions, live.beatScale, o.tempo);
