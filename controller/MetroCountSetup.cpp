@@ -82,17 +82,17 @@ int countInUnit (const MetronomeCountIn& c)
     return c.unit == 1 || c.unit == 2 ? c.unit : 0;
 }
 
-int clampedCount (int count)
-{
-    return std::clamp (count, 0, MetroCountSetup::maxCountLength);
-}
-
 const MetronomeMeterMapInfo& firstEntry (const MetronomePreset& preset)
 {
     static const MetronomeMeterMapInfo none;
     return preset.meterMap.empty() ? none : preset.meterMap.front();
 }
 } // namespace
+
+int MetroCountSetup::clampCount (int count) noexcept
+{
+    return std::clamp (count, 0, maxCountLength);
+}
 
 void MetroCountSetup::countInList (std::vector<int>& out, const MetronomeCountIn& c, const MetronomePreset& preset)
 {
@@ -113,23 +113,23 @@ void MetroCountSetup::countInList (std::vector<int>& out, const MetronomeCountIn
     if (unit == 0)
         length = beatsPerBar;
     else if (unit == 2)
-        length = clampedCount (c.eighthcount);
+        length = clampCount (c.eighthcount);
     else if (!MeterSubdivSetup::isEighthMeter (meter))
-        length = clampedCount (c.beatcount);
+        length = clampCount (c.beatcount);
     else if (c.force_beat_quarter)
     {
         // Counted in quarter-note beats: from here on the meter is the quarter meter
         // of that many beats.
-        length = clampedCount (c.beatcount);
+        length = clampCount (c.beatcount);
         meter = length >= 1 && length <= 16 ? 199 + length : 0;
         beatsPerBar = beatsPerBarOf (meter);
     }
     else
     {
         dotted = true;
-        length = clampedCount (clampedCount (c.beatcount) * 3);
+        length = clampCount (clampCount (c.beatcount) * 3);
     }
-    length = clampedCount (length);
+    length = clampCount (length);
     if (length < 1)
         return;
 
@@ -202,9 +202,9 @@ MetroCountSetup::Length MetroCountSetup::countInLength (const MetronomeCountIn& 
 {
     Length l;
     const int unit = countInUnit (c);
-    l.beats = c.beatcount;
-    l.bars = c.barcount;
-    l.eighths = c.eighthcount;
+    l.beats = clampCount (c.beatcount);
+    l.bars = clampCount (c.barcount);
+    l.eighths = clampCount (c.eighthcount);
     if (!MeterSubdivSetup::isEighthMeter (meterCode))
     {
         l.kind = unit;
@@ -213,9 +213,9 @@ MetroCountSetup::Length MetroCountSetup::countInLength (const MetronomeCountIn& 
     // The metronome counts an eighth meter's count-in in its own beats, the eighths.
     l.kind = unit == 0 ? 0 : 1;
     if (unit == 1 && !c.force_beat_quarter)
-        l.beats = clampedCount (c.beatcount) * 3;
+        l.beats = clampCount (l.beats * 3);
     else if (unit == 2)
-        l.beats = c.eighthcount;
+        l.beats = l.eighths;
     return l;
 }
 

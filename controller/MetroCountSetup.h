@@ -21,6 +21,10 @@ public:
         then also stay clear of the word and click codes. */
     static constexpr int maxCountLength = 256;
 
+    /** A count a stored count-in gives (beats, bars or eighths) brought within
+        0 .. maxCountLength: a damaged file counts nothing or the longest count. */
+    static int clampCount (int count) noexcept;
+
     /** One descriptor per counted beat of `countIn` before `preset`, read from the
         preset's first meter entry (meter, subdivision, beats-only count) and its first
         tempo entry (above countInFastTempo an eighth meter counts only its group

@@ -299,9 +299,9 @@ void MetroItemBuilder::applyCountInUnits (MetroState& item, const MetronomeCount
     const int noteBase = item.meterItems.empty() ? 4 : item.meterItems.front().noteBase;
     const double firstUnitScale = item.meterItems.empty() ? 1.0 : item.meterItems.front().unitScale;
 
-    item.countInBeats = c.beatcount;
-    item.countInBars = c.barcount;
-    item.countInEighths = c.eighthcount;
+    item.countInBeats = MetroCountSetup::clampCount (c.beatcount);
+    item.countInBars = MetroCountSetup::clampCount (c.barcount);
+    item.countInEighths = MetroCountSetup::clampCount (c.eighthcount);
     double unitFactor = 1.0;
     if (MeterSubdivSetup::isEighthMeter (meterCode) || noteBase == 8)
     {
@@ -310,9 +310,10 @@ void MetroItemBuilder::applyCountInUnits (MetroState& item, const MetronomeCount
         if (unit == 1 && c.force_beat_quarter)
             unitFactor = 0.5;
         else if (unit == 1)
-            item.countInBeats = (int)std::lround (std::clamp<double> (c.beatcount * firstUnitScale, 0.0, 1.0e6));
+            item.countInBeats = MetroCountSetup::clampCount (
+                (int)std::lround (std::clamp<double> (item.countInBeats * firstUnitScale, 0.0, 1.0e6)));
         else if (unit == 2)
-            item.countInBeats = c.eighthcount;
+            item.countInBeats = item.countInEighths;
     }
     else if (meterCode > 500 || noteBase == 16)
     {

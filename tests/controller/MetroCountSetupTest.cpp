@@ -222,6 +222,20 @@ TEST (CountIn, LengthInTheMetronomesUnits)
         EXPECT_EQ (l.bars, c.expected.bars);
         EXPECT_EQ (l.eighths, c.expected.eighths);
     }
+
+    // Counts a damaged file gives: none below zero, none beyond what a list holds.
+    MetronomeCountIn damaged;
+    damaged.unit = 1;
+    damaged.beatcount = -3;
+    damaged.barcount = -1;
+    damaged.eighthcount = 100000;
+    for (int meter : { 203, 301 })
+    {
+        const auto l = MetroCountSetup::countInLength (damaged, meter);
+        EXPECT_EQ (l.beats, 0);
+        EXPECT_EQ (l.bars, 0);
+        EXPECT_EQ (l.eighths, MetroCountSetup::maxCountLength);
+    }
 }
 
 TEST (CountIn, ProgramSwitchesAndGain)

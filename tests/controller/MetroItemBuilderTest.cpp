@@ -3,6 +3,7 @@
 // preset, and one converted preset played by the metronome.
 #include "controller/MetroItemBuilder.h"
 
+#include "controller/MetroCountSetup.h"
 #include "engine/MetronomeFixtures.h"
 #include "model/MetronomePresetGroup.h"
 
@@ -269,6 +270,17 @@ TEST (MetroItem, CountInUnitsFollowTheFirstMeter)
         EXPECT_FALSE (item.countInList.empty());
         EXPECT_EQ (item.rawCountInList.size(), item.countInList.size());
     }
+
+    // Counts a damaged file gives stay within what the metronome counts.
+    MetronomePreset preset (301, 400);
+    MetronomeCountIn damaged;
+    damaged.unit = 1;
+    damaged.beatcount = 1000;
+    damaged.barcount = -2;
+    auto item = convert (preset);
+    MetroItemBuilder::setCountIn (item, damaged, preset);
+    EXPECT_EQ (item.countInBeats, MetroCountSetup::maxCountLength);
+    EXPECT_EQ (item.countInBars, 0);
 }
 
 TEST (MetroItem, SequenceItemsBorrowTheAssistantsSilenceAndDropAnUnusedTempo)
