@@ -111,6 +111,19 @@ void masksIntoSets (MeterSubdivSetup::Info& info, juce::uint64 beats, juce::uint
     }
 }
 
+/** A meter item with the click pattern of `info`; the other fields at their defaults. */
+MeterMapItem itemFromPattern (const MeterSubdivSetup::Info& info, const MetronomeMeterMapInfo& entry)
+{
+    MeterMapItem m;
+    m.subdivisions = info.subdivisions;
+    m.beatsPerBar = info.beatsPerBar;
+    m.silentBeats = info.silentBeats;
+    m.silentSubBeats = info.silentSubBeats;
+    m.accentBeats = info.accentBeats;
+    m.beatsOnly = entry.beatsonly;
+    return m;
+}
+
 MeterMapItem meterItemFor (MetronomeMeterMapInfo& entry, bool useBeats)
 {
     MeterSubdivSetup::Info info;
@@ -138,13 +151,7 @@ MeterMapItem meterItemFor (MetronomeMeterMapInfo& entry, bool useBeats)
         info.accentBeats.clear();
     masksIntoSets (info, beats, accents, grid == TripletGrid::quarters ? 3 : 1);
 
-    MeterMapItem m;
-    m.subdivisions = info.subdivisions;
-    m.beatsPerBar = info.beatsPerBar;
-    m.silentBeats = info.silentBeats;
-    m.silentSubBeats = info.silentSubBeats;
-    m.accentBeats = info.accentBeats;
-    m.beatsOnly = entry.beatsonly;
+    auto m = itemFromPattern (info, entry);
 
     double scale = info.beatScale;
     if (entry.beatsonly && entry.topcount > 0)
@@ -175,14 +182,10 @@ MeterMapItem polyItemFor (const MetronomeMeterMapInfo& entry, bool useBeats)
     info.silentBeats.clear();
     masksIntoSets (info, beats, accents, 1);
 
-    MeterMapItem p;
-    p.subdivisions = info.subdivisions;
-    p.silentSubBeats = info.silentSubBeats;
-    p.silentBeats = info.silentBeats;
-    p.accentBeats = info.accentBeats;
+    auto p = itemFromPattern (info, entry);
     // A count of no beats (a damaged entry) plays the beats of its meter.
-    p.beatsPerBar = entry.topcount > 0 ? entry.topcount : info.beatsPerBar;
-    p.beatsOnly = entry.beatsonly;
+    if (entry.topcount > 0)
+        p.beatsPerBar = entry.topcount;
     return p;
 }
 
