@@ -229,6 +229,42 @@ TEST (MetroItem, MixModesAndSettingsCarryOver)
     EXPECT_EQ (item.barSilenceMode, 2);
 }
 
+TEST (MetroItem, DronesPlayTheirTimelines)
+{
+    MetronomePreset preset (202, 104);
+    preset.meterMap.front().barcount = 2;
+    preset.recomputeTotalBarBeatCount();
+    preset.usedrone = true;
+    auto& drone = preset.droneSequencePreset;
+    drone.pos_mode = 1; // an exercise whose positions count units in the bar field
+    drone.droneSequence.notes.insert ({ { 0, 0.0 }, KavoAudio::DroneNote{ 60.0f, 1.0 } });
+    drone.droneSequence.notes.insert ({ { 4, 0.0 }, KavoAudio::DroneNote{ 62.0f, 1.0 } });
+    drone.passStartSet = { 0, 1 };
+    drone.auto_trans_mode = 3;
+    preset.usecountindrone = true;
+    preset.usemaindroneforcountin = true;
+
+    auto item = convert (preset);
+    EXPECT_TRUE (item.useDrone);
+    EXPECT_EQ (item.droneSequence.notes.size(), 2u);
+    EXPECT_FALSE (item.droneSequence.barBased);
+    EXPECT_DOUBLE_EQ (item.droneSequence.lengthBeats, 5.0); // units, up to the end of the last note
+    EXPECT_EQ (item.droneSequence.transposeMode, 3);
+    EXPECT_DOUBLE_EQ (item.droneLengthBeats, 6.0); // the preset's beats
+    EXPECT_EQ (item.exerciseMarks, drone.passStartSet);
+    EXPECT_TRUE (item.useCountInDrone);
+    EXPECT_EQ (item.countInDroneSequence.notes.size(), 2u);
+
+    // Repeated every bar, the drone lasts one bar; a plain drone counts in bars.
+    preset.dronerepeatbar = true;
+    drone.pos_mode = 0;
+    preset.usemaindroneforcountin = false;
+    item = convert (preset);
+    EXPECT_DOUBLE_EQ (item.droneLengthBeats, 3.0);
+    EXPECT_TRUE (item.droneSequence.barBased);
+    EXPECT_TRUE (item.countInDroneSequence.notes.empty());
+}
+
 TEST (MetroItem, CountInUnitsFollowTheFirstMeter)
 {
     struct Case
