@@ -51,6 +51,7 @@ void deleteAndClear (T*& pointer)
 ActionBridge::ActionBridge()
 {
     keyboardState.addListener (this);
+    midiVoices = &midiVoiceAdapter; // incoming MIDI plays the tone generator's voices
     for (const auto* text : goalMetTexts)
         goalMetMessages.add (juce::translate (text));
 }

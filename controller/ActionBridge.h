@@ -4,8 +4,10 @@
 #include "controller/LocalDocumentLauncher.h"
 #include "controller/MeterSubdivSetup.h"
 #include "controller/MidiVoiceOperations.h"
+#include "engine/DroneSequencer.h"
 #include "engine/SynthEngineListener.h"
 #include "model/TuningManager.h"
+#include "state/StatsRecords.h"
 
 #include <array>
 #include <atomic>
@@ -21,9 +23,12 @@ class MetronomeMeterMapInfo;
 class MetronomePreset;
 namespace KavoAudio
 {
+class AudioTuner;
 class PatchConfig;
+class ScaleInfo;
+class SynthEngine;
 struct MetroState;
-}
+} // namespace KavoAudio
 
 /** The central controller between the pages and the engines. Exactly one exists: the
     application creates it before the main window, stores it in AppState and deletes it
@@ -304,6 +309,15 @@ public:
 
     //==============================================================================
     // Tone-generator voices (controller/ActionBridgeVoices.cpp)
+    //
+    // Every note the tone generator sounds occupies one of the voice slots and
+    // reaches the synthesiser as MIDI messages in its collector, each slot on its own
+    // channel so that its pitch bend (the microtonal part of its pitch) bends it
+    // alone. voiceLock guards the slots and everything below that the voice
+    // operations keep: the message thread holds it for each operation; the drone
+    // sequencer's voice functions, which run on the audio thread, only try it and
+    // answer "busy" when it is taken. The operations run on the message thread
+    // unless a declaration says otherwise.
 
     static constexpr int numVoiceSlots = 29;
 
@@ -329,6 +343,199 @@ public:
     int lastBendValue = 8192; // last MIDI pitch bend received, 0..16383
     double passageGap = 5.0;  // seconds of silence that end a passage of played notes
 
+    /** The MIDI channel (1..16) of a slot. */
+    static constexpr int getChannelForSlot (int slot) noexcept { return slot % 16 + 1; }
+
+    /** Starts a voice and returns its slot, or -1 when no note was started.
+        note: fractional MIDI note in written pitch (the transposition is added);
+        velocity 0..1; voiceId: the slot to (re)use, -1 for the first free one;
+        maxVoices: how many slots from slot 0 the search may use (a full range steals
+        its first slot); clearSustainOnRepeat: replaying a sustained note also ends
+        the sustain. internal marks notes the program schedules itself (the drone
+        sequencer): they arrive tempered, skip the key logic and the keyboard mirror.
+        Without internal a repeated note may change the key (double tap) and a
+        chord may name it (automatic root detection). */
+    int playNoteWithVelocity (float note, float velocity, int voiceId, bool clearSustainOnRepeat, int maxVoices,
+                              bool internal);
+
+    /** Stops one slot; slots outside 0..28 and silent ones are ignored. Its note goes
+        into the statistics lists. */
+    void stopNote (int slot, bool internal);
+
+    /** Stops every sounding slot, then ends the passage of played notes. */
+    void stopAllNotes (bool unused = false);
+
+    /** Holds or releases the sustain; releasing stops every sounding slot that no
+        key or touch holds any more. */
+    void setSustained (bool on);
+    bool isSustained() const noexcept { return sustained; }
+
+    /** Re-sounds every sounding slot shifted by a number of semitones (folded by
+        octaves into the instrument's range), in the tuning now in force. */
+    void retriggerActiveNotes (float semitones);
+
+    /** Re-sounds one sounding slot shifted by a number of semitones; with post the
+        pages are told. A silent slot stays silent. */
+    void retriggerNote (int slot, float semitones, bool post);
+
+    /** Bends the voice on one MIDI channel (below 1: 1, above 16: 16) by a number
+        of semitones over the bend range. The first and last arguments are not used. */
+    void handlePitchBend (juce::MidiKeyboardState*, int channel, float semitones, double);
+
+    /** Hands a message to the synthesiser, stamped with the current time when asked;
+        nothing before the engine runs. Also on the audio thread inside the drone
+        voice functions (the collector's own lock is the only one taken there). */
+    void sendMidiMessage (const juce::MidiMessage& message, bool stamp);
+
+    /** The message, stamped once, on each of the 16 channels. */
+    void sendMidiMessageAllChannels (const juce::MidiMessage& message);
+
+    /** Hands the stopped notes of one list to the statistics store as one passage
+        and empties the list: the tones of slots 0..12 or the interval voices of
+        slots 13..28. */
+    void pushRecentlyPlayedNotes (KavoAudio::TonegenStatsMode mode);
+
+    /** The passage record for a list of stopped notes: notes shorter than
+        minimumNoteSeconds are left out. */
+    KavoAudio::TonegenPitchStatsInfo
+    makeRecentNotesRecord (KavoAudio::TonegenStatsMode mode,
+                           const std::vector<KavoAudio::TonegenNoteStatsInfo>& notes) const;
+
+    /** Semitones between written and sounding pitch: the key's pitch class folded
+        into -5..6 in the movable-Do notations (whose syllables follow the key),
+        else the transposition setting. */
+    float getTransposeOffset() const;
+
+    /** The two voice functions the drone sequencer plays its notes through, for the
+        utility source; they use the controller, so they must not outlive it. start
+        takes a sounding, tempered pitch and answers DroneSequencer::VoiceInterface::busy
+        while the voices are taken; stop answers false then. Message thread (the
+        functions themselves run on the audio thread). */
+    KavoAudio::DroneSequencer::VoiceInterface makeDroneVoiceInterface();
+
+    /** The block the drone voice functions are about to be called for: they place
+        their notes at their sample offsets within it. Call it in every block before
+        the sequencer runs; without it the notes sound at the end of the block.
+        audio thread: no locks, no allocation */
+    void beginDroneVoiceBlock (int numSamples, double sampleRate) noexcept;
+
+    /** Notes shorter than this (seconds) are not counted in the statistics. */
+    static constexpr double minimumNoteSeconds = 0.09;
+
+    /** Room kept in each statistics list, so the audio thread never grows one; a
+        note stopped there while its list is full is not counted. */
+    static constexpr size_t noteStatsCapacity = 4096;
+
+    /** Guards voiceSlots and the voice state below (recursive: the operations call
+        each other). The audio thread only tries it. */
+    juce::CriticalSection voiceLock;
+
+    bool sustained = false;         // sustain held (pedal, sustain button, manual exercise)
+    juce::uint32 lastNoteTime = 0;  // millisecond counter of the last note a player started
+    bool mirrorSuppressed = false;  // an internal note is being started: steals leave the mirror alone
+    double lastNoteStopTime = 0.0;  // host seconds of the last stop of a note with a start time
+    double lastNoteStartTime = 0.0; // host seconds of the last note start
+    std::vector<KavoAudio::TonegenNoteStatsInfo> toneNoteStats;     // notes stopped in slots 0..12
+    std::vector<KavoAudio::TonegenNoteStatsInfo> intervalNoteStats; // notes stopped in slots 13..28
+
+    /** The voice operations offered to the MIDI input path (midiVoices). */
+    class MidiVoiceAdapter : public MidiVoiceOperations
+    {
+    public:
+        explicit MidiVoiceAdapter (ActionBridge& owner)
+            : bridge (owner)
+        {
+        }
+        int playNoteWithVelocity (float note, float velocity, int voiceId, bool clearSustainOnRepeat, int maxVoices,
+                                  bool internal) override;
+        void stopNote (int slot, bool internal) override;
+        void stopAllNotes (bool unused) override;
+        void setSustained (bool on) override;
+        bool isSustained() const override;
+        void handlePitchBend (int channel, float semitones) override;
+
+    private:
+        ActionBridge& bridge;
+    };
+
+    /** Wired to midiVoices by the constructor. */
+    MidiVoiceAdapter midiVoiceAdapter{ *this };
+
+private:
+    /** What the voice operations read of the settings and engines, copied under
+        voiceLock at the start of each operation on the message thread; the audio
+        thread reads only this copy. */
+    struct VoiceSettings
+    {
+        KavoAudio::SynthEngine* synth = nullptr; // null until the engine runs
+        float transposeOffset = 0.0f;            // getTransposeOffset()
+        bool respectVelocity = false;            // respect_ext_velocity
+        bool autoLimitVolume = false;            // auto_limit_volume_new
+        float heldBend = 0.0f;                   // semitones of the last MIDI pitch bend, 0 when bends are off
+        float bendRange = 12.0f;                 // semitones of a full bend
+    };
+
+    /** What a note start decided about the key. */
+    struct KeyDecision
+    {
+        bool changed = false;   // key_note was set
+        bool retrigger = false; // re-sound the other voices
+        float shift = 0.0f;     // semitones they move by
+        bool play = true;       // the new note sounds
+    };
+
+    /** Takes voiceLock and, unless the audio thread is inside, refreshes voiceSettings. */
+    class VoiceScope;
+    /** Marks a voice operation run by the audio thread (under voiceLock). */
+    class AudioVoiceCall;
+
+    /** The notices the audio thread cannot post itself (the notes broadcaster, the
+        end of a passage), posted from the message thread. */
+    class VoiceNotices : private juce::AsyncUpdater
+    {
+    public:
+        explicit VoiceNotices (ActionBridge& owner)
+            : bridge (owner)
+        {
+        }
+        ~VoiceNotices() override { cancelPendingUpdate(); }
+
+        /** audio thread: no locks (the post may take the message queue's briefly) */
+        void post (bool notesChanged, bool passageEnded) noexcept;
+
+    private:
+        void handleAsyncUpdate() override;
+
+        ActionBridge& bridge;
+        std::atomic<bool> notesChangedPending{ false };
+        std::atomic<bool> passageEndedPending{ false };
+    };
+
+    void refreshVoiceSettings();
+    KeyDecision decideKeyChange (float note, int roundedNote, int soundingCount, juce::uint32 now);
+    KeyDecision doubleTapKeyChange (float note, int soundingCount);
+    int countSoundingSlots() const noexcept;
+    void silenceSlot (int slot, bool mirror); // note-off and mirror note-off, no bookkeeping
+    void recordStoppedNote (int slot, double hostNow);
+    void postNotesChanged();
+    void pushNotes (KavoAudio::TonegenStatsMode mode, size_t count);
+    void serveVoiceNotices (bool notesChanged, bool passageEnded);
+    double stampSeconds() const noexcept;
+    /** audio thread: try-lock only, no allocation */
+    int startDroneVoice (float note, float velocity, int sampleOffset) noexcept;
+    bool stopDroneVoice (int voiceId, int sampleOffset) noexcept;
+
+    VoiceSettings voiceSettings;
+    bool inAudioVoiceCall = false; // the audio thread is inside a voice operation (under voiceLock)
+    double audioStamp = 0.0;       // seconds: the time stamp of its messages
+    size_t endedPassageNotes = 0;  // tone notes of a passage the audio thread ended, not yet pushed
+    KavoAudio::SynthEngine* collectorReservedFor = nullptr; // the synthesiser whose collector has its room
+    // The block the drone voice functions run in; audio thread only.
+    double droneBlockStart = 0.0; // seconds on the stamp clock of the block's first sample; 0: unknown
+    double droneBlockRate = 0.0;  // samples per second
+    VoiceNotices voiceNotices{ *this };
+
+public:
     //==============================================================================
     // MIDI input and output routing (controller/ActionBridgeMidi.cpp)
 
@@ -366,20 +573,125 @@ public:
     //==============================================================================
     // Instrument, tuning and reverb settings (controller/ActionBridgeInstrument.cpp)
 
-    /** The pitch-bend range of the synthesiser's voices, in semitones. */
-    void setMidiBendRange (float semitones);
+    /** Makes a patch the tone generator's instrument: an empty name reads the
+        user's "default.quilpatch" (falling back to defaultPatchName); a name the
+        catalogue does not know keeps the current patch and is handed to the
+        synthesiser as a sample-set name. Then level, pan and reverb are applied.
+        The second argument is not used. */
+    void loadInstrument (const juce::String& patchName, int unused = 0);
+
+    /** The patch loaded when the user has none of their own. */
+    static constexpr const char* defaultPatchName = "Clarinet Full Range";
+
+    /** The synthesiser's output gain from a level in dB (-100 and below: silence);
+        the synthesiser ramps to it. */
+    void setInstrumentVolumeDb (float dB);
+
+    /** instrument_pan (0 left .. 1 right), sent to the synthesiser on every channel. */
+    void setInstrumentPan (float pan);
 
     /** Recomputes the reference pitch from the A reference, the key and the
         temperament, and hands it to the detectors and the synthesiser. */
     void updatedReferenceFreq();
 
+    /** Switches the custom temperament; the detectors follow and sounding voices
+        are re-sounded in the new tuning. */
+    void setUseCustomTemperament (bool on);
+
+    /** The A reference in Hz; a value that is not a positive number is refused. */
+    void setAReferenceHz (double hz);
+
+    /** The settings' reverb handed to the synthesiser. */
+    void sendReverbParams();
+
+    /** The pitch-bend range of the synthesiser's voices, in semitones. */
+    void setMidiBendRange (float semitones);
+
+    /** A sounding note back in written pitch: the transposition offset taken off. */
+    float reverseTranspose (float note) const;
+
+    /** Both pitch detectors get use_custom_temperament and the key. */
+    void sendKeyToDetectors();
+
+    /** Configures a pitch detector from the tuner settings; for both detectors at
+        the engine start. */
+    void initTunerSettings (KavoAudio::AudioTuner* detector);
+
+    /** Re-applies one instrument family's damping, skill and in-tune parameters to
+        the main detector (nothing while it does not exist); a family outside 0..2
+        takes the wind tables and leaves the damping averages alone. */
+    void updateSettingsForDamp (int family, int dampIndex, int skillIndex);
+
+    /** The highest frequency the detectors analyse, Hz. */
+    static constexpr float tunerUpperFrequency = 10000.0f;
+
     //==============================================================================
     // Microphone tracking and manual exercise transposition
     // (controller/ActionBridgeMicTracking.cpp)
 
-    double releaseStartTime = -1.0; // host seconds since the input went missing while held; -1: not counting
-    int manualDirection = 1;        // manual exercise steps: +1 up, -1 down
+    /** Follows the note the player holds with up to three interval voices (slots
+        13 to 15), stepping every 100 ms on timer 0. Off stops every voice. */
+    void setMicTrackingEnabled (bool on);
 
+    /** Switches one of the three listen intervals (index clamped to 0..2); off
+        stops its voice, on sounds it at the next step. */
+    void setListenIntervalEnabled (int index, bool on);
+
+    /** One tracking step at host time now (seconds); timer 0 runs it. */
+    void micTrackingStep (double now);
+
+    /** Starts (on) or ends (off) the manual exercise: a sustained root, or with
+        auto_chord_mode the chord tones of a short scale. Nothing when it already is
+        in that state. */
+    void manualAECSetActive (bool on);
+
+    /** tone_transpose_interval becomes the next step of the current scale in the
+        manual exercise's direction. The argument is not used. */
+    void updateManualAecIntervalForNextScaleStep (int unused = 0);
+
+    /** Moves the manual exercise's notes one step: up for a direction of 0 or more,
+        down below 0; by the fixed interval or through the current scale. */
+    void doManualAecTransposeWithDirection (int direction);
+
+    /** The scale at AppState's current scale index, else the first one, else the
+        built-in default. */
+    const KavoAudio::ScaleInfo& getCurrentScale() const;
+
+    /** Timer 0's period, and how long held interval voices outlast the input, in
+        seconds; a note tracked must lie in this range of MIDI notes. */
+    static constexpr int micTrackingIntervalMs = 100;
+    static constexpr double listenHoldReleaseSeconds = 0.8;
+    static constexpr int lowestTrackedNote = 10;
+    static constexpr int highestTrackedNote = 108;
+    static constexpr int firstListenSlot = 13;
+
+    struct PlayedNoteInfo
+    {
+        int slot = -1;
+        float note = 0.0f;
+    };
+
+    bool micTrackingEnabled = false;
+    bool trackingDetectorAdded = false;      // the tracking detector is in the analysis chain
+    bool listenHold = false;                 // keep the interval voices when the input stops or drifts
+    float trackedNote = 0.0f;                // rounded detected pitch minus the transposition offset
+    double lastTrackedNote = 0.0;            // the previous step's tracked note, 0 when none
+    bool trackingVoicesSounding = false;     // interval voices were started and not yet stopped
+    double releaseStartTime = -1.0;          // host seconds since the input went missing while held; -1: not counting
+    std::vector<PlayedNoteInfo> playedNotes; // the manual exercise's sounding notes, root first
+    int manualStepIndex = 0;                 // position in the current scale's steps
+    int manualStepTotal = 0;                 // scale steps taken in all, for the octave
+    int manualDirection = 1;                 // manual exercise steps: +1 up, -1 down
+    int manualStartKey = 0;                  // trunc(key_note) when the exercise started
+
+private:
+    void stopTrackingVoices (double now);
+    void playListenIntervals (double previousTracked);
+    bool isExerciseRunning() const;
+    void setKeyFromManualStep (float newKey);
+    void resoundPlayedNote (PlayedNoteInfo& played, float note);
+
+public:
     //==============================================================================
     // Metronome sequence items (controller/ActionBridgeMetronomeItems.cpp)
     //

@@ -3,6 +3,7 @@
 #include "controller/MetronomeSoundSelection.h"
 #include "engine/AudioTuner.h"
 #include "engine/DroneSequencer.h"
+#include "engine/HostTime.h"
 #include "engine/Metronome.h"
 #include "engine/MvxTransportSource.h"
 #include "engine/PatchConfig.h"
@@ -118,7 +119,7 @@ void ActionBridge::serveEngineReady()
         midi->updateDeviceList (true);
         midi->updateDeviceList (false);
     }
-    // Hook (instrument settings): loadInstrument ("");
+    loadInstrument ("");
 
     if (state.currentPatch != nullptr)
         state.config.patchname = juce::String (state.currentPatch->name);
@@ -164,10 +165,8 @@ void ActionBridge::serveInstrumentLoaded()
 
     if (state.currentPatch != nullptr)
     {
-        const auto changes = instrumentControlChanges (*state.currentPatch);
-        juce::ignoreUnused (changes);
-        // Hook (tone-generator voices): for each change
-        // sendMidiMessageAllChannels (juce::MidiMessage::controllerEvent (1, controller, value));
+        for (const auto& change : instrumentControlChanges (*state.currentPatch))
+            sendMidiMessageAllChannels (juce::MidiMessage::controllerEvent (1, change.controller, change.value));
     }
 
     if (auto* services = state.mainComponentServices)
@@ -191,7 +190,7 @@ void ActionBridge::timerCallback (int timerId)
     switch (timerId)
     {
     case micTrackingTimerId:
-        // Hook (microphone tracking): one tracking step.
+        micTrackingStep (KavoAudio::get_current_host_time_secs());
         break;
     case timedEventTimerId:
         checkTimedEvent();

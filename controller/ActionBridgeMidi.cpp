@@ -79,6 +79,8 @@ void ActionBridge::handleMidiInputQueue()
             services->updateStuff (false);
     };
 
+    // The voice slots are read and written below; the drone voices of the audio thread wait meanwhile.
+    const juce::ScopedLock voices (voiceLock);
     for (const auto& message : batch)
     {
         const int channel = message.getChannel();

@@ -26,6 +26,15 @@ struct MetStatsInfo
     bool autoAdvance = false;
 };
 
+/** Which of the tone generator's note lists a passage comes from; stored as the
+    passage's mode. */
+enum TonegenStatsMode : int
+{
+    tonegenStatsTones = 0,    // the tones of the first thirteen voice slots
+    tonegenStatsUnused = 1,   // a list nothing fills
+    tonegenStatsIntervals = 2 // the interval voices of the slots from 13 up
+};
+
 /** One note the tone generator sounded. */
 struct TonegenNoteStatsInfo
 {
