@@ -521,8 +521,10 @@ private:
     void pushNotes (KavoAudio::TonegenStatsMode mode, size_t count);
     void serveVoiceNotices (bool notesChanged, bool passageEnded);
     double stampSeconds() const noexcept;
-    /** audio thread: try-lock only, no allocation */
+    /** The drone voice functions' bodies: a busy voiceLock is answered, never waited for.
+        audio thread: try-lock only, no allocation */
     int startDroneVoice (float note, float velocity, int sampleOffset) noexcept;
+    /** audio thread: try-lock only, no allocation */
     bool stopDroneVoice (int voiceId, int sampleOffset) noexcept;
 
     VoiceSettings voiceSettings;
