@@ -272,15 +272,7 @@ void ActionBridge::changeListenerCallback (juce::ChangeBroadcaster* source)
 void ActionBridge::temperamentSettingsChanged()
 {
     auto& state = *AppState::getInstance();
-    for (auto* tuner : { state.audioTuner, state.trackingAudioTuner })
-    {
-        if (tuner == nullptr)
-            continue;
-        tuner->useCustomTemperament = state.config.use_custom_temperament;
-        // The detectors take the key as a pitch class.
-        const auto key = std::fmod (state.config.key_note, 12.0f);
-        tuner->temperamentKey = key < 0.0f ? key + 12.0f : key;
-    }
+    sendKeyToDetectors();
     if (state.droneSequencer != nullptr)
         state.droneSequencer->useCustomTemperament = state.config.use_custom_temperament;
     updatedReferenceFreq();
