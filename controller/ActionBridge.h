@@ -21,6 +21,7 @@ class AppState;
 class MetronomeCountIn;
 class MetronomeMeterMapInfo;
 class MetronomePreset;
+class MetronomePresetGroup;
 namespace KavoAudio
 {
 class AudioTuner;
@@ -789,8 +790,75 @@ public:
     //==============================================================================
     // File import (controller/ActionBridgeImport.cpp)
 
+    /** Opens the import dialog for one existing file matching the semicolon-separated
+        wildcard; a chosen file goes to handleImportedURL, and the recordings
+        broadcaster is posted. */
+    void browseForFileToImport (const juce::String& wildcard);
+
+    /** Keeps the URL as the pending import and raises importUrlRequest; the dispatcher
+        then imports it when it is a local file. Also for documents handed over by the
+        system. The flag is not used. */
+    void handleImportedURL (const juce::URL& url, bool flag = false);
+
+    /** Imports one file by its kind and tells the user in a pop-tip: audio files are
+        copied into the recordings folder, preset-group and exercise files become new
+        groups or exercises in the settings (saved at the usual save points),
+        temperament files extend the user temperaments, drill-chart CSV files become
+        metronome groups, zips import the files of these kinds they hold, and a ".db"
+        file replaces the statistics database while databaseImportArmed is set. The
+        source file is never moved or changed.
+
+        True when an import succeeded; temperaments and databases answer false even
+        then. Other files are ignored silently (false), except damaged files of the
+        program's own exchange kinds, which get the failure pop-tip. The flag is not
+        used. */
+    bool doImportFile (const juce::String& path, bool flag = false);
+
+    /** Set by the statistics preferences right before they open the import dialog for
+        "*.db"; cleared after a database import. Without it a ".db" file is ignored. */
+    bool databaseImportArmed = false;
+
+    /** Appends one metronome preset per data row of a drill-chart CSV text to the
+        group. Empty until the drill-chart converter is wired in; CSV files are then
+        not imported. */
+    std::function<void (const juce::String& csvText, MetronomePresetGroup& group)> drillChartConverter;
+
     //==============================================================================
     // Sharing and export archives (controller/ActionBridgeExport.cpp)
+
+    /** Offers one exported file: a save dialog asks where to put it and the file is
+        moved there (a folder gets it under a free name; a name typed without
+        extension keeps the file's extension). Cancelling leaves it in place. The MIME
+        type and the flag are for platforms with a share sheet and are not used. */
+    void shareFile (const juce::String& path, const juce::String& mimeType, bool flag = false);
+
+    /** Offers exported files: one existing file goes to shareFile; anything else (several
+        paths, a folder) is packed on the thread pool into the export archive
+        "MVXExported" + name + "Files.zip" in the export folder, which is then offered
+        in a save dialog. Nothing is offered when none of the paths names a file. The
+        progress pointer is not used. */
+    void shareFiles (const juce::StringArray& paths, const juce::String& name, double* progress = nullptr);
+
+    /** Opens a local document named by a URL or path text in the desktop's default
+        application when it exists and is not executable; does nothing otherwise. The
+        title is not used. */
+    void launchURLInAlert (const juce::String& urlText, const juce::String& title);
+
+    /** Packs the listed files into the export archive on a pool worker, then hands the
+        archive to the save dialog on the message thread. The pool deletes it. */
+    class ShareFilesJob : public juce::ThreadPoolJob
+    {
+    public:
+        ShareFilesJob (ActionBridge& owner, const juce::StringArray& paths, const juce::String& name);
+        JobStatus runJob() override;
+
+    private:
+        juce::WeakReference<ActionBridge> owner; // made on the message thread, read there only
+        juce::StringArray paths;
+        juce::File archive; // the export archive of the name given
+    };
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (ActionBridge)
 
     //==============================================================================
     // Playback file and loop sidecar (controller/ActionBridgePlayback.cpp)

@@ -99,9 +99,7 @@ void ActionBridge::runDispatchStep (DispatchStep step)
     case DispatchStep::importUrl:
         // Only local files are imported; any other URL is ignored.
         if (pendingImportUrl.isLocalFile())
-        {
-            // Hook (file import): doImportFile (pendingImportUrl.getLocalFile().getFullPathName());
-        }
+            doImportFile (pendingImportUrl.getLocalFile().getFullPathName());
         break;
     case DispatchStep::midiQueue:
         handleMidiInputQueue();

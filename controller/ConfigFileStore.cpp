@@ -58,18 +58,25 @@ juce::File ConfigFileStore::getFile (FileId id) const
 //==============================================================================
 bool ConfigFileStore::writeBytes (const void* data, size_t size, const juce::File& file)
 {
+    return writeStreamed (file, [&] (juce::OutputStream& out) { return out.write (data, size); });
+}
+
+bool ConfigFileStore::writeStreamed (const juce::File& file, const std::function<bool (juce::OutputStream&)>& write)
+{
     juce::TemporaryFile temporary (file);
+    juce::int64 size = 0;
     {
         juce::FileOutputStream out (temporary.getFile(), writeBufferBytes);
-        if (!out.openedOk() || !out.write (data, size))
+        if (!out.openedOk() || !write (out))
             return false;
         out.flush(); // also makes the system write the file to the disk
         if (out.getStatus().failed())
             return false;
+        size = out.getPosition();
     }
     // The stream reports no error when the disk took only part of its last write,
     // so the length on disk decides.
-    return temporary.getFile().getSize() == (juce::int64)size && temporary.overwriteTargetFileWithTemporary();
+    return temporary.getFile().getSize() == size && temporary.overwriteTargetFileWithTemporary();
 }
 
 bool ConfigFileStore::writeXml (const juce::XmlElement& element, const juce::File& file)
@@ -89,8 +96,11 @@ bool ConfigFileStore::writeText (const juce::String& text, const juce::File& fil
 
 bool ConfigFileStore::copyFile (const juce::File& source, const juce::File& target)
 {
-    juce::MemoryBlock bytes;
-    return source.loadFileAsData (bytes) && writeBytes (bytes.getData(), bytes.getSize(), target);
+    juce::FileInputStream in (source);
+    if (!in.openedOk())
+        return false;
+    const auto size = in.getTotalLength();
+    return writeStreamed (target, [&] (juce::OutputStream& out) { return out.writeFromInputStream (in, -1) == size; });
 }
 
 std::unique_ptr<juce::XmlElement> ConfigFileStore::parseXmlFile (const juce::File& file)

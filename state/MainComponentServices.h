@@ -2,6 +2,8 @@
 
 #include "state/WindowLayout.h"
 
+#include <functional>
+
 namespace juce
 {
 class Component;
@@ -31,6 +33,21 @@ public:
 
     /** The main window's bounds on the screen. */
     virtual juce::Rectangle<int> getMainWindowBounds() const = 0;
+
+    /** What a file dialog shows and how it is used. */
+    struct FileDialog
+    {
+        juce::String title;
+        juce::File initialFile; // where it opens and the name it proposes; none: the dialog's own choice
+        juce::String wildcard;  // semicolon-separated patterns, e.g. "*.wav;*.zip"
+        bool saving = false;    // false: open one existing file; true: choose where to save,
+                                // with a warning before an existing file is replaced
+    };
+
+    /** Opens a file dialog without waiting for it and keeps it until it has called
+        back; a new dialog replaces one still open. `chosen` runs on the message
+        thread with the chosen file's URL, or an empty URL when the user cancelled. */
+    virtual void launchFileDialog (const FileDialog& dialog, std::function<void (const juce::URL& chosen)> chosen) = 0;
 
     /** Stores the detached windows, the open analysis and custom layout windows, the
         Custom tab's pane tree and the current tab in layout. */

@@ -36,6 +36,10 @@ public:
     void updateTabImages() override { ++tabImageUpdates; }
     void setActivitySpinnerActive (bool active) override { spinnerActive = active; }
     juce::Rectangle<int> getMainWindowBounds() const override { return mainWindowBounds; }
+    void launchFileDialog (const FileDialog& dialog, std::function<void (const juce::URL&)> chosen) override
+    {
+        fileDialogs.push_back ({ dialog, std::move (chosen) });
+    }
     void saveWindowsState (MVWindowLayout& layout) override
     {
         ++windowStateSaves;
@@ -43,7 +47,14 @@ public:
             onSaveWindowsState (layout);
     }
 
+    struct OpenedFileDialog
+    {
+        FileDialog dialog;
+        std::function<void (const juce::URL&)> chosen; // call it to answer as the user would
+    };
+
     std::vector<PopTip> popTips;
+    std::vector<OpenedFileDialog> fileDialogs;
     std::vector<bool> updates; // the relayout flag of each updateStuff call
     int tabImageUpdates = 0;
     bool spinnerActive = false;

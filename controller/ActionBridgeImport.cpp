@@ -1,0 +1,430 @@
+// Importing the files users hand to the program: from the import dialog, from the
+// system and from files dropped on the main window.
+#include "controller/ActionBridge.h"
+#include "controller/SafeZipExtractor.h"
+#include "model/DroneSequencePresetGroup.h"
+#include "model/MetronomePresetGroup.h"
+#include "model/RecordXml.h"
+#include "state/AppState.h"
+#include "state/StatsManager.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace
+{
+constexpr int popTipMs = 2000;
+constexpr int popTipWidth = 100;
+
+// A new practice session is noted this long after a database import, once the store's
+// worker has opened the new database.
+constexpr int sessionAfterDatabaseImportMs = 400;
+
+// Extensions, compared in lower case.
+constexpr const char* audioExtensions[] = { ".wav", ".aif", ".aiff", ".m4a", ".mp3" };
+constexpr const char* metronomeGroupExtensions[] = { ".mvxmetgroup" };
+constexpr const char* exerciseExtensions[] = { ".mvxex", ".mvxexgroup" };
+constexpr const char* exerciseExtension = ".mvxex";
+constexpr const char* exerciseGroupExtension = ".mvxexgroup";
+constexpr const char* temperamentsExtension = ".mvxemp";
+constexpr const char* drillChartExtension = ".csv";
+constexpr const char* databaseExtension = ".db";
+// The program's own exchange files: one that cannot be read is reported rather than
+// passed over like a file of an unknown kind.
+constexpr const char* exchangeExtensions[] = { ".mvxmetgroup", ".mvxexgroup", ".mvxex", ".zip" };
+
+// Files beside a SQLite database that belong to it; left beside a replaced database
+// they would be applied to the new one.
+constexpr const char* databaseCompanionSuffixes[] = { "-wal", "-shm", "-journal" };
+
+/** The lower-case extension (with its dot) of a file or archive entry name; empty
+    when the last part of the name has none. */
+juce::String extensionOf (const juce::String& name)
+{
+    const auto last = name.fromLastOccurrenceOf ("/", false, false);
+    return last.containsChar ('.') ? last.fromLastOccurrenceOf (".", true, false).toLowerCase() : juce::String();
+}
+
+template <size_t count>
+bool isOneOf (const juce::String& extension, const char* const (&extensions)[count])
+{
+    return std::any_of (std::begin (extensions), std::end (extensions), [&] (const char* e) { return extension == e; });
+}
+
+template <size_t count>
+SafeZipExtractor::EntryFilter entriesWith (const char* const (&extensions)[count])
+{
+    return [&extensions] (const juce::String& name) { return isOneOf (extensionOf (name), extensions); };
+}
+
+void showPopTip (const juce::String& translatedText)
+{
+    if (auto* services = AppState::getInstance()->mainComponentServices)
+        services->showPopTip (translatedText, popTipMs, nullptr, popTipWidth);
+}
+
+/** The recordings folder, when the recordings URL is a local folder that exists or
+    can be made. */
+std::optional<juce::File> getRecordingsFolder()
+{
+    const auto& url = AppState::getInstance()->recordingsRootUrl;
+    if (!url.isLocalFile())
+        return std::nullopt;
+    const auto folder = url.getLocalFile();
+    if (!folder.createDirectory())
+        return std::nullopt;
+    return folder;
+}
+
+void appendMetronomeGroup (MVConfig& config, const MetronomePresetGroup& group)
+{
+    *config.insertMetronomeGroup ((int)config.metronomeGroups.size()) = group;
+}
+
+/** Appends a collection under a name no other collection has. */
+void appendExerciseGroup (MVConfig& config, DroneSequencePresetGroup group)
+{
+    group.name = config.getUniqueDroneSeqGroupName (group.name);
+    *config.insertDroneSeqGroup ((int)config.droneSeqGroups.size()) = std::move (group);
+}
+
+void appendImportedExercise (MVConfig& config, const DroneSequencePreset& exercise)
+{
+    config.getImportedDroneSeqGroup()->insertPreset (-1, exercise);
+}
+
+/** A fresh folder for unpacking an archive, deleted with what it holds when the
+    object goes. */
+class ScratchFolder
+{
+public:
+    ScratchFolder()
+        : folder (juce::File::createTempFile ({}))
+    {
+        made = folder.createDirectory();
+    }
+    ~ScratchFolder() { folder.deleteRecursively(); }
+
+    bool isValid() const noexcept { return made; }
+    const juce::File& get() const noexcept { return folder; }
+
+    /** The files directly inside with an extension from the list, sorted by name. */
+    template <size_t count>
+    juce::Array<juce::File> filesWith (const char* const (&extensions)[count]) const
+    {
+        juce::Array<juce::File> found;
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false))
+            if (isOneOf (extensionOf (file.getFileName()), extensions))
+                found.add (file);
+        found.sort();
+        return found;
+    }
+
+private:
+    juce::File folder;
+    bool made = false;
+};
+
+/** Unpacks the entries with the given extensions into the scratch folder; false when
+    the folder could not be made or an entry could not be written. */
+template <size_t count>
+bool unpackInto (const ScratchFolder& scratch, juce::ZipFile& archive, const char* const (&extensions)[count])
+{
+    return scratch.isValid() && !SafeZipExtractor::extract (archive, scratch.get(), entriesWith (extensions)).failed;
+}
+
+bool importArchiveMetronomeGroups (juce::ZipFile& archive, MVConfig& config)
+{
+    const ScratchFolder scratch;
+    if (!unpackInto (scratch, archive, metronomeGroupExtensions))
+        return false;
+    int added = 0;
+    for (const auto& file : scratch.filesWith (metronomeGroupExtensions))
+    {
+        MetronomePresetGroup group;
+        if (group.load (file.getFullPathName()))
+        {
+            appendMetronomeGroup (config, group);
+            ++added;
+        }
+    }
+    return added > 0;
+}
+
+bool importArchiveExercises (juce::ZipFile& archive, MVConfig& config)
+{
+    const ScratchFolder scratch;
+    if (!unpackInto (scratch, archive, exerciseExtensions))
+        return false;
+    int added = 0;
+    for (const auto& file : scratch.filesWith (exerciseExtensions))
+    {
+        DroneSequencePreset exercise;
+        if (extensionOf (file.getFileName()) == exerciseExtension && exercise.load (file.getFullPathName()))
+        {
+            appendImportedExercise (config, exercise);
+            ++added;
+        }
+    }
+    for (const auto& file : scratch.filesWith (exerciseExtensions))
+    {
+        DroneSequencePresetGroup group;
+        if (extensionOf (file.getFileName()) == exerciseGroupExtension && group.load (file.getFullPathName()))
+        {
+            appendExerciseGroup (config, std::move (group));
+            ++added;
+        }
+    }
+    return added > 0;
+}
+
+/** The audio entries go into a new folder of the recordings folder, named after the
+    archive, or by the day for an archive the program exported (whose name says
+    nothing about its recordings). */
+bool importArchiveAudio (juce::ZipFile& archive, const juce::File& archiveFile)
+{
+    const auto recordings = getRecordingsFolder();
+    if (!recordings)
+        return false;
+
+    const auto useArchiveName =
+        archiveFile.getFileExtension().isNotEmpty() && !archiveFile.getFileName().contains ("MVXExported");
+    const auto name = useArchiveName ? archiveFile.getFileNameWithoutExtension()
+                                     : juce::Time::getCurrentTime().formatted ("Imported_%Y-%m-%d");
+    const auto target = recordings->getNonexistentChildFile (name, {}, true);
+    if (!target.createDirectory())
+        return false;
+
+    const auto outcome = SafeZipExtractor::extract (archive, target, entriesWith (audioExtensions));
+    if (outcome.failed || outcome.extracted == 0)
+    {
+        target.deleteRecursively();
+        return false;
+    }
+    return true;
+}
+bool importRecordFile (const juce::String& path)
+{
+    auto& state = *AppState::getInstance();
+
+    if (MetronomePresetGroup group; group.load (path))
+    {
+        // Metronome groups keep their names, even one that another group has.
+        appendMetronomeGroup (state.config, group);
+        state.presetGroupsBroadcaster.sendChangeMessage();
+        showPopTip (TRANS ("Imported metronome group!"));
+        return true;
+    }
+    if (DroneSequencePresetGroup group; group.load (path))
+    {
+        appendExerciseGroup (state.config, std::move (group));
+        showPopTip (TRANS ("Imported exercise group!"));
+        return true;
+    }
+    if (DroneSequencePreset exercise; exercise.load (path))
+    {
+        appendImportedExercise (state.config, exercise);
+        showPopTip (TRANS ("Imported exercise!"));
+        return true;
+    }
+    showPopTip (TRANS ("Failed to import file!"));
+    return false;
+}
+
+bool importArchive (juce::ZipFile& archive, const juce::File& archiveFile)
+{
+    auto& state = *AppState::getInstance();
+
+    bool hasMetronomeGroups = false, hasExercises = false, hasAudio = false;
+    for (int index = 0; index < archive.getNumEntries(); ++index)
+    {
+        const auto extension = extensionOf (archive.getEntry (index)->filename.replaceCharacter ('\\', '/'));
+        hasMetronomeGroups = hasMetronomeGroups || isOneOf (extension, metronomeGroupExtensions);
+        hasExercises = hasExercises || isOneOf (extension, exerciseExtensions);
+        hasAudio = hasAudio || isOneOf (extension, audioExtensions);
+    }
+
+    if (!hasMetronomeGroups && !hasExercises && !hasAudio)
+    {
+        showPopTip (TRANS ("Failed to import file!"));
+        return false;
+    }
+
+    // Each kind found replaces the outcome and the name of the kinds before it, so the
+    // last kind present decides what the user is told; what the earlier kinds added
+    // stays.
+    juce::String label;
+    bool imported = false;
+    if (hasMetronomeGroups)
+    {
+        label = TRANS ("Metronome Presets");
+        imported = importArchiveMetronomeGroups (archive, state.config);
+        if (imported)
+            state.presetGroupsBroadcaster.sendChangeMessage();
+    }
+    if (hasExercises)
+    {
+        label = TRANS ("Exercise Presets");
+        imported = importArchiveExercises (archive, state.config);
+        if (imported)
+            state.presetGroupsBroadcaster.sendChangeMessage();
+    }
+    if (hasAudio)
+    {
+        label = TRANS ("Audio");
+        imported = importArchiveAudio (archive, archiveFile);
+        if (imported)
+            state.recordingsBroadcaster.sendChangeMessage();
+    }
+
+    showPopTip ((imported ? TRANS ("Imported ") : TRANS ("Failed to import ")) + label);
+    return imported;
+}
+
+/** Puts the chosen file in the place of the statistics database, once a verified
+    backup of the current one exists, and reopens the database. */
+void restoreStatisticsDatabase (const juce::File& chosen, const ConfigFileStore* configFiles,
+                                ActionBridge::DelayedCall& sessionStart)
+{
+    auto* stats = AppState::getInstance()->statsManager;
+    if (stats == nullptr || configFiles == nullptr)
+    {
+        showPopTip (TRANS ("Failed to import file!"));
+        return;
+    }
+
+    const auto database = configFiles->getFile (ConfigFileStore::FileId::statsDatabase);
+    auto backup =
+        database.getSiblingFile (juce::Time::getCurrentTime().formatted ("stats_backup_%Y-%m-%d_%H.%M.%S.db"));
+    // Two imports within one second must not share a backup.
+    if (backup.exists())
+        backup = backup.getNonexistentSibling (true);
+
+    // Everything in the write-ahead log goes into the database file before it is
+    // copied, so the backup holds every record.
+    stats->checkpointDatabase();
+    stats->closeDatabase();
+
+    // The current database is replaced only once a verified copy of it exists. The
+    // new one takes its place whole or not at all, so after a failed copy the current
+    // file is still there; should it not be, the backup goes back.
+    const auto hadDatabase = database.existsAsFile();
+    bool backedUp = !hadDatabase;
+    if (hadDatabase)
+    {
+        backedUp = ConfigFileStore::copyFile (database, backup) && backup.hasIdenticalContentTo (database);
+        if (!backedUp)
+            backup.deleteFile();
+    }
+
+    bool replaced = false;
+    if (backedUp)
+    {
+        replaced = ConfigFileStore::copyFile (chosen, database);
+        if (replaced)
+        {
+            for (const auto* suffix : databaseCompanionSuffixes)
+                database.getSiblingFile (database.getFileName() + suffix).deleteFile();
+        }
+        else if (hadDatabase && !database.hasIdenticalContentTo (backup))
+        {
+            ConfigFileStore::copyFile (backup, database);
+        }
+    }
+
+    stats->initDatabase (database.getFullPathName());
+    sessionStart.start (sessionAfterDatabaseImportMs);
+    showPopTip (replaced ? TRANS ("Imported statistic database!") : TRANS ("Failed to import file!"));
+}
+} // namespace
+
+//==============================================================================
+void ActionBridge::browseForFileToImport (const juce::String& wildcard)
+{
+    auto* services = AppState::getInstance()->mainComponentServices;
+    if (services == nullptr)
+        return;
+
+    MainComponentServices::FileDialog dialog;
+    dialog.title = TRANS ("Choose a file to import");
+    dialog.wildcard = wildcard;
+    services->launchFileDialog (dialog,
+                                [self = juce::WeakReference<ActionBridge> (this)] (const juce::URL& chosen)
+                                {
+                                    if (self == nullptr || chosen.isEmpty())
+                                        return;
+                                    self->handleImportedURL (chosen);
+                                    AppState::getInstance()->recordingsBroadcaster.sendChangeMessage();
+                                });
+}
+
+void ActionBridge::handleImportedURL (const juce::URL& url, bool)
+{
+    pendingImportUrl = url;
+    importUrlRequest = true;
+    triggerAsyncUpdate();
+}
+
+bool ActionBridge::doImportFile (const juce::String& path, bool)
+{
+    if (!juce::File::isAbsolutePath (path))
+        return false;
+    const juce::File file (path);
+    auto& state = *AppState::getInstance();
+
+    {
+        juce::ZipFile archive (file);
+        if (archive.getNumEntries() > 0)
+            return importArchive (archive, file);
+    }
+
+    const auto extension = extensionOf (file.getFileName());
+
+    if (isOneOf (extension, audioExtensions))
+    {
+        const auto recordings = getRecordingsFolder();
+        const auto imported =
+            recordings &&
+            ConfigFileStore::copyFile (file, recordings->getNonexistentChildFile (file.getFileNameWithoutExtension(),
+                                                                                  file.getFileExtension(), true));
+        showPopTip (imported ? TRANS ("Imported audio file!") : TRANS ("Failed to import file!"));
+        if (imported)
+            state.recordingsBroadcaster.sendChangeMessage();
+        return imported;
+    }
+
+    if (extension == temperamentsExtension)
+    {
+        const auto loaded = state.tuningManager != nullptr && state.tuningManager->loadUserTemperaments (path, true);
+        showPopTip (loaded ? TRANS ("Imported temperaments!") : TRANS ("Failed to load temperaments!"));
+        return false;
+    }
+
+    if (extension == drillChartExtension && drillChartConverter != nullptr)
+    {
+        MetronomePresetGroup converted;
+        drillChartConverter (file.loadFileAsString(), converted);
+        converted.name = state.config.getUniqueMetronomeGroupName (file.getFileNameWithoutExtension());
+        appendMetronomeGroup (state.config, converted);
+        state.presetGroupsBroadcaster.sendChangeMessage();
+        showPopTip (TRANS ("Imported preset group from CSV!"));
+        return true;
+    }
+
+    if (extension == databaseExtension)
+    {
+        if (databaseImportArmed)
+        {
+            databaseImportArmed = false;
+            restoreStatisticsDatabase (file, configFiles.get(), sessionStart);
+        }
+        return false;
+    }
+
+    if (RecordXml::parseFile (path) != nullptr)
+        return importRecordFile (path);
+
+    if (isOneOf (extension, exchangeExtensions))
+        showPopTip (TRANS ("Failed to import file!"));
+    return false;
+}
