@@ -360,7 +360,9 @@ void ActionBridge::browseForFileToImport (const juce::String& wildcard)
 
 void ActionBridge::handleImportedURL (const juce::URL& url, bool)
 {
-    pendingImportUrl = url;
+    // A copy made first and then moved in: copy-assigning a URL copies its empty post
+    // data from a null pointer.
+    pendingImportUrl = juce::URL (url);
     importUrlRequest = true;
     triggerAsyncUpdate();
 }

@@ -1,0 +1,320 @@
+// Importing files by kind: records into the settings, audio into the recordings
+// folder, temperaments, zips from outside and the statistics database.
+#include "controller/ControllerTestSupport.h"
+#include "controller/ZipTestSupport.h"
+#include "model/DroneSequencePresetGroup.h"
+#include "model/MetronomePresetGroup.h"
+#include "model/TemperamentFile.h"
+#include "state/StatsManager.h"
+
+#include <sqlite3.h>
+
+using namespace mvtest;
+
+namespace
+{
+class ImportTest : public ControllerTest
+{
+protected:
+    void SetUp() override { start(); }
+
+    bool import (const juce::File& file) { return bridge->doImportFile (file.getFullPathName()); }
+
+    /** The texts of the pop-tips shown since the last call, joined by "|". */
+    juce::String takePopTips()
+    {
+        juce::StringArray texts;
+        for (const auto& tip : services->popTips)
+        {
+            EXPECT_EQ (tip.durationMs, 2000);
+            texts.add (tip.text);
+        }
+        services->popTips.clear();
+        return texts.joinIntoString ("|");
+    }
+
+    juce::File recordings() const { return state().recordingsRootUrl.getLocalFile(); }
+
+    static juce::File writeXml (const juce::File& file, const XmlSerializable& record)
+    {
+        EXPECT_TRUE (record.getState()->writeTo (file));
+        return file;
+    }
+
+    juce::File metronomeGroupFile (const juce::String& fileName, const juce::String& groupName)
+    {
+        MetronomePresetGroup group;
+        group.name = groupName;
+        group.insertPreset (-1, group.defaultPreset);
+        return writeXml (source / fileName, group);
+    }
+
+    juce::File exerciseGroupFile (const juce::String& fileName, const juce::String& groupName)
+    {
+        DroneSequencePresetGroup group;
+        group.name = groupName;
+        group.insertPreset (-1, group.defaultPreset);
+        return writeXml (source / fileName, group);
+    }
+
+    juce::File exerciseFile (const juce::String& fileName, const juce::String& exerciseName)
+    {
+        DroneSequencePreset exercise;
+        exercise.name = exerciseName;
+        return writeXml (source / fileName, exercise);
+    }
+
+    static juce::String text (const juce::File& file) { return file.loadFileAsString(); }
+
+    const DroneSequencePresetGroup* findExerciseGroup (const juce::String& name) const
+    {
+        for (const auto& group : state().config.droneSeqGroups)
+            if (group.name == name)
+                return &group;
+        return nullptr;
+    }
+
+    TempFolder source;
+};
+
+const juce::String failedToImport = "Failed to import file!";
+} // namespace
+
+TEST_F (ImportTest, RecordFilesBecomeGroupsAndExercisesInTheSettings)
+{
+    auto& config = state().config;
+    const auto metronomeGroups = config.metronomeGroups.size();
+    const auto exerciseGroups = config.droneSeqGroups.size();
+
+    // A metronome group keeps its name, even one another group already has.
+    const auto existingName =
+        config.metronomeGroups.empty() ? juce::String ("Warm Up") : config.metronomeGroups[0].name;
+    EXPECT_TRUE (import (metronomeGroupFile ("Mine.MVXMETGROUP", existingName)));
+    EXPECT_EQ (takePopTips(), "Imported metronome group!");
+    ASSERT_EQ (config.metronomeGroups.size(), metronomeGroups + 1);
+    EXPECT_EQ (config.metronomeGroups.back().name, existingName);
+    EXPECT_EQ (config.metronomeGroups.back().getNumPresets(), 1);
+
+    // An exercise collection named like an existing one gets a name of its own.
+    EXPECT_TRUE (import (exerciseGroupFile ("a.mvxexgroup", "Scales")));
+    EXPECT_TRUE (import (exerciseGroupFile ("b.mvxexgroup", "Scales")));
+    EXPECT_EQ (takePopTips(), "Imported exercise group!|Imported exercise group!");
+    ASSERT_EQ (config.droneSeqGroups.size(), exerciseGroups + 2);
+    EXPECT_EQ (config.droneSeqGroups[exerciseGroups].name, "Scales");
+    EXPECT_NE (config.droneSeqGroups.back().name, "Scales");
+
+    // A single exercise joins the imported exercises, a collection made when missing.
+    const auto sourceFile = exerciseFile ("one.mvxex", "Long Tones");
+    const auto sourceBytes = text (sourceFile);
+    EXPECT_TRUE (import (sourceFile));
+    EXPECT_EQ (takePopTips(), "Imported exercise!");
+    const auto* imported = config.getImportedDroneSeqGroup();
+    ASSERT_GT (imported->getNumPresets(), 0);
+    EXPECT_EQ (imported->presets.back().name, "Long Tones");
+    EXPECT_EQ (text (sourceFile), sourceBytes) << "the source is never changed";
+}
+
+TEST_F (ImportTest, FilesOfNoKnownKindAreRefused)
+{
+    const auto before = describeLoadedState();
+    struct Case
+    {
+        const char* name;
+        const char* content;
+        const char* popTip; // empty: silent
+    };
+    const Case cases[] = {
+        { "other.xml", "<?xml version=\"1.0\"?><Something a=\"1\"/>", "Failed to import file!" },
+        { "other.mvxmetgroup", "<DroneSequencePreset", "Failed to import file!" }, // damaged exchange file
+        { "broken.zip", "PK\x03\x04 not really", "Failed to import file!" },
+        { "notes.txt", "just text", "" },
+        { "drill.csv", "Set,Count\n1,0\n", "" }, // no drill-chart converter in this build
+    };
+    for (const auto& c : cases)
+    {
+        const auto file = source / c.name;
+        file.replaceWithText (c.content);
+        EXPECT_FALSE (import (file)) << c.name;
+        EXPECT_EQ (takePopTips(), c.popTip) << c.name;
+    }
+    EXPECT_FALSE (bridge->doImportFile ("relative/path.mvxmetgroup"));
+    EXPECT_EQ (describeLoadedState(), before);
+}
+
+TEST_F (ImportTest, AudioFilesAreCopiedIntoTheRecordingsFolderBesideEarlierCopies)
+{
+    const auto take = source / "Take.WAV";
+    take.replaceWithText ("RIFF take");
+
+    EXPECT_TRUE (import (take));
+    EXPECT_TRUE (import (take));
+    EXPECT_EQ (takePopTips(), "Imported audio file!|Imported audio file!");
+    EXPECT_EQ (filesBelow (recordings()), (juce::StringArray{ "Take(2).WAV", "Take.WAV" }));
+    EXPECT_EQ (text (recordings().getChildFile ("Take(2).WAV")), "RIFF take");
+    EXPECT_TRUE (take.existsAsFile());
+
+    // Without a local recordings folder nothing can be imported.
+    state().recordingsRootUrl = juce::URL ("https://example.com/recordings");
+    EXPECT_FALSE (import (take));
+    EXPECT_EQ (takePopTips(), failedToImport);
+}
+
+TEST_F (ImportTest, TemperamentFilesExtendTheUserTemperaments)
+{
+    auto& tuning = *state().tuningManager;
+    juce::StringArray names;
+    tuning.getTemperaments (names);
+    ASSERT_FALSE (names.isEmpty());
+    const auto file = source / "MVTemperamentExport.mvxemp";
+    file.replaceWithText (KavoAudio::TemperamentFile::write ({ tuning.getTemperament (names[0]) }));
+
+    juce::StringArray userBefore, userAfter;
+    tuning.getUserTemperaments (userBefore);
+    EXPECT_FALSE (import (file)) << "a temperament import answers false even when it worked";
+    EXPECT_EQ (takePopTips(), "Imported temperaments!");
+    tuning.getUserTemperaments (userAfter);
+    EXPECT_EQ (userAfter.size(), userBefore.size() + 1);
+
+    file.replaceWithText ("{ not json");
+    EXPECT_FALSE (import (file));
+    EXPECT_EQ (takePopTips(), "Failed to load temperaments!");
+}
+
+TEST_F (ImportTest, ZipsOfRecordsImportEachKindAndTheLastKindIsReported)
+{
+    auto& config = state().config;
+    const auto metronomeGroups = config.metronomeGroups.size();
+    const auto zip = source / "presets.zip";
+    const auto secret = source / "secret.mvxmetgroup";
+    metronomeGroupFile ("secret.mvxmetgroup", "Secret");
+    const auto group = text (metronomeGroupFile ("g.mvxmetgroup", "From Zip"));
+
+    // A hostile entry climbing out and a link entry are skipped; the group inside
+    // is added. The broken exercise makes the exercise kind, reported last, fail.
+    ASSERT_TRUE (writeZip (zip, { { "g.mvxmetgroup", group },
+                                  { "../escaped.mvxmetgroup", group },
+                                  { "linked.mvxmetgroup", secret.getFullPathName(), true },
+                                  { "broken.mvxex", "<DroneSequencePreset" } }));
+    EXPECT_FALSE (import (zip));
+    EXPECT_EQ (takePopTips(), "Failed to import Exercise Presets");
+    ASSERT_EQ (config.metronomeGroups.size(), metronomeGroups + 1);
+    EXPECT_EQ (config.metronomeGroups.back().name, "From Zip");
+    EXPECT_FALSE ((source.get().getParentDirectory().getChildFile ("escaped.mvxmetgroup")).exists());
+
+    const auto exercise = text (exerciseFile ("e.mvxex", "Zipped Exercise"));
+    const auto collection = text (exerciseGroupFile ("c.mvxexgroup", "Zipped Collection"));
+    ASSERT_TRUE (writeZip (zip, { { "e.mvxex", exercise }, { "c.mvxexgroup", collection } }));
+    EXPECT_TRUE (import (zip));
+    EXPECT_EQ (takePopTips(), "Imported Exercise Presets");
+    EXPECT_EQ (config.getImportedDroneSeqGroup()->presets.back().name, "Zipped Exercise");
+    EXPECT_NE (findExerciseGroup ("Zipped Collection"), nullptr);
+
+    // Nothing importable inside.
+    ASSERT_TRUE (writeZip (zip, { { "readme.txt", "hello" } }));
+    EXPECT_FALSE (import (zip));
+    EXPECT_EQ (takePopTips(), failedToImport);
+}
+
+TEST_F (ImportTest, AudioZipsUnpackOnlyTheirSafeAudioEntriesIntoANewFolder)
+{
+    const auto outside = source / "outside";
+    outside.createDirectory();
+    const auto zip = source / "Concert.zip";
+    ASSERT_TRUE (writeZip (zip, { { "a.wav", "RIFF a" },
+                                  { "sub/b.MP3", "ID3 b" },
+                                  { "notes.txt", "not audio" },
+                                  { "run.sh", "#!/bin/sh" },
+                                  { "../../escaped.wav", "x" },
+                                  { "link.wav", outside.getFullPathName(), true } }));
+    EXPECT_TRUE (import (zip));
+    EXPECT_EQ (takePopTips(), "Imported Audio");
+    EXPECT_EQ (filesBelow (recordings()), (juce::StringArray{ "Concert/a.wav", "Concert/sub/b.MP3" }));
+    EXPECT_EQ (text (recordings().getChildFile ("Concert/a.wav")), "RIFF a");
+    EXPECT_FALSE (recordings().getParentDirectory().getChildFile ("escaped.wav").exists());
+
+    // Archives the program exported go under the day's name, a second into the next
+    // free variant of it.
+    const auto exported = source / "MVXExportedAudioFiles.zip";
+    ASSERT_TRUE (writeZip (exported, { { "Session/take.wav", "RIFF t" } }));
+    EXPECT_TRUE (import (exported));
+    EXPECT_TRUE (import (exported));
+    const auto day = juce::Time::getCurrentTime().formatted ("Imported_%Y-%m-%d");
+    EXPECT_EQ (text (recordings().getChildFile (day + "/Session/take.wav")), "RIFF t");
+    EXPECT_EQ (text (recordings().getChildFile (day + "(2)/Session/take.wav")), "RIFF t");
+
+    // Only unsafe audio entries: nothing is left behind.
+    ASSERT_TRUE (writeZip (zip, { { "../bad.wav", "x" } }));
+    EXPECT_FALSE (import (zip));
+    EXPECT_EQ (takePopTips(), "Imported Audio|Imported Audio|Failed to import Audio");
+    EXPECT_FALSE ((recordings().getChildFile ("Concert(2)")).exists());
+}
+
+//==============================================================================
+namespace
+{
+/** Runs statements on a SQLite file outside the statistics store. */
+bool runSql (const juce::File& file, const char* sql)
+{
+    sqlite3* db = nullptr;
+    const auto opened = sqlite3_open (file.getFullPathName().toRawUTF8(), &db) == SQLITE_OK;
+    const auto ran = opened && sqlite3_exec (db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close (db);
+    return ran;
+}
+
+bool hasTable (const juce::File& file, const char* table)
+{
+    return runSql (file, (juce::String ("SELECT count(*) FROM ") + table).toRawUTF8());
+}
+
+void waitForDatabaseOpen (const StatsManager& stats)
+{
+    for (int i = 0; i < 500 && !stats.isDatabaseOpen(); ++i)
+        juce::Thread::sleep (10);
+}
+} // namespace
+
+TEST_F (ImportTest, StatisticsDatabaseIsReplacedOnlyWhenArmedAndAfterABackup)
+{
+    auto& stats = *state().statsManager;
+    waitForDatabaseOpen (stats);
+    const auto database = dataFile (FileId::statsDatabase);
+    const auto chosen = source / "restore.db";
+    ASSERT_TRUE (runSql (chosen, "CREATE TABLE marker (x); INSERT INTO marker VALUES (1);"));
+
+    // Not armed (chosen through another dialog): ignored silently.
+    EXPECT_FALSE (import (chosen));
+    EXPECT_EQ (takePopTips(), "");
+    EXPECT_TRUE (stats.isDatabaseOpen());
+
+    bridge->databaseImportArmed = true;
+    EXPECT_FALSE (import (chosen));
+    EXPECT_EQ (takePopTips(), "Imported statistic database!");
+    EXPECT_FALSE (bridge->databaseImportArmed);
+    waitForDatabaseOpen (stats);
+    EXPECT_TRUE (stats.isDatabaseOpen());
+
+    const auto backups = dataFolder().findChildFiles (juce::File::findFiles, false, "stats_backup_*.db");
+    ASSERT_EQ (backups.size(), 1);
+    stop(); // closes the database
+    EXPECT_TRUE (hasTable (database, "marker"));
+    EXPECT_TRUE (hasTable (backups[0], "sessions")) << "the backup holds the earlier database";
+    EXPECT_FALSE (hasTable (backups[0], "marker"));
+}
+
+TEST_F (ImportTest, AStatisticsDatabaseThatCannotBeCopiedInLeavesTheCurrentOne)
+{
+    auto& stats = *state().statsManager;
+    waitForDatabaseOpen (stats);
+    const auto database = dataFile (FileId::statsDatabase);
+    const auto unreadable = source / "folder.db"; // a folder cannot be read as a file
+    ASSERT_TRUE (unreadable.createDirectory());
+
+    bridge->databaseImportArmed = true;
+    EXPECT_FALSE (import (unreadable));
+    EXPECT_EQ (takePopTips(), failedToImport);
+    waitForDatabaseOpen (stats);
+    EXPECT_TRUE (stats.isDatabaseOpen());
+    stop();
+    EXPECT_TRUE (hasTable (database, "sessions"));
+}
