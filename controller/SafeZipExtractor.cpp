@@ -34,7 +34,7 @@ juce::String SafeZipExtractor::safeEntryName (const juce::String& storedName)
 }
 
 SafeZipExtractor::Outcome SafeZipExtractor::extract (juce::ZipFile& archive, const juce::File& targetFolder,
-                                                     const EntryFilter& filter)
+                                                     const EntryFilter& filter, const StopTest& shouldStop)
 {
     Outcome outcome;
     if (!targetFolder.isDirectory() || targetFolder.isSymbolicLink())
@@ -45,6 +45,11 @@ SafeZipExtractor::Outcome SafeZipExtractor::extract (juce::ZipFile& archive, con
 
     for (int index = 0; index < archive.getNumEntries(); ++index)
     {
+        if (shouldStop != nullptr && shouldStop())
+        {
+            outcome.failed = true;
+            return outcome;
+        }
         const auto* entry = archive.getEntry (index);
         if (entry == nullptr)
             continue;

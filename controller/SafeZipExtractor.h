@@ -17,16 +17,20 @@ class SafeZipExtractor
 public:
     /** Decides by the entry's name (with "/" separators) whether it is extracted. */
     using EntryFilter = std::function<bool (const juce::String& entryName)>;
+    /** Asked before each entry; true stops the extraction there (a failure). */
+    using StopTest = std::function<bool()>;
 
     struct Outcome
     {
         int extracted = 0;   // files written
         int skipped = 0;     // unsafe entries left out
-        bool failed = false; // a file could not be written, or an entry could not be read whole
+        bool failed = false; // a file could not be written, an entry could not be read whole,
+                             // or the stop test stopped the extraction
     };
 
     /** Extracts the entries the filter accepts (every entry without a filter). */
-    static Outcome extract (juce::ZipFile& archive, const juce::File& targetFolder, const EntryFilter& filter = {});
+    static Outcome extract (juce::ZipFile& archive, const juce::File& targetFolder, const EntryFilter& filter = {},
+                            const StopTest& shouldStop = {});
 
     /** The entry's name with "/" separators, when it is safe to extract below any
         folder: not empty, not absolute, without a ".." component. Empty otherwise. */
