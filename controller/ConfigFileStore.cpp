@@ -3,6 +3,7 @@
 #include "engine/PatchConfig.h"
 #include "model/TemperamentFile.h"
 #include "model/TuningManager.h"
+#include "model/WholeFileWriter.h"
 #include "state/MVConfig.h"
 #include "state/MVXPrefs.h"
 #include "state/SettingsFile.h"
@@ -31,9 +32,6 @@ constexpr FileEntry fileTable[] = {
     { FileId::statsDatabase, ".stats.db" },
 };
 
-// Files are written through a buffer of this many bytes.
-constexpr size_t writeBufferBytes = 16384;
-
 } // namespace
 
 ConfigFileStore::ConfigFileStore (const juce::File& dataFolder)
@@ -58,35 +56,12 @@ juce::File ConfigFileStore::getFile (FileId id) const
 //==============================================================================
 bool ConfigFileStore::writeBytes (const void* data, size_t size, const juce::File& file)
 {
-    return writeStreamed (file, [&] (juce::OutputStream& out) { return out.write (data, size); });
-}
-
-bool ConfigFileStore::writeStreamed (const juce::File& file, const std::function<bool (juce::OutputStream&)>& write)
-{
-    juce::TemporaryFile temporary (file);
-    juce::int64 size = 0;
-    {
-        juce::FileOutputStream out (temporary.getFile(), writeBufferBytes);
-        if (!out.openedOk() || !write (out))
-            return false;
-        out.flush(); // also makes the system write the file to the disk
-        if (out.getStatus().failed())
-            return false;
-        size = out.getPosition();
-    }
-    // The stream reports no error when the disk took only part of its last write,
-    // so the length on disk decides.
-    return temporary.getFile().getSize() == size && temporary.overwriteTargetFileWithTemporary();
+    return WholeFileWriter::writeBytes (data, size, file);
 }
 
 bool ConfigFileStore::writeXml (const juce::XmlElement& element, const juce::File& file)
 {
-    juce::XmlElement::TextFormat format; // declaration with encoding "UTF-8", no document type
-    format.lineWrapLength = 60;
-    format.newLineChars = "\r\n";
-    juce::MemoryOutputStream text;
-    element.writeTo (text, format);
-    return writeBytes (text.getData(), text.getDataSize(), file);
+    return WholeFileWriter::writeXml (element, file);
 }
 
 bool ConfigFileStore::writeText (const juce::String& text, const juce::File& file)
@@ -100,7 +75,8 @@ bool ConfigFileStore::copyFile (const juce::File& source, const juce::File& targ
     if (!in.openedOk())
         return false;
     const auto size = in.getTotalLength();
-    return writeStreamed (target, [&] (juce::OutputStream& out) { return out.writeFromInputStream (in, -1) == size; });
+    return WholeFileWriter::writeStreamed (target, [&] (juce::OutputStream& out)
+                                           { return out.writeFromInputStream (in, -1) == size; });
 }
 
 std::unique_ptr<juce::XmlElement> ConfigFileStore::parseXmlFile (const juce::File& file)

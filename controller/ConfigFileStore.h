@@ -104,13 +104,8 @@ public:
 
     /** Writes the bytes to a temporary file beside `file`, checks that all of them
         reached the disk, then renames it over `file`. False, with `file` untouched,
-        on any failure. */
+        on any failure (WholeFileWriter does it). */
     static bool writeBytes (const void* data, size_t size, const juce::File& file);
-    /** The same for content produced by `write` into the stream it is given (which
-        returns false when it could not produce all of it): the length on disk must
-        match what the stream took before the file is renamed into place. For large
-        content (imported audio, archives) that should not be held in memory. */
-    static bool writeStreamed (const juce::File& file, const std::function<bool (juce::OutputStream&)>& write);
     static bool writeXml (const juce::XmlElement& element, const juce::File& file);
     static bool writeText (const juce::String& text, const juce::File& file);
     /** A copy that is whole or absent, like the writes; streamed, so any size. */

@@ -1,6 +1,7 @@
 #include "controller/ExportFiles.h"
 
 #include "controller/ConfigFileStore.h"
+#include "model/WholeFileWriter.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -58,7 +59,7 @@ bool ExportFiles::writeArchive (const std::vector<ArchiveEntry>& entries, const 
     juce::ZipFile::Builder builder;
     for (const auto& entry : entries)
         builder.addFile (entry.file, compressionLevel, entry.storedName);
-    return ConfigFileStore::writeStreamed (archive, [&] (juce::OutputStream& out)
+    return WholeFileWriter::writeStreamed (archive, [&] (juce::OutputStream& out)
                                            { return builder.writeToStream (out, nullptr); });
 }
 

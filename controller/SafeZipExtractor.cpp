@@ -1,6 +1,6 @@
 #include "controller/SafeZipExtractor.h"
 
-#include "controller/ConfigFileStore.h"
+#include "model/WholeFileWriter.h"
 
 namespace
 {
@@ -82,7 +82,7 @@ SafeZipExtractor::Outcome SafeZipExtractor::extract (juce::ZipFile& archive, con
 
         // A damaged entry ends early; its declared size tells.
         const auto written =
-            ConfigFileStore::writeStreamed (target, [&] (juce::OutputStream& out)
+            WholeFileWriter::writeStreamed (target, [&] (juce::OutputStream& out)
                                             { return out.writeFromInputStream (*in, -1) == entry->uncompressedSize; });
         if (!written)
         {

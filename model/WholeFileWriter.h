@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <juce_core/juce_core.h>
 
 /** The one way the program writes a file: whole or not at all. The bytes go to a
@@ -10,6 +11,12 @@
 struct WholeFileWriter
 {
     static bool writeBytes (const void* data, size_t size, const juce::File& target);
+
+    /** The same for content that `write` produces into the stream it is given (it
+        returns false when it could not produce all of it), for content too large to
+        hold in memory (copied audio, archives): the length on disk must match what
+        the stream took before the file is renamed into place. */
+    static bool writeStreamed (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write);
 
     /** The element as a UTF-8 document with the XML declaration (encoding "UTF-8"),
         attributes wrapped at 60 characters and "\r\n" line ends. */
