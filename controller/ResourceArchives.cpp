@@ -1,6 +1,6 @@
 #include "controller/ResourceArchives.h"
 
-#include "model/WholeFileWriter.h"
+#include "controller/SafeZipExtractor.h"
 
 #include <filesystem>
 
@@ -27,78 +27,6 @@ juce::Array<juce::File> sortedChildren (const juce::File& folder, int whatToLook
     auto found = folder.findChildFiles (whatToLookFor, false, wildcard, juce::File::FollowSymlinks::no);
     found.sort();
     return found;
-}
-
-/** The entry's path as a list of names inside the target, or nothing when it is
-    absolute or climbs out. Zip writers on some systems separate with backslashes. */
-std::optional<juce::StringArray> entryPathParts (const juce::String& entryName)
-{
-    const auto path = entryName.replaceCharacter ('\\', '/');
-    if (path.startsWithChar ('/') || (path.length() >= 2 && path[1] == ':'))
-        return std::nullopt;
-    juce::StringArray parts;
-    parts.addTokens (path, "/", {});
-    parts.removeEmptyStrings();
-    parts.removeString (".");
-    if (parts.isEmpty() || parts.contains (".."))
-        return std::nullopt;
-    return parts;
-}
-
-/** True when no folder between target (included) and the entry's own name is a
-    symbolic link, so nothing written for the entry can land elsewhere. */
-bool pathStaysInside (const juce::File& target, const juce::StringArray& parts)
-{
-    auto folder = target;
-    for (int i = 0; i < parts.size(); ++i)
-    {
-        if (folder.isSymbolicLink())
-            return false;
-        if (i == parts.size() - 1)
-            break;
-        folder = folder.getChildFile (parts[i]);
-    }
-    return true;
-}
-
-enum class EntryResult
-{
-    written,
-    refused, // unsafe: not written, on purpose
-    failed
-};
-
-EntryResult extractEntry (juce::ZipFile& zip, int index, const juce::File& target)
-{
-    const auto* entry = zip.getEntry (index);
-    const auto parts = entryPathParts (entry->filename);
-    if (entry->isSymbolicLink || !parts || !pathStaysInside (target, *parts))
-        return EntryResult::refused;
-
-    auto file = target;
-    for (const auto& part : *parts)
-        file = file.getChildFile (part);
-    if (!file.isAChildOf (target))
-        return EntryResult::refused;
-
-    const bool isFolder = entry->filename.endsWithChar ('/') || entry->filename.endsWithChar ('\\');
-    if (isFolder)
-        return file.createDirectory().wasOk() ? EntryResult::written : EntryResult::failed;
-    if (!file.getParentDirectory().createDirectory().wasOk() || file.isDirectory())
-        return EntryResult::failed;
-
-    if (entry->uncompressedSize > ResourceArchives::maxEntryBytes)
-        return EntryResult::refused;
-    std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (index));
-    if (in == nullptr)
-        return EntryResult::failed;
-    juce::MemoryOutputStream bytes;
-    const auto read = bytes.writeFromInputStream (*in, ResourceArchives::maxEntryBytes + 1);
-    // A damaged entry inflates to fewer (or more) bytes than its header promised.
-    if (read != entry->uncompressedSize)
-        return EntryResult::failed;
-    return WholeFileWriter::writeBytes (bytes.getData(), bytes.getDataSize(), file) ? EntryResult::written
-                                                                                    : EntryResult::failed;
 }
 
 void unpackBundledArchive (const juce::File& archive, const juce::File& dataFolder,
@@ -191,18 +119,10 @@ ResourceArchives::Outcome ResourceArchives::extract (const juce::File& archive, 
     if (zip.getNumEntries() == 0 || target.isSymbolicLink() || !target.createDirectory().wasOk())
         return Outcome::failed;
 
-    auto outcome = Outcome::whole;
-    for (int i = 0; i < zip.getNumEntries(); ++i)
-    {
-        if (stopRequested (shouldStop))
-            return Outcome::failed;
-        const auto entry = extractEntry (zip, i, target);
-        if (entry == EntryResult::failed)
-            return Outcome::failed;
-        if (entry == EntryResult::refused)
-            outcome = Outcome::partly;
-    }
-    return outcome;
+    const auto extracted = SafeZipExtractor::extract (zip, target, {}, shouldStop);
+    if (extracted.failed)
+        return Outcome::failed;
+    return extracted.skipped > 0 ? Outcome::partly : Outcome::whole;
 }
 
 bool ResourceArchives::deleteWithoutFollowingLinks (const juce::File& file)

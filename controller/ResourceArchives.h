@@ -50,10 +50,10 @@ public:
     };
 
     /** Extracts the archive entry by entry into target, creating folders as needed
-        and replacing existing files, each file written whole or not at all. An entry
-        that is a symbolic link, names an absolute path, climbs out with "..", or
-        would be written through a symbolic link is skipped. A target that is itself
-        a symbolic link gets nothing. */
+        and replacing existing files, each file written whole or not at all (through
+        SafeZipExtractor). An entry that is a symbolic link, names an absolute path,
+        climbs out with "..", or would be written through a symbolic link is skipped.
+        A target that is itself a symbolic link gets nothing. */
     static Outcome extract (const juce::File& archive, const juce::File& target, const StopTest& shouldStop = {});
 
     /** Deletes a folder with its contents, or a file; a symbolic link (at the top or
@@ -64,10 +64,6 @@ public:
         folder "docs*" directly in the data folder (the last such folder by name
         wins); empty when there is none. */
     static juce::File findUsersGuide (const juce::File& dataFolder);
-
-    /** Largest entry extracted, in bytes: far beyond any sound or document we ship,
-        and a bound on what a damaged or hostile archive can make us hold in memory. */
-    static constexpr juce::int64 maxEntryBytes = 512 * 1024 * 1024;
 
     static constexpr const char* usersGuideFileName = "UsersGuideAndroid.html";
     static constexpr const char* usersGuideFolderWildcard = "docs*";
