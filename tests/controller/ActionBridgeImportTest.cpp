@@ -315,6 +315,26 @@ TEST_F (ImportTest, AStatisticsDatabaseThatCannotBeCopiedInLeavesTheCurrentOne)
     EXPECT_EQ (takePopTips(), failedToImport);
     waitForDatabaseOpen (stats);
     EXPECT_TRUE (stats.isDatabaseOpen());
+
+    // The backup of that attempt stays. When no backup can be made (the disk takes
+    // no file as large as the current database), the current one is not replaced
+    // although the chosen, smaller one would fit.
+    const auto backups = []
+    { return dataFolder().findChildFiles (juce::File::findFiles, false, "stats_backup_*").size(); };
+    EXPECT_EQ (backups(), 1);
+    const auto chosen = source / "restore.db";
+    ASSERT_TRUE (runSql (chosen, "CREATE TABLE marker (x);"));
+    stats.checkpointDatabase();
+    ASSERT_GT (database.getSize(), chosen.getSize() + 4096);
+    {
+        const ScopedFileSizeLimit limit (chosen.getSize() + 1024);
+        bridge->databaseImportArmed = true;
+        EXPECT_FALSE (import (chosen));
+        waitForDatabaseOpen (stats);
+    }
+    EXPECT_EQ (takePopTips(), failedToImport);
+    EXPECT_EQ (backups(), 1);
     stop();
     EXPECT_TRUE (hasTable (database, "sessions"));
+    EXPECT_FALSE (hasTable (database, "marker"));
 }
