@@ -4,6 +4,7 @@
 #include "engine/AudioRecorder.h"
 #include "engine/AudioTuner.h"
 #include "engine/DroneSequencer.h"
+#include "engine/Metronome.h"
 #include "engine/MvxTransportSource.h"
 #include "engine/PatchConfig.h"
 #include "engine/PatchConfigManager.h"
@@ -217,7 +218,7 @@ void ActionBridge::deleteManagersAndEngines (AppState& state)
     deleteAndClear (state.currentPatch);
     deleteAndClear (state.currentSampleSetInfo);
     deleteAndClear (state.sampleSet);
-    //   metronome
+    deleteAndClear (state.metronome);
     deleteAndClear (state.droneSequencer);
     deleteAndClear (state.audioRecorder);
     deleteAndClear (state.transportSource);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "controller/ActionBridgeUtilityCallback.h"
 #include "controller/ConfigFileStore.h"
 #include "controller/LocalDocumentLauncher.h"
 #include "controller/MeterSubdivSetup.h"
 #include "controller/MidiVoiceOperations.h"
+#include "controller/TapTempoState.h"
 #include "engine/DroneSequencer.h"
 #include "engine/SynthEngineListener.h"
 #include "model/TuningManager.h"
@@ -772,11 +774,126 @@ public:
     //==============================================================================
     // Metronome control and tap tempo (controller/ActionBridgeMetronome.cpp)
 
+    /** Starts or stops the metronome. Starting resets the play position, builds the
+        count and count-in, selects what plays (the assistant's item when it carries
+        a tempo programme or a time limit, or when forceSequence is set; the group's
+        presets with auto-advance), notes the start for the statistics and hands the
+        start to the audio thread, which switches the engine on at its next block.
+        Stopping switches the engine off at once, records the run in the statistics
+        and returns the settings to the preset or state the run began from. The last
+        two arguments are not used. Nothing happens before the metronome exists. */
+    void setMetronomeEnabled (bool on, int forceSequence = 0, int = 0, bool = false);
+
+    /** The metronome plays, or a start waits for the audio thread. */
+    bool isMetronomeEnabled() const;
+
+    /** Plays the sequence items (active) or the live pattern; hold keeps the engine
+        on its current item. The master tempo scale becomes the current preset's. */
+    void setMetronomeSequenceActive (bool active, bool hold);
+
+    /** A tempo in BPM for the engine and the settings; ignored unless it is a finite
+        number above 0 and the metronome exists. The second argument is not used. */
+    void setTempo (double bpm, double = 0.0);
+
+    /** Sets the presets' master tempo scale by tempo_adjust_commit_mode (the current
+        preset, the group's range or the whole group), rebuilds their items and hands
+        the scale to the engine. A scale that is not a positive number is ignored.
+        The second argument is not used. */
+    void setMasterTempoScale (double scale, bool = false);
+
+    /** One tap of tap tempo (TapTempoState): measures, and unless
+        tap_tempo_measure_only sets the tempo or the master tempo scale; posts
+        tapTempoBroadcaster. */
+    void tapTempoAction();
+
+    /** Brings the main window's count-in overlay up to date with the engine. */
+    void updateCountInView();
+
+    /** Posts metronomeBroadcaster. */
+    void updateMetronomeViews();
+
+    /** The polyrhythm layer mixes, 0 (layer A) to 1 (layer B), as the mix modes let them. */
+    void adjustPolyBeatMix (float mix);
+    void adjustPolySubdivMix (float mix);
+
+    /** While an exercise plays with the metronome, takes the drone sequencer's key
+        and temperament into the settings, the detectors and the sounding voices. */
+    void updateKeyFromDroneSequencer();
+
+    double metronomeStartWallTime = 0.0; // seconds since 1970 at the run's start; 0: no run recorded
+    double metronomeStartHostTime = 0.0; // host seconds at the run's start
+
+    /** The tap statistics, kept from one tap to the next. */
+    std::unique_ptr<TapTempoState> tapTempo = std::make_unique<TapTempoState>();
+
+    /** The clock taps are timed by, in seconds (tests replace it). */
+    std::function<double()> tapTempoClock{ [] { return juce::Time::getMillisecondCounterHiRes() * 0.001; } };
+
+    /** Posts metronomeBroadcaster a while after a start or stop, once the audio
+        thread has taken the change up and the views can read it. */
+    DelayedCall metronomeViewsRefresh{ [this] { updateMetronomeViews(); } };
+
     //==============================================================================
     // Utility audio source (controller/ActionBridgeUtility.cpp)
 
+    /** Creates utilityCallback for the metronome and the drone sequencer in AppState,
+        with the keep-alive level bt_silence_mitigation. Called by the engine start
+        once both exist; utilityPlayer then plays it. */
+    void createUtilitySource();
+
+    /** Switches the keep-alive noise by allow_bt_silence_mitigation and recomputes
+        the Link output latency. */
+    void configureBluetooth();
+
+    /** Keep-alive noise, the metronome's start at a block boundary and the drone
+        stepping; created by the engine start, null before it. */
+    std::unique_ptr<ActionBridgeUtilityCallback> utilityCallback;
+
     //==============================================================================
     // Metronome group, preset and mode selection (controller/ActionBridgeMetronomeGroups.cpp)
+
+    /** Makes group `index` current (an index out of range keeps the current group),
+        loads its sounds into the metronome, sets its options in the engine and
+        rebuilds the sequence items; a new group starts at its first preset. */
+    void setCurrentMetronomeGroup (int index);
+
+    /** Copies preset `index` of the current group (the group's default preset when
+        out of range) into the settings, with its tempo when restore_preset_tempo is
+        on, and reprograms the metronome. */
+    void loadMetronomePresetWithIndex (int index);
+
+    /** Switches the stepping through the group's presets on or off. */
+    void setMetronomeAutoAdvance (bool on);
+
+    /** Stop the metronome and enter or leave the simple metronome. */
+    void switchToMetronomeModeBasic();
+    void switchToMetronomeModeNormal();
+
+    /** Gives the drone sequencer the current exercise (or, in a preset sequence,
+        rebuilds the current item that carries it). */
+    void setDroneSequencerFromCurrent();
+
+    /** Posts presetGroupsBroadcaster. */
+    void updatedMetronomePresetGroups();
+
+    /** Installs the settings' meter, subdivision, masks, polyrhythm and tempo as the
+        metronome's live pattern, and the live meter in the assistant preset. */
+    void configMetroFromSettings();
+
+    /** The group's click, polyrhythm, random-pool, counting and word sounds, each
+        loaded into its metronome slot when installed and not loaded already. */
+    void loadMetronomeGroupSounds (const MetronomePresetGroup& group);
+
+    /** Hands an item's first meter entries, tempo, limits and silencing to the
+        metronome's live fields; a running metronome takes the pattern up at its
+        next bar. */
+    void installLiveMetroState (const KavoAudio::MetroState& item);
+
+    /** The drone run with the metronome, in the settings and the drone sequencer. */
+    void setDroneForSequence (bool on);
+
+    /** New tab images and a new layout of the main window after a mode switch. */
+    void refreshMainWindowLayout();
 
     //==============================================================================
     // Exercise sequence building (controller/ActionBridgeExercises.cpp)

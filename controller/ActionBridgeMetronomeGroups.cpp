@@ -1,0 +1,408 @@
+// Metronome preset groups and presets made current, the settings installed in the
+// metronome, and the switch between the advanced and the simple metronome.
+#include "controller/ActionBridge.h"
+#include "controller/MetronomePresetTempo.h"
+#include "engine/DroneSequencer.h"
+#include "engine/Metronome.h"
+#include "engine/SampleSetManager.h"
+#include "state/AppState.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr const char* clickCategory = "Metronome";
+constexpr const char* countCategory = "MetronomeCount";
+constexpr const char* wordCategory = "MetronomeWords";
+
+/** The installed set of that name and category; none for an unknown name, so a
+    group naming a set that is not installed keeps the sound loaded before. */
+std::optional<KavoAudio::SampleSetInfo> findSet (const juce::String& name, const char* category)
+{
+    const auto* sets = AppState::getInstance()->sampleSetManager;
+    if (sets == nullptr || name.isEmpty())
+        return std::nullopt;
+    auto info = sets->findSampleSet (name.toStdString());
+    if (!info || info->category != category)
+        return std::nullopt;
+    return info;
+}
+
+/** Visits the polyrhythm switches, mixes and mix modes as (setting, preset field)
+    pairs, so that copies either way name each pair once. */
+template <typename Config, typename Preset, typename Visit>
+void forPolyrhythmSwitches (Config& config, Preset& preset, Visit visit)
+{
+    visit (config.polybeat_enabled, preset.usePolybeat);
+    visit (config.polysubdiv_enabled, preset.usePolysubdiv);
+    visit (config.polybeat_mix, preset.poly_beat_mix);
+    visit (config.polysubdiv_mix, preset.poly_subdiv_mix);
+    visit (config.polybeat_mix_mode, preset.poly_beat_mixmod);
+    visit (config.polysubdiv_mix_mode, preset.poly_subdiv_mixmod);
+}
+} // namespace
+
+void ActionBridge::loadMetronomeGroupSounds (const MetronomePresetGroup& group)
+{
+    auto* metronome = AppState::getInstance()->metronome;
+    if (metronome == nullptr)
+        return;
+
+    const auto loadChanged = [metronome] (const juce::String& name, int slot)
+    {
+        if (name.toStdString() != metronome->getSampleSetName (slot))
+            if (auto info = findSet (name, clickCategory))
+                metronome->loadSampleSet (*info, slot);
+    };
+    loadChanged (group.samplesetName, KavoAudio::Metronome::mainSlot);
+    loadChanged (group.polySamplesetName, KavoAudio::Metronome::polySlot);
+
+    // The pool has one slot fewer than a long list: its last slot takes the rest of
+    // the list in turn, and keeps the last of them.
+    const int count = group.randomSamplesets.size();
+    for (int n = 0; n < count; ++n)
+        if (auto info = findSet (group.randomSamplesets[n], clickCategory))
+            metronome->loadSampleSet (*info, std::min (n + KavoAudio::Metronome::firstRandomSlot,
+                                                       KavoAudio::Metronome::numSampleSetSlots - 1));
+    metronome->setRandomSampleSetSize (std::min (count, KavoAudio::Metronome::maxRandomSampleSets));
+
+    // An empty counting voice name means the factory voice.
+    const auto countName =
+        group.countIn.sampleset_name.isEmpty() ? juce::String ("Female") : group.countIn.sampleset_name;
+    if (countName.toStdString() != metronome->getCountSampleSetName())
+        if (auto info = findSet (countName, countCategory))
+            metronome->loadCountSampleSet (*info);
+    if (group.countIn.word_sampleset_name.toStdString() != metronome->getWordSampleSetName())
+        if (auto info = findSet (group.countIn.word_sampleset_name, wordCategory))
+            metronome->loadWordSampleSet (*info);
+}
+
+void ActionBridge::setCurrentMetronomeGroup (int index)
+{
+    auto* state = AppState::getInstance();
+    auto& config = state->config;
+    const int previous = config.current_met_group;
+    if (index >= 0 && index < (int)config.metronomeGroups.size())
+        config.current_met_group = index;
+    // Hook (metronome set-up): configMetroCountInFromSettings(); configMetroCountFromSettings();
+
+    auto* group = config.getCurrentMetronomeGroup();
+    if (group == nullptr)
+        return;
+    loadMetronomeGroupSounds (*group);
+    setDroneForSequence (config.metroAutoAdvance && group->drone_enabled);
+
+    if (auto* metronome = state->metronome)
+    {
+        metronome->loopSequence.store (group->loop_presets);
+        metronome->accentsAllowed.store (group->accent_allowed);
+        metronome->subdivUsesBeatSound.store (group->subdiv_beat_sound);
+        metronome->singleAccentSound.store (group->secondary_accent_primary);
+        metronome->polyRandomSound.store (group->poly_random_sound);
+        metronome->mainRandomSound.store (group->random_sound);
+        metronome->randomSoundEveryBar.store (group->random_sound_everybar);
+        metronome->randomSoundInOrder.store (group->random_sound_in_order);
+    }
+
+    // Hook (metronome items): updateAllMetronomeSequenceItems();
+    if (index != previous)
+    {
+        // Hook (metronome items): setMetronomeSequenceIndex (0);
+    }
+    state->metronomeBroadcaster.sendChangeMessage();
+}
+
+void ActionBridge::loadMetronomePresetWithIndex (int index)
+{
+    auto* state = AppState::getInstance();
+    auto& config = state->config;
+    auto* group = config.getCurrentMetronomeGroup();
+    if (group == nullptr)
+        return;
+    const auto& preset = group->getPreset (index); // the default preset when out of range
+    const auto& entry = preset.meterMap.front();
+    const double scale =
+        entry.beatscale != 0.0 ? entry.beatscale : MetronomePresetTempo::defaultBeatScale (entry.notebase);
+
+    // Hook (metronome set-up): setMetroMeterCode (entry.meter, false, scale, entry.notebase, false);
+    // Hook (metronome set-up): setMetroSubdivisionCode (entry.subdiv, true, false);
+
+    config.currentBeatMask = preset.usemetbeats ? entry.beatmask64 : 0;
+    config.currentAccentMask = preset.usemetbeats ? entry.accentmask64 : 0;
+    config.currentVoiceMask = entry.voicemask64;
+    config.currentVoiceElements = entry.VoiceElements;
+    config.currentVoiceAccentMask =
+        preset.usevoice && config.metroAutoAdvance ? entry.voiceaccentmask : config.currentAccentMask;
+    config.met_use_beats_only = entry.beatsonly;
+    config.met_top_count = entry.topcount;
+    config.met_note_base = entry.notebase;
+    config.currentBarDuration = entry.bardur;
+    config.resetAccentsPending = false;
+    config.currentUseVoice = preset.usevoice;
+    config.metro_beat_scale = scale;
+
+    const auto& poly = preset.polyMeterMap.front();
+    config.polymetercode = poly.meter;
+    config.polybeats_per_bar = poly.topcount;
+    config.polysubdiv_code = poly.subdiv;
+    config.polybeatmask = preset.usemetbeats ? poly.beatmask64 : 0;
+    config.polyaccentmask = preset.usemetbeats ? poly.accentmask64 : 0;
+    forPolyrhythmSwitches (config, preset, [] (auto& setting, const auto& value) { setting = value; });
+
+    if (config.restore_preset_tempo)
+    {
+        if (const auto own = MetronomePresetTempo::ownTempo (preset))
+            setTempo (*own);
+        else if (!(preset.usetempo && preset.tempoMap.front().tempo > 0.0 &&
+                   preset.tempoMap.front().tempo_style == 1) &&
+                 config.metroAutoAdvance && MetronomePresetTempo::carriesTempo (*group, index))
+            setTempo (MetronomePresetTempo::carriedTempo (*group, index, config.tempo, config.metro_beat_scale,
+                                                          config.met_note_base));
+    }
+
+    configMetroFromSettings();
+    if (preset.usedrone)
+    {
+        config.currentDroneSequencePreset = preset.droneSequencePreset;
+        config.currentDroneSequencePreset.passStartSet.clear();
+        setDroneSequencerFromCurrent();
+    }
+}
+
+void ActionBridge::configMetroFromSettings()
+{
+    auto* state = AppState::getInstance();
+    auto& config = state->config;
+
+    // The settings as a preset: the current meter entry and polyrhythm.
+    MetronomePreset live (203, 104);
+    live.tempoMap.front().tempo = config.tempo;
+    auto& entry = live.meterMap.front();
+    entry.meter = config.metro_meter_code;
+    entry.subdiv = config.metro_subdiv_code;
+    entry.beatmask64 = config.currentBeatMask;
+    entry.accentmask64 = config.currentAccentMask;
+    entry.voicemask64 = config.currentBeatMask;
+    entry.voiceaccentmask = config.currentAccentMask;
+    entry.applyDefaultMasks = config.resetAccentsPending;
+    entry.beatsonly = config.met_use_beats_only;
+    entry.topcount = config.met_top_count;
+    entry.notebase = config.met_note_base;
+    entry.bardur = config.currentBarDuration;
+    entry.beatscale = config.metro_beat_scale;
+    auto& poly = live.polyMeterMap.front();
+    poly.meter = config.polymetercode;
+    poly.topcount = config.polybeats_per_bar;
+    poly.beatsonly = true;
+    poly.beatmask64 = config.polybeatmask;
+    poly.accentmask64 = config.polyaccentmask;
+    poly.subdiv = config.polysubdiv_code;
+
+    // The assistant preset in use follows the live meter unless it holds an
+    // exercise's own meter map.
+    auto& assistant = config.getActiveAutomatePreset();
+    const bool exerciseItem = false; // Hook (metronome items): exerciseItemActive
+    if (!exerciseItem)
+    {
+        auto& a = assistant.meterMap.front();
+        a.subdiv = entry.subdiv;
+        a.beatmask64 = entry.beatmask64;
+        a.accentmask64 = entry.accentmask64;
+        a.voicemask64 = entry.voicemask64;
+        a.voiceaccentmask = entry.voiceaccentmask;
+        a.meter = entry.meter;
+        a.applyDefaultMasks = entry.applyDefaultMasks;
+        a.beatsonly = entry.beatsonly;
+        a.topcount = entry.topcount;
+        a.notebase = entry.notebase;
+        a.beatscale = entry.beatscale;
+        assistant.polyMeterMap.front() = poly;
+        forPolyrhythmSwitches (config, assistant, [] (const auto& setting, auto& value) { value = setting; });
+    }
+    live.stop_on_tempo_limit = assistant.stop_on_tempo_limit;
+    live.bar_silence_enabled = assistant.bar_silence_enabled;
+    live.bar_silence_mode = assistant.bar_silence_mode;
+    live.bar_silence_audible_bars = assistant.bar_silence_audible_bars;
+    if (assistant.usetempo)
+    {
+        entry.barcount = assistant.meterMap.front().barcount;
+        const auto& programme = assistant.tempoMap.front();
+        if (programme.tempo_style == 2)
+        {
+            live.tempoMap.front() = programme;
+            live.tempoMap.front().starting_tempo = config.tempo;
+            live.tempoMap.front().tempo = config.tempo;
+            live.minTempoLimit = assistant.minTempoLimit;
+            live.maxTempoLimit = assistant.maxTempoLimit;
+        }
+        else if (programme.tempo_style == 1)
+            live.tempoMap.front() = programme;
+        live.recomputeForAutomation();
+    }
+    else
+    {
+        live.tempoMap.front().tempo_style = 0;
+        live.tempoMap.front().transition = 0;
+    }
+    live.recomputeTotalBarBeatCount();
+
+    // Hook (metronome items): KavoAudio::MetroState item; configMetroStateWithPreset (&item, &live);
+    // then the masks and scale taken back, the count-in unit scale, the assistant item
+    // while it plays, or installLiveMetroState (item); configMetroCountFromSettings();
+    // configMetroCountInFromSettings();
+    config.currentVoiceMask = config.currentBeatMask;
+    config.currentVoiceAccentMask = config.currentAccentMask;
+    config.resetAccentsPending = false;
+}
+
+void ActionBridge::installLiveMetroState (const KavoAudio::MetroState& item)
+{
+    auto* metronome = AppState::getInstance()->metronome;
+    if (metronome == nullptr || item.meterItems.empty())
+        return;
+
+    auto main = item.meterItems.front();
+    if (!(main.beatScale > 0.0))
+        main.beatScale = 1.0;
+    auto poly = item.polyMeterItems.empty() ? KavoAudio::MeterMapItem{} : item.polyMeterItems.front();
+    // A running metronome takes the pattern up at its next bar.
+    metronome->setLivePattern (main, poly);
+    if (!item.polyMeterItems.empty())
+    {
+        metronome->usePolyBeat.store (item.usePolybeat);
+        metronome->usePolySubdiv.store (item.usePolysubdiv);
+    }
+    if (item.tempo > 0.0 && std::isfinite (item.tempo))
+    {
+        metronome->tempo.store (item.tempo);
+        metronome->tempoChanged.store (true);
+    }
+    metronome->tempoRatio.store (item.tempoRatio);
+    metronome->overallTimeLimit.store (item.useTimeLimit ? item.timeLimit : 0.0);
+    metronome->barSilenceMode.store (item.barSilenceMode);
+    metronome->barSilenceAudibleBars.store (item.barSilenceAudibleBars);
+    metronome->barSilenceSilentBars.store (item.barSilenceSilentBars);
+    metronome->barSilenceAudibleBarsMin.store (item.barSilenceAudibleBarsMin);
+    metronome->barSilenceSilentBarsMin.store (item.barSilenceSilentBarsMin);
+    metronome->randomBeatSilence.store (item.randomBeatSilence);
+    metronome->randomBeatSilenceRatio.store (item.randomBeatSilenceRatio);
+    metronome->neverSilenceDownbeat.store (item.neverSilenceDownbeat);
+    // The counters of a round under way may not exceed the new counts.
+    const auto lower = [] (std::atomic<int>& counter, int maximum)
+    { counter.store (std::min (counter.load(), maximum)); };
+    lower (metronome->barSilenceAudibleCounter, item.barSilenceAudibleBars);
+    lower (metronome->barSilenceSilentCounter, item.barSilenceSilentBars);
+}
+
+void ActionBridge::setMetronomeAutoAdvance (bool on)
+{
+    auto& config = AppState::getInstance()->config;
+    config.metroAutoAdvance = on;
+    config.holdEditedPreset = false;
+    if (on)
+    {
+        // Hook (metronome items): updateAllMetronomeSequenceItems();
+    }
+    setMetronomeSequenceActive (on, false);
+    updateMetronomeViews();
+}
+
+void ActionBridge::switchToMetronomeModeBasic()
+{
+    auto* state = AppState::getInstance();
+    auto& config = state->config;
+    setMetronomeEnabled (false);
+    config.savedAutoAdvance = { config.metroAutoAdvance, config.holdEditedPreset };
+    config.metroAutoAdvance = false;
+    config.holdEditedPreset = false;
+
+    auto& basic = config.basicMetronomeGroup;
+    if (!config.use_basic_met && !config.basic_keeps_state)
+        if (const auto* advanced = config.getCurrentMetronomeGroup())
+        {
+            basic.samplesetName = advanced->samplesetName;
+            basic.randomSamplesets = advanced->randomSamplesets;
+            basic.random_sound = advanced->random_sound;
+            basic.random_sound_everybar = advanced->random_sound_everybar;
+            basic.random_sound_in_order = advanced->random_sound_in_order;
+            if (!basic.presets.empty())
+                basic.presets.front().meterMap.front().subdiv = config.metro_subdiv_code;
+        }
+    config.use_basic_met = true;
+    setCurrentMetronomeGroup (-1);
+    setMetronomeSequenceActive (false, false);
+
+    // Hook (metronome set-up): setMetroMeterCode (200, false, 0, 0, false);
+    config.currentAccentMask = 1;
+    config.currentVoiceMask = 0;
+    config.currentVoiceAccentMask = 0;
+    config.currentBeatMask = 1;
+    config.resetAccentsPending = false;
+    config.met_top_count = 1;
+    config.met_use_beats_only = false;
+    config.polybeat_enabled = false;
+    config.polysubdiv_enabled = false;
+    if (config.basic_keeps_state && !basic.presets.empty())
+        config.metro_subdiv_code = basic.presets.front().meterMap.front().subdiv;
+    config.currentUseVoice = false;
+    basic.countIn.unit = 1; // the simple metronome counts in beats
+
+    configMetroFromSettings();
+    updateMetronomeViews();
+    refreshMainWindowLayout();
+}
+
+void ActionBridge::switchToMetronomeModeNormal()
+{
+    auto* state = AppState::getInstance();
+    auto& config = state->config;
+    setMetronomeEnabled (false);
+    config.use_basic_met = false;
+    config.metroAutoAdvance = config.savedAutoAdvance.autoAdvance;
+    config.holdEditedPreset = config.savedAutoAdvance.holdEditedPreset;
+    setCurrentMetronomeGroup (config.current_met_group);
+    setMetronomeSequenceActive (config.metroAutoAdvance, config.holdEditedPreset);
+    // Hook (metronome items): setMetronomeSequenceIndex (group->currentPresetIndex);
+
+    if (!config.basic_keeps_state && config.metroAutoAdvance)
+        config.last_main_metro_subdiv_code = config.metro_subdiv_code;
+    config.metro_subdiv_code = config.last_main_metro_subdiv_code;
+    // Hook (metronome set-up): setMetroMeterCode (config.last_main_metro_meter_code, true, 0, 0, false);
+
+    refreshMainWindowLayout();
+    updateMetronomeViews();
+}
+
+void ActionBridge::refreshMainWindowLayout()
+{
+    if (auto* services = AppState::getInstance()->mainComponentServices)
+    {
+        services->updateTabImages();
+        services->updateStuff (true);
+    }
+}
+
+void ActionBridge::setDroneSequencerFromCurrent()
+{
+    auto* state = AppState::getInstance();
+    if (state->metronome != nullptr && state->metronome->sequenceMode.load())
+    {
+        // Hook (metronome items): updateMetronomeSequenceItems (state->metronome->currentSequenceIndex.load(), 1);
+        return;
+    }
+    if (state->droneSequencer != nullptr)
+        state->droneSequencer->setDroneSequence (state->config.currentDroneSequencePreset.droneSequence);
+}
+
+void ActionBridge::setDroneForSequence (bool on)
+{
+    auto* state = AppState::getInstance();
+    state->config.droneSequenceActive = on;
+    if (state->droneSequencer != nullptr)
+        state->droneSequencer->droneForSequence.store (on);
+}
+
+void ActionBridge::updatedMetronomePresetGroups()
+{
+    AppState::getInstance()->presetGroupsBroadcaster.sendChangeMessage();
+}
