@@ -10,6 +10,7 @@
 #include "state/StatsManager.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
@@ -324,7 +325,74 @@ void ActionBridge::updateKeyFromDroneSequencer()
     state->tuningBroadcaster.sendChangeMessage();
 }
 
+namespace
+{
+/** The words a count-in may say in place of a number, by index from 500. */
+constexpr std::array<const char*, 13> countInWords{ "breathe", "up",   "down",  "left", "right", "in",  "out",
+                                                    "set",     "rest", "ready", "go",   "start", "stop" };
+
+constexpr float countTextHeight = 65.0f; // points
+
+struct CountText
+{
+    juce::String text;
+    float height = countTextHeight;
+};
+
+/** What the panel shows for one count descriptor: the counted number (its accent
+    marks taken off) or the word upper-cased, a long word smaller so that it fits
+    the panel's width; nothing for a click without a voice. */
+CountText countTextFor (int descriptor, int width)
+{
+    int m = std::abs (descriptor);
+    if (m >= 500 && m <= 512)
+    {
+        const juce::String word = juce::String (countInWords[(size_t)(m - 500)]).toUpperCase();
+        const float fit = (float)width * 1.5f / (float)word.length();
+        return { word, word.length() > 3 ? std::min (countTextHeight, fit) : countTextHeight };
+    }
+    if (m >= 100 && m < 400)
+        m %= 100;
+    if (m >= 1 && m <= 499)
+        return { juce::String (m), countTextHeight };
+    return {};
+}
+} // namespace
+
 void ActionBridge::updateCountInView()
 {
-    // Hook (main window): the count-in overlay is reached through MainComponentServices once it offers it.
+    auto* state = AppState::getInstance();
+    auto* overlay =
+        state->mainComponentServices != nullptr ? state->mainComponentServices->getCountInOverlay() : nullptr;
+    const auto* m = state->metronome;
+    if (overlay == nullptr || m == nullptr)
+        return;
+
+    if (!(state->config.showVisualCountIn && m->running.load() && m->countingIn.load()))
+    {
+        overlay->setShown (false);
+        overlay->dismissed = false;
+        return;
+    }
+
+    const int beat = m->countInPosition.load();
+    const int perBar = m->countInBeatsPerBar.load();
+    const int kind = m->countInKind.load();
+    if (beat != overlay->lastShownBeat)
+    {
+        int index = beat - 1;
+        if (kind == 0 && perBar > 0)
+            index = ((index % perBar) + perBar) % perBar;
+        const auto count =
+            index >= 0 ? countTextFor (m->getCountInDisplayDescriptor (index), overlay->getWidth()) : CountText{};
+        overlay->setCount (count.text, count.height);
+        overlay->lastShownBeat = beat;
+    }
+
+    const int total = kind == 0   ? m->countInBars.load() * perBar
+                      : kind == 1 ? m->countInBeats.load()
+                                  : m->countInEighths.load();
+    overlay->setProgress (total > 0 ? std::clamp ((float)beat / (float)total, 0.0f, 1.0f) : 0.0f);
+    if (!overlay->dismissed)
+        overlay->setShown (true);
 }

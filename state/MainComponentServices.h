@@ -52,4 +52,24 @@ public:
     /** Stores the detached windows, the open analysis and custom layout windows, the
         Custom tab's pane tree and the current tab in layout. */
     virtual void saveWindowsState (MVWindowLayout& layout) = 0;
+
+    /** The panel over the main window that shows the count-in as it runs. */
+    class CountInOverlay
+    {
+    public:
+        virtual ~CountInOverlay() = default;
+
+        /** The count in large type, at a text height in points. */
+        virtual void setCount (const juce::String& text, float textHeight) = 0;
+        /** The progress bar's fill, 0 to 1. */
+        virtual void setProgress (float fraction) = 0;
+        virtual void setShown (bool shown) = 0;
+        virtual int getWidth() const = 0;
+
+        int lastShownBeat = -1; // the count-in beat shown; -1 before the first
+        bool dismissed = false; // the user tapped the panel away; cleared once no count-in runs
+    };
+
+    /** The count-in panel; null while the window has none. */
+    virtual CountInOverlay* getCountInOverlay() { return nullptr; }
 };

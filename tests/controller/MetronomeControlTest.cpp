@@ -209,3 +209,47 @@ TEST_F (MetronomeControl, PolyrhythmMixesFollowTheirMixModes)
         EXPECT_EQ (metronome().polySubdivMix.load(), c.engine);
     }
 }
+
+TEST_F (MetronomeControl, TheCountInPanelFollowsTheCountIn)
+{
+    prepareSources();
+    auto& panel = services->countInOverlay;
+    panel.width = 100;
+    metronome().countInEnabled = true;
+    metronome().countInKind = 1; // beats
+    metronome().countInBeats = 4;
+    metronome().setCountInDescriptorList ({ 1, 2, 500, 104 });
+    metronome().setRawCountInDescriptorList ({ 1, 2, 500, 104 });
+    config().showVisualCountIn = true;
+    config().metroAutoAdvance = false;
+    bridge->setMetronomeEnabled (true);
+
+    juce::StringArray shown;
+    float breatheHeight = 0.0f;
+    juce::AudioBuffer<float> out (2, blockSize);
+    for (int i = 0; i < 200 && shown.size() < 4; ++i)
+    {
+        renderBlock (out);
+        bridge->updateCountInView();
+        if (panel.shown && panel.text.isNotEmpty() && (shown.isEmpty() || shown[shown.size() - 1] != panel.text))
+        {
+            shown.add (panel.text);
+            if (panel.text == "BREATHE")
+                breatheHeight = panel.textHeight;
+        }
+    }
+    EXPECT_EQ (shown.joinIntoString (" "), "1 2 BREATHE 4"); // the accent mark of 104 is not shown
+    EXPECT_NEAR (breatheHeight, 100.0f * 1.5f / 7.0f, 1e-4f);
+    EXPECT_FLOAT_EQ (panel.progress, 1.0f);
+
+    // Tapped away, it stays away until no count-in runs; then it is hidden and reset.
+    panel.dismissed = true;
+    panel.shown = false;
+    bridge->updateCountInView();
+    EXPECT_FALSE (panel.shown);
+    bridge->setMetronomeEnabled (false);
+    renderBlock (out);
+    bridge->updateCountInView();
+    EXPECT_FALSE (panel.shown);
+    EXPECT_FALSE (panel.dismissed);
+}

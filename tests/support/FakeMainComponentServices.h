@@ -53,6 +53,26 @@ public:
         std::function<void (const juce::URL&)> chosen; // call it to answer as the user would
     };
 
+    /** Records what the controller shows on the count-in panel. */
+    struct FakeCountInOverlay : CountInOverlay
+    {
+        void setCount (const juce::String& newText, float height) override
+        {
+            text = newText;
+            textHeight = height;
+        }
+        void setProgress (float fraction) override { progress = fraction; }
+        void setShown (bool isShown) override { shown = isShown; }
+        int getWidth() const override { return width; }
+
+        juce::String text;
+        float textHeight = 0.0f;
+        float progress = 0.0f;
+        bool shown = false;
+        int width = 300;
+    };
+    CountInOverlay* getCountInOverlay() override { return countInOverlayPresent ? &countInOverlay : nullptr; }
+
     std::vector<PopTip> popTips;
     std::vector<OpenedFileDialog> fileDialogs;
     std::vector<bool> updates; // the relayout flag of each updateStuff call
@@ -61,6 +81,8 @@ public:
     juce::Rectangle<int> mainWindowBounds{ 100, 100, 400, 600 };
     int windowStateSaves = 0;
     std::function<void (MVWindowLayout&)> onSaveWindowsState;
+    FakeCountInOverlay countInOverlay;
+    bool countInOverlayPresent = true;
 
     JUCE_DECLARE_NON_COPYABLE (FakeMainComponentServices)
 };
