@@ -2,6 +2,9 @@
 // switch between the advanced and the simple metronome.
 #include "MetronomeTestSupport.h"
 #include "controller/MetronomePresetTempo.h"
+#include "engine/ESFAudioFormat.h"
+#include "engine/SampleSetManager.h"
+#include "support/FactorySounds.h"
 
 using namespace mvtest;
 
@@ -177,4 +180,37 @@ TEST_F (MetronomeGroups, TheSimpleMetronomeParksAutoAdvanceAndStopsTheRun)
     EXPECT_TRUE (config().metroAutoAdvance);
     EXPECT_TRUE (metronome().sequenceMode.load());
     EXPECT_EQ (services->tabImageUpdates, 2);
+}
+
+TEST_F (MetronomeGroups, AGroupsSoundsLoadIntoTheirSlotsAndALongPoolEndsInTheLastSlot)
+{
+    const auto folder = unpackFactorySounds();
+    ASSERT_NE (folder, juce::File()) << "the build made no factory sound archives";
+    auto& catalogue = *state().sampleSetManager;
+    catalogue.userFolder = folder.getFullPathName().toStdString();
+    catalogue.rescan();
+    juce::AudioFormatManager formats;
+    KavoAudio::SampleSet::registerFormats (formats, ESFAudioFormat::defaultKey);
+    metronome().setAudioFormatManager (&formats);
+
+    auto& group = *config().getCurrentMetronomeGroup();
+    group.samplesetName = "Clave";
+    group.polySamplesetName = "Female"; // a counting voice, not a click: the slot keeps its sound
+    group.randomSamplesets.clear();
+    for (int i = 0; i < KavoAudio::Metronome::maxRandomSampleSets; ++i)
+        group.randomSamplesets.add ("Digital");
+    group.randomSamplesets.add ("Rim");
+    group.randomSamplesets.add ("No Such Set");
+    group.randomSamplesets.add ("Beep");
+    group.countIn.sampleset_name = {}; // the factory voice
+    bridge->setCurrentMetronomeGroup (config().current_met_group);
+
+    const int last = KavoAudio::Metronome::numSampleSetSlots - 1;
+    EXPECT_EQ (metronome().getSampleSetName (KavoAudio::Metronome::mainSlot), "Clave");
+    EXPECT_EQ (metronome().getSampleSetName (KavoAudio::Metronome::polySlot), "");
+    EXPECT_EQ (metronome().getSampleSetName (last - 1), "Digital");
+    EXPECT_EQ (metronome().getSampleSetName (last), "Beep");
+    EXPECT_EQ (metronome().getRandomSampleSetSize(), KavoAudio::Metronome::maxRandomSampleSets);
+    EXPECT_EQ (metronome().getCountSampleSetName(), "Female");
+    EXPECT_EQ (metronome().getWordSampleSetName(), "WordsFemale");
 }
