@@ -82,15 +82,16 @@ void ActionBridgeUtilityCallback::stepDrones (int numSamples) noexcept
     if (metronome == nullptr || droneSequencer == nullptr || !voiceInterface.start || !voiceInterface.stop)
         return;
     auto& m = *metronome;
+    const bool on = m.enabled.load();
+    const bool started = on && !wasEnabled;
+    wasEnabled = on;
+    // A restart the sequencer has not seen yet, because a busy block was skipped.
+    restartPending = restartPending || started;
 
     // The items are only read here; a writer swapping them in skips this block.
     std::shared_lock<std::shared_mutex> items (m.getSequenceLock(), std::try_to_lock);
     if (!items.owns_lock())
         return;
-
-    const bool on = m.enabled.load();
-    const bool started = on && !wasEnabled;
-    wasEnabled = on;
 
     const bool sequenceMode = m.sequenceMode.load();
     const int current = m.currentSequenceIndex.load();
@@ -123,9 +124,11 @@ void ActionBridgeUtilityCallback::stepDrones (int numSamples) noexcept
     clock.usesDrone = item == nullptr || item->useDrone || clock.countInDrone;
 
     // The metronome takes a reset up when it starts or in its next block; the
-    // position then is the one the reset asks for.
-    clock.restarted = started || (on && m.resetPositionRequest.load());
-    if (clock.restarted)
+    // position then is the one the reset asks for, since what it published
+    // describes the time before.
+    const bool resetNow = started || (on && m.resetPositionRequest.load());
+    clock.restarted = resetNow || restartPending;
+    if (resetNow)
     {
         clock.bar = std::max (0, m.resetBar.load());
         clock.beat = std::max (0.0, m.resetBeat.load());
@@ -144,7 +147,8 @@ void ActionBridgeUtilityCallback::stepDrones (int numSamples) noexcept
 
     // The voice functions place their notes within this block.
     // Hook (tone-generator voices): controller.beginDroneVoiceBlock (numSamples, rate) once it exists.
-    droneSequencer->processBlock (clock, voiceInterface, timeline);
+    if (droneSequencer->processBlock (clock, voiceInterface, timeline))
+        restartPending = false;
 
     if (runEnded())
         endOfRunStop.triggerAsyncUpdate();

@@ -104,7 +104,9 @@ private:
     static constexpr std::uint64_t noiseMask = noiseLength - 1;
 
     std::atomic<double> preparedRate{ 0.0 };
-    bool wasEnabled = false; // audio thread: the metronome was on in the block before
+    // Audio thread only.
+    bool wasEnabled = false;     // the metronome was on in the block before
+    bool restartPending = false; // the metronome started and the sequencer has not been told
     // Counts the stops, so a start the audio thread takes while a stop runs is undone.
     std::atomic<std::uint32_t> stopCount{ 0 };
 

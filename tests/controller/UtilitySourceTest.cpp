@@ -40,10 +40,14 @@ TEST_F (UtilitySource, KeepAliveNoiseIsFaintAndOnTheFirstTwoChannelsOnly)
         EXPECT_GT (peak (block, 0), 0.0f);
         EXPECT_LE (peak (block, 0), 0.00015f);
         if (channels >= 2)
+        {
             for (int i = 0; i < blockSize; ++i)
                 ASSERT_EQ (block.getSample (0, i), block.getSample (1, i));
+        }
         if (channels == 3)
+        {
             EXPECT_EQ (peak (block, 2), 0.0f);
+        }
     }
 }
 
