@@ -135,9 +135,11 @@ void ActionBridgeUtilityCallback::stepDrones (int numSamples) noexcept
     }
     else if (m.countingIn.load())
     {
-        // A count-in stands before the timeline's first bar.
+        // A count-in stands in the bar before the timeline's first, counted in
+        // beats from the count-in's start.
+        const double inBar = KavoAudio::DroneSequencer::beatFromBarPhase (m.barPhase.load(), clock.beatsPerBar);
         clock.bar = -1;
-        clock.beat = KavoAudio::DroneSequencer::beatFromBarPhase (m.barPhase.load(), clock.beatsPerBar);
+        clock.beat = inBar - std::floor (inBar) + std::max (1, m.countInPosition.load()) - 1;
     }
     else
     {
