@@ -136,7 +136,7 @@ void ActionBridge::serveEngineReady()
             metronome->loadWordSampleSet (*sounds.wordSet);
     }
 
-    // Hook (metronome groups): setCurrentMetronomeGroup (state.config.current_met_group);
+    setCurrentMetronomeGroup (state.config.current_met_group);
 
     if (state.transportSource != nullptr)
         state.transportSource->addChangeListener (this);

@@ -2,6 +2,7 @@
 // metronome, and the switch between the advanced and the simple metronome.
 #include "controller/ActionBridge.h"
 #include "controller/MetronomePresetTempo.h"
+#include "controller/MetronomeSoundSelection.h"
 #include "engine/DroneSequencer.h"
 #include "engine/Metronome.h"
 #include "engine/SampleSetManager.h"
@@ -11,23 +12,6 @@
 
 namespace
 {
-constexpr const char* clickCategory = "Metronome";
-constexpr const char* countCategory = "MetronomeCount";
-constexpr const char* wordCategory = "MetronomeWords";
-
-/** The installed set of that name and category; none for an unknown name, so a
-    group naming a set that is not installed keeps the sound loaded before. */
-std::optional<KavoAudio::SampleSetInfo> findSet (const juce::String& name, const char* category)
-{
-    const auto* sets = AppState::getInstance()->sampleSetManager;
-    if (sets == nullptr || name.isEmpty())
-        return std::nullopt;
-    auto info = sets->findSampleSet (name.toStdString());
-    if (!info || info->category != category)
-        return std::nullopt;
-    return info;
-}
-
 /** Visits the polyrhythm switches, mixes and mix modes as (setting, preset field)
     pairs, so that copies either way name each pair once. */
 template <typename Config, typename Preset, typename Visit>
@@ -44,37 +28,32 @@ void forPolyrhythmSwitches (Config& config, Preset& preset, Visit visit)
 
 void ActionBridge::loadMetronomeGroupSounds (const MetronomePresetGroup& group)
 {
-    auto* metronome = AppState::getInstance()->metronome;
-    if (metronome == nullptr)
+    auto* state = AppState::getInstance();
+    auto* metronome = state->metronome;
+    if (metronome == nullptr || state->sampleSetManager == nullptr)
         return;
+    namespace Categories = KavoAudio::SampleSetCategories;
+    using KavoAudio::Metronome;
 
-    const auto loadChanged = [metronome] (const juce::String& name, int slot)
+    // A set of another kind (a voice named as a click) leaves its slot as it is; a
+    // set already loaded is not read again.
+    const auto sounds = MetronomeSoundSelection::forGroup (group, *state->sampleSetManager);
+    for (const auto& slotSet : sounds.slotSets)
     {
-        if (name.toStdString() != metronome->getSampleSetName (slot))
-            if (auto info = findSet (name, clickCategory))
-                metronome->loadSampleSet (*info, slot);
-    };
-    loadChanged (group.samplesetName, KavoAudio::Metronome::mainSlot);
-    loadChanged (group.polySamplesetName, KavoAudio::Metronome::polySlot);
+        // The pool has one slot fewer than a long list: its last slot takes the rest
+        // of the list in turn, and keeps the last of them.
+        const int slot = std::min (slotSet.slot, Metronome::numSampleSetSlots - 1);
+        if (slotSet.info.category == Categories::metronome && slotSet.info.name != metronome->getSampleSetName (slot))
+            metronome->loadSampleSet (slotSet.info, slot);
+    }
+    metronome->setRandomSampleSetSize (std::min (sounds.randomSetCount, Metronome::maxRandomSampleSets));
 
-    // The pool has one slot fewer than a long list: its last slot takes the rest of
-    // the list in turn, and keeps the last of them.
-    const int count = group.randomSamplesets.size();
-    for (int n = 0; n < count; ++n)
-        if (auto info = findSet (group.randomSamplesets[n], clickCategory))
-            metronome->loadSampleSet (*info, std::min (n + KavoAudio::Metronome::firstRandomSlot,
-                                                       KavoAudio::Metronome::numSampleSetSlots - 1));
-    metronome->setRandomSampleSetSize (std::min (count, KavoAudio::Metronome::maxRandomSampleSets));
-
-    // An empty counting voice name means the factory voice.
-    const auto countName =
-        group.countIn.sampleset_name.isEmpty() ? juce::String ("Female") : group.countIn.sampleset_name;
-    if (countName.toStdString() != metronome->getCountSampleSetName())
-        if (auto info = findSet (countName, countCategory))
-            metronome->loadCountSampleSet (*info);
-    if (group.countIn.word_sampleset_name.toStdString() != metronome->getWordSampleSetName())
-        if (auto info = findSet (group.countIn.word_sampleset_name, wordCategory))
-            metronome->loadWordSampleSet (*info);
+    if (const auto& count = sounds.countSet;
+        count && count->category == Categories::metronomeCount && count->name != metronome->getCountSampleSetName())
+        metronome->loadCountSampleSet (*count);
+    if (const auto& words = sounds.wordSet;
+        words && words->category == Categories::metronomeWords && words->name != metronome->getWordSampleSetName())
+        metronome->loadWordSampleSet (*words);
 }
 
 void ActionBridge::setCurrentMetronomeGroup (int index)
