@@ -112,8 +112,8 @@ void ActionBridge::setMetronomeEnabled (bool on, int forceSequence, int, bool)
         }
         else if (/* Hook (metronome items): assistantFromStart || */ assistant.usetempo)
         {
-            // Hook (metronome items): if (assistantFromStart) { configMetroFromSettings(); assistantFromStart = false;
-            // } Hook (metronome items): configureAutomatePresetSequenceItem (false, false, false);
+            // Hook (metronome items): with assistantFromStart, configMetroFromSettings() and clear it.
+            // Hook (metronome items): configureAutomatePresetSequenceItem (false, false, false);
             setMetronomeSequenceActive (false, false);
         }
     }
