@@ -177,10 +177,7 @@ void ActionBridge::setMetroMeterCode (int meterCode, bool reprogram, double beat
             const double newTempo =
                 MeterSubdivSetup::tempoKeepingEighth (c.tempo, c.met_note_base, oldScale, newNoteBase, newScale);
             if (newTempo != c.tempo)
-            {
-                // Hook: metronome control's setTempo (newTempo, 0.0) goes here once it exists.
-                juce::ignoreUnused (newTempo);
-            }
+                setTempo (newTempo, 0.0);
         }
 
         // The note value the next change converts from. A beats-only count keeps its
@@ -195,9 +192,7 @@ void ActionBridge::setMetroMeterCode (int meterCode, bool reprogram, double beat
         c.last_main_metro_subdiv_code = c.metro_subdiv_code;
     }
     if (reprogram)
-    {
-        // Hook: configMetroFromSettings() of the group and mode selection goes here once it exists.
-    }
+        configMetroFromSettings();
 }
 
 void ActionBridge::setMetroSubdivisionCode (int subdivCode, bool userChange, bool reprogram)
@@ -222,9 +217,7 @@ void ActionBridge::setMetroSubdivisionCode (int subdivCode, bool userChange, boo
         c.last_main_metro_subdiv_code = subdivCode;
 
     if (reprogram)
-    {
-        // Hook: configMetroFromSettings() of the group and mode selection goes here once it exists.
-    }
+        configMetroFromSettings();
 }
 
 void ActionBridge::setMetroMeterWithInfo (MetronomeMeterMapInfo* entry, bool keepMasks, bool)
@@ -237,5 +230,5 @@ void ActionBridge::setMetroMeterWithInfo (MetronomeMeterMapInfo* entry, bool kee
     c.met_note_base = entry->notebase;
     c.met_top_count = entry->topcount;
     c.met_use_beats_only = entry->beatsonly;
-    // Hook: configMetroFromSettings() of the group and mode selection goes here once it exists.
+    configMetroFromSettings();
 }

@@ -49,19 +49,19 @@ void ActionBridge::setMetronomeEnabled (bool on, int forceSequence, int, bool)
         metronome->resetPositionRequest.store (true);
         metronome->resetPhaseRequest.store (true);
 
-        // Hook (metronome set-up): configMetroCountFromSettings(); configMetroCountInFromSettings();
+        configMetroCountFromSettings();
+        configMetroCountInFromSettings();
 
         if (forceSequence != 0 || !config.metroAutoAdvance)
         {
             const bool assistantItem = assistant.usetempo || forceSequence != 0 || assistant.overrideDuration;
-            // Hook (metronome items): configureAutomatePresetSequenceItem (assistantItem, assistantItem, forceSequence
-            // != 0);
+            configureAutomatePresetSequenceItem (assistantItem, assistantItem, assistantItem && forceSequence != 0);
             setMetronomeSequenceActive (assistantItem, assistantItem);
         }
         else
         {
-            // Hook (metronome items): configureAutomatePresetSequenceItem (false, false, false);
-            // Hook (metronome items): setMetronomeSequenceIndex (metronome->startSequenceIndex.load());
+            configureAutomatePresetSequenceItem (false, false, false);
+            setMetronomeSequenceIndex (metronome->startSequenceIndex.load());
             if (auto* group = config.getCurrentMetronomeGroup())
                 setDroneForSequence (group->drone_enabled);
         }
@@ -107,13 +107,17 @@ void ActionBridge::setMetronomeEnabled (bool on, int forceSequence, int, bool)
             if (group != nullptr && group->rangeStart >= 0)
             {
                 loadMetronomePresetWithIndex (group->rangeStart);
-                // Hook (metronome items): setMetronomeSequenceIndex (group->rangeStart);
+                setMetronomeSequenceIndex (group->rangeStart);
             }
         }
-        else if (/* Hook (metronome items): assistantFromStart || */ assistant.usetempo)
+        else if (assistantFromStart || assistant.usetempo)
         {
-            // Hook (metronome items): with assistantFromStart, configMetroFromSettings() and clear it.
-            // Hook (metronome items): configureAutomatePresetSequenceItem (false, false, false);
+            if (assistantFromStart)
+            {
+                configMetroFromSettings();
+                assistantFromStart = false;
+            }
+            configureAutomatePresetSequenceItem (false, false, false);
             setMetronomeSequenceActive (false, false);
         }
     }
@@ -169,11 +173,11 @@ void ActionBridge::setTempo (double bpm, double)
     const bool crossed = (previous <= MVConfig::countInFastTempo) != (bpm <= MVConfig::countInFastTempo);
     if (crossed && metronome->enabled.load() && group != nullptr && group->metro_use_count)
     {
-        // Hook (metronome set-up): configMetroCountFromSettings();
+        configMetroCountFromSettings();
     }
     if (config.metroAutoAdvance)
     {
-        // Hook (metronome items): updateAllMetronomeSequenceItems();
+        updateAllMetronomeSequenceItems();
     }
 }
 
@@ -191,7 +195,7 @@ void ActionBridge::setMasterTempoScale (double scale, bool)
     {
         const int index = metronome->currentSequenceIndex.load();
         group->getPreset (index).tempo_adjust_ratio = scale;
-        // Hook (metronome items): updateMetronomeSequenceItems (index, 1);
+        updateMetronomeSequenceItems (index, 1);
         break;
     }
     case 1:
@@ -203,13 +207,13 @@ void ActionBridge::setMasterTempoScale (double scale, bool)
             group->rangeEnd < 0 ? group->getNumPresets() - 1 : std::min (group->rangeEnd, group->getNumPresets() - 1);
         for (int i = first; i <= last; ++i)
             group->presets[(size_t)i].tempo_adjust_ratio = scale;
-        // Hook (metronome items): updateMetronomeSequenceItems (first, last - first + 1);
+        updateMetronomeSequenceItems (first, last - first + 1);
         break;
     }
     default:
         for (auto& preset : group->presets)
             preset.tempo_adjust_ratio = scale;
-        // Hook (metronome items): updateAllMetronomeSequenceItems();
+        updateAllMetronomeSequenceItems();
         break;
     }
     metronome->sequenceTempoScale.store (scale);

@@ -1,6 +1,8 @@
 // Metronome preset groups and presets made current, the settings installed in the
 // metronome, and the switch between the advanced and the simple metronome.
 #include "controller/ActionBridge.h"
+#include "controller/MeterSubdivSetup.h"
+#include "controller/MetroItemBuilder.h"
 #include "controller/MetronomePresetTempo.h"
 #include "controller/MetronomeSoundSelection.h"
 #include "engine/DroneSequencer.h"
@@ -9,6 +11,7 @@
 #include "state/AppState.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -63,7 +66,8 @@ void ActionBridge::setCurrentMetronomeGroup (int index)
     const int previous = config.current_met_group;
     if (index >= 0 && index < (int)config.metronomeGroups.size())
         config.current_met_group = index;
-    // Hook (metronome set-up): configMetroCountInFromSettings(); configMetroCountFromSettings();
+    configMetroCountInFromSettings();
+    configMetroCountFromSettings();
 
     auto* group = config.getCurrentMetronomeGroup();
     if (group == nullptr)
@@ -83,10 +87,10 @@ void ActionBridge::setCurrentMetronomeGroup (int index)
         metronome->randomSoundInOrder.store (group->random_sound_in_order);
     }
 
-    // Hook (metronome items): updateAllMetronomeSequenceItems();
+    updateAllMetronomeSequenceItems();
     if (index != previous)
     {
-        // Hook (metronome items): setMetronomeSequenceIndex (0);
+        setMetronomeSequenceIndex (0);
     }
     state->metronomeBroadcaster.sendChangeMessage();
 }
@@ -101,10 +105,10 @@ void ActionBridge::loadMetronomePresetWithIndex (int index)
     const auto& preset = group->getPreset (index); // the default preset when out of range
     const auto& entry = preset.meterMap.front();
     const double scale =
-        entry.beatscale != 0.0 ? entry.beatscale : MetronomePresetTempo::defaultBeatScale (entry.notebase);
+        entry.beatscale != 0.0 ? entry.beatscale : MeterSubdivSetup::defaultBeatScaleForNoteBase (entry.notebase);
 
-    // Hook (metronome set-up): setMetroMeterCode (entry.meter, false, scale, entry.notebase, false);
-    // Hook (metronome set-up): setMetroSubdivisionCode (entry.subdiv, true, false);
+    setMetroMeterCode (entry.meter, false, scale, entry.notebase, false);
+    setMetroSubdivisionCode (entry.subdiv, true, false);
 
     config.currentBeatMask = preset.usemetbeats ? entry.beatmask64 : 0;
     config.currentAccentMask = preset.usemetbeats ? entry.accentmask64 : 0;
@@ -180,8 +184,7 @@ void ActionBridge::configMetroFromSettings()
     // The assistant preset in use follows the live meter unless it holds an
     // exercise's own meter map.
     auto& assistant = config.getActiveAutomatePreset();
-    const bool exerciseItem = false; // Hook (metronome items): exerciseItemActive
-    if (!exerciseItem)
+    if (!exerciseItemActive)
     {
         auto& a = assistant.meterMap.front();
         a.subdiv = entry.subdiv;
@@ -225,13 +228,38 @@ void ActionBridge::configMetroFromSettings()
     }
     live.recomputeTotalBarBeatCount();
 
-    // Hook (metronome items): KavoAudio::MetroState item; configMetroStateWithPreset (&item, &live);
-    // then the masks and scale taken back, the count-in unit scale, the assistant item
-    // while it plays, or installLiveMetroState (item); configMetroCountFromSettings();
-    // configMetroCountInFromSettings();
-    config.currentVoiceMask = config.currentBeatMask;
-    config.currentVoiceAccentMask = config.currentAccentMask;
+    KavoAudio::MetroState item;
+    configMetroStateWithPreset (&item, &live);
+    if (MetroItemBuilder::hasRelativeTempo (live))
+        MetroItemBuilder::startRelativeTempo (item, live, config.tempo);
+
+    // The working fields take back what the conversion derived; a beat scale equal to
+    // the meter family's own is kept as 0, "the default".
+    config.currentBeatMask = entry.beatmask64;
+    config.currentAccentMask = entry.accentmask64;
+    config.currentVoiceMask = entry.voicemask64;
+    config.currentVoiceAccentMask = entry.voiceaccentmask;
+    if (!item.meterItems.empty())
+    {
+        const auto& meter = item.meterItems.front();
+        config.metro_subdiv = meter.subdivisions;
+        const bool dotted =
+            MeterSubdivSetup::isEighthMeter (entry.meter) || MeterSubdivSetup::isTripletGridCode (entry.subdiv);
+        const double familyScale = dotted ? 3.0 : 1.0;
+        config.metro_beat_scale = std::abs (meter.beatScale - familyScale) < 0.00001 ? 0.0 : meter.beatScale;
+    }
     config.resetAccentsPending = false;
+    if (const auto* group = config.getCurrentMetronomeGroup())
+        MetroItemBuilder::applyCountInUnits (item, group->countIn, entry.meter);
+
+    auto* metronome = state->metronome;
+    if (metronome != nullptr && metronome->enabled.load() && !config.metroAutoAdvance &&
+        metronome->assistantItem.load())
+        configureAutomatePresetSequenceItem (true, false, assistantFromStart);
+    else
+        installLiveMetroState (item);
+    configMetroCountFromSettings();
+    configMetroCountInFromSettings();
 }
 
 void ActionBridge::installLiveMetroState (const KavoAudio::MetroState& item)
@@ -280,7 +308,7 @@ void ActionBridge::setMetronomeAutoAdvance (bool on)
     config.holdEditedPreset = false;
     if (on)
     {
-        // Hook (metronome items): updateAllMetronomeSequenceItems();
+        updateAllMetronomeSequenceItems();
     }
     setMetronomeSequenceActive (on, false);
     updateMetronomeViews();
@@ -311,7 +339,7 @@ void ActionBridge::switchToMetronomeModeBasic()
     setCurrentMetronomeGroup (-1);
     setMetronomeSequenceActive (false, false);
 
-    // Hook (metronome set-up): setMetroMeterCode (200, false, 0, 0, false);
+    setMetroMeterCode (200, false, 0, 0, false);
     config.currentAccentMask = 1;
     config.currentVoiceMask = 0;
     config.currentVoiceAccentMask = 0;
@@ -341,12 +369,13 @@ void ActionBridge::switchToMetronomeModeNormal()
     config.holdEditedPreset = config.savedAutoAdvance.holdEditedPreset;
     setCurrentMetronomeGroup (config.current_met_group);
     setMetronomeSequenceActive (config.metroAutoAdvance, config.holdEditedPreset);
-    // Hook (metronome items): setMetronomeSequenceIndex (group->currentPresetIndex);
+    if (const auto* group = config.getCurrentMetronomeGroup())
+        setMetronomeSequenceIndex (group->currentPresetIndex);
 
     if (!config.basic_keeps_state && config.metroAutoAdvance)
         config.last_main_metro_subdiv_code = config.metro_subdiv_code;
     config.metro_subdiv_code = config.last_main_metro_subdiv_code;
-    // Hook (metronome set-up): setMetroMeterCode (config.last_main_metro_meter_code, true, 0, 0, false);
+    setMetroMeterCode (config.last_main_metro_meter_code, true, 0, 0, false);
 
     refreshMainWindowLayout();
     updateMetronomeViews();
@@ -366,7 +395,7 @@ void ActionBridge::setDroneSequencerFromCurrent()
     auto* state = AppState::getInstance();
     if (state->metronome != nullptr && state->metronome->sequenceMode.load())
     {
-        // Hook (metronome items): updateMetronomeSequenceItems (state->metronome->currentSequenceIndex.load(), 1);
+        updateMetronomeSequenceItems (state->metronome->currentSequenceIndex.load(), 1);
         return;
     }
     if (state->droneSequencer != nullptr)

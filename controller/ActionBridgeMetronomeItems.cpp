@@ -107,9 +107,11 @@ void ActionBridge::configureAutomatePresetSequenceItem (bool active, bool progra
             m->setSequenceLength (presets);
             m->rangeStart = group.rangeStart;
             m->rangeEnd = group.rangeEnd;
-            // Hook: the group and mode selection's setCurrentMetronomeGroup (c.use_basic_met ? -1 :
-            // c.current_met_group), then loadMetronomePresetWithIndex (group.currentPresetIndex) with auto-advance,
-            // else configMetroFromSettings(), go here once they exist.
+            setCurrentMetronomeGroup (c.use_basic_met ? -1 : c.current_met_group);
+            if (c.metroAutoAdvance)
+                loadMetronomePresetWithIndex (group.currentPresetIndex);
+            else
+                configMetroFromSettings();
         }
         return;
     }

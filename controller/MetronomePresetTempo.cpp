@@ -1,5 +1,7 @@
 #include "controller/MetronomePresetTempo.h"
 
+#include "controller/MeterSubdivSetup.h"
+
 #include <algorithm>
 
 namespace
@@ -7,7 +9,7 @@ namespace
 double firstBeatScale (const MetronomePreset& preset)
 {
     const auto& entry = preset.meterMap.front();
-    return entry.beatscale != 0.0 ? entry.beatscale : MetronomePresetTempo::defaultBeatScale (entry.notebase);
+    return entry.beatscale != 0.0 ? entry.beatscale : MeterSubdivSetup::defaultBeatScaleForNoteBase (entry.notebase);
 }
 
 bool hasNoTempo (const MetronomePreset& preset)
@@ -15,11 +17,6 @@ bool hasNoTempo (const MetronomePreset& preset)
     return !preset.usetempo || preset.tempoMap.front().tempo == 0.0;
 }
 } // namespace
-
-double MetronomePresetTempo::defaultBeatScale (int noteBase) noexcept
-{
-    return noteBase == 16 ? 2.0 : (noteBase == 8 ? 3.0 : 1.0);
-}
 
 std::optional<double> MetronomePresetTempo::ownTempo (const MetronomePreset& preset)
 {
@@ -49,7 +46,7 @@ double MetronomePresetTempo::carriedTempo (const MetronomePresetGroup& group, in
         return tempo;
 
     double t = tempo;
-    double scale = beatScale != 0.0 ? beatScale : defaultBeatScale (noteBase);
+    double scale = beatScale != 0.0 ? beatScale : MeterSubdivSetup::defaultBeatScaleForNoteBase (noteBase);
     int base = noteBase;
     for (int j = 0; j <= index; ++j)
     {
@@ -58,10 +55,7 @@ double MetronomePresetTempo::carriedTempo (const MetronomePresetGroup& group, in
         const int presetBase = preset.meterMap.front().notebase;
 
         if (group.eighth_equals_eighth && hasNoTempo (preset))
-        {
-            const double baseRatio = presetBase != 0 && base != 0 ? (double)presetBase / base : 1.0;
-            t = t * scale * baseRatio / presetScale;
-        }
+            t = MeterSubdivSetup::tempoKeepingEighth (t, base, scale, presetBase, presetScale);
         else if (preset.usetempo)
         {
             const auto& first = preset.tempoMap.front();

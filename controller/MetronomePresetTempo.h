@@ -14,10 +14,6 @@
 class MetronomePresetTempo
 {
 public:
-    /** Metronome beats per tempo beat when a meter gives none (0): a dotted quarter
-        for eighth meters, a quarter for sixteenths, else the beat itself. */
-    static double defaultBeatScale (int noteBase) noexcept;
-
     /** The preset's own starting tempo (BPM): its first tempo entry when it is an
         absolute tempo that is positive, taken directly (no transition) or from the
         start of a ramp (transitions 1 and 2, with a positive start). None otherwise. */

@@ -215,14 +215,16 @@ TEST_F (MetronomeControl, TheCountInPanelFollowsTheCountIn)
     prepareSources();
     auto& panel = services->countInOverlay;
     panel.width = 100;
+    config().showVisualCountIn = true;
+    config().metroAutoAdvance = false;
+    bridge->setMetronomeEnabled (true);
+    // A count-in of four beats whose third is a word, set after the start has
+    // programmed the group's own.
     metronome().countInEnabled = true;
     metronome().countInKind = 1; // beats
     metronome().countInBeats = 4;
     metronome().setCountInDescriptorList ({ 1, 2, 500, 104 });
     metronome().setRawCountInDescriptorList ({ 1, 2, 500, 104 });
-    config().showVisualCountIn = true;
-    config().metroAutoAdvance = false;
-    bridge->setMetronomeEnabled (true);
 
     juce::StringArray shown;
     float breatheHeight = 0.0f;

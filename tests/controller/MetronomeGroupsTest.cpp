@@ -6,6 +6,8 @@
 #include "engine/SampleSetManager.h"
 #include "support/FactorySounds.h"
 
+#include <set>
+
 using namespace mvtest;
 
 namespace
@@ -81,6 +83,7 @@ TEST_F (MetronomeGroups, APresetLoadsItsMeterAndBeyondTheListTheDefaultPreset)
     bridge->loadMetronomePresetWithIndex (0);
     EXPECT_EQ (config().met_top_count, 7);
     EXPECT_EQ (config().currentAccentMask, 0b101u);
+    EXPECT_EQ (metronome().getLiveMeter().accentBeats, (std::set<int>{ 0, 2 })); // the engine plays it
     EXPECT_TRUE (config().currentUseVoice);
     EXPECT_TRUE (config().polybeat_enabled);
 
