@@ -1,7 +1,6 @@
 // Metronome control: start and stop, sequence mode, tempo and master tempo scale,
 // tap tempo, the polyrhythm mixes and following the drone sequencer's key.
 #include "controller/ActionBridge.h"
-#include "engine/AudioTuner.h"
 #include "engine/DroneSequencer.h"
 #include "engine/HostTime.h"
 #include "engine/Metronome.h"
@@ -318,14 +317,9 @@ void ActionBridge::updateKeyFromDroneSequencer()
     config.use_custom_temperament = custom;
     config.key_note_sharp = sharp;
     config.key_note_minor = minor;
-    for (auto* detector : { state->audioTuner, state->trackingAudioTuner })
-        if (detector != nullptr)
-        {
-            detector->temperamentKey = (float)key;
-            detector->useCustomTemperament = custom;
-        }
+    sendKeyToDetectors();
     updatedReferenceFreq();
-    // Hook (tone-generator voices): retriggerActiveNotes (0.0f);
+    retriggerActiveNotes (0.0f);
     state->tuningBroadcaster.sendChangeMessage();
 }
 

@@ -214,10 +214,8 @@ const KavoAudio::ScaleInfo& ActionBridge::getCurrentScale() const
 bool ActionBridge::isExerciseRunning() const
 {
     const auto& state = *AppState::getInstance();
-    // Hook (metronome control, not built yet): isMetronomeEnabled(), which also counts
-    // a start the utility source has not taken yet, in place of the engine's flag.
-    return state.droneSequencer != nullptr && state.droneSequencer->sequenceActive.load() &&
-           state.metronome != nullptr && state.metronome->enabled.load();
+    // isMetronomeEnabled() also counts a start the utility source has not taken yet.
+    return state.droneSequencer != nullptr && state.droneSequencer->sequenceActive.load() && isMetronomeEnabled();
 }
 
 void ActionBridge::manualAECSetActive (bool on)

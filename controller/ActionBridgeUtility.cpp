@@ -148,7 +148,7 @@ void ActionBridgeUtilityCallback::stepDrones (int numSamples) noexcept
     }
 
     // The voice functions place their notes within this block.
-    // Hook (tone-generator voices): controller.beginDroneVoiceBlock (numSamples, rate) once it exists.
+    controller.beginDroneVoiceBlock (numSamples, rate);
     if (droneSequencer->processBlock (clock, voiceInterface, timeline))
         restartPending = false;
 
@@ -178,7 +178,7 @@ void ActionBridge::createUtilitySource()
     utilityCallback = std::make_unique<ActionBridgeUtilityCallback> (*this, state->metronome, state->droneSequencer);
     const float level = state->config.bt_silence_mitigation;
     utilityCallback->noiseGain.store (std::isfinite (level) ? std::max (0.0f, level) : 0.0f);
-    // Hook (tone-generator voices): utilityCallback->voiceInterface = makeDroneVoiceInterface() once it exists.
+    utilityCallback->voiceInterface = makeDroneVoiceInterface();
     configureBluetooth();
     utilityPlayer.setSource (utilityCallback.get());
 }
