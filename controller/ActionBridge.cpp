@@ -1,6 +1,8 @@
 // Construction, start-up and shut-down of the controller.
 #include "controller/ActionBridge.h"
 
+#include "controller/RemoteControlBridgeActions.h"
+#include "controller/RemoteControlManager.h"
 #include "engine/AudioRecorder.h"
 #include "engine/AudioTuner.h"
 #include "engine/DroneSequencer.h"
@@ -120,8 +122,15 @@ void ActionBridge::initState()
 
     state.tuningBroadcaster.addChangeListener (this);
 
-    // The remote-control manager (which loads "RemoteControlConfig.xml") is
-    // created here and stored in AppState.
+    // Reads "RemoteControlConfig.xml"; learnt MIDI triggers reach it from the input
+    // queue, and nothing once shut-down has deleted it.
+    state.remoteControlManager = new RemoteControlManager (std::make_unique<RemoteControlBridgeActions> (*this));
+    remoteControlMidiInput = [] (int kind, int channel, int value, int number)
+    {
+        if (auto* appState = AppState::getInstanceWithoutCreating();
+            appState != nullptr && appState->remoteControlManager != nullptr)
+            appState->remoteControlManager->inputMidi ((MidiInputType)kind, channel, value, number);
+    };
 
     // Reads "MidiSettings.xml", makes the virtual ports when they are allowed and
     // starts the device refresh; the devices open at the first refresh.
@@ -213,7 +222,7 @@ void ActionBridge::deleteManagersAndEngines (AppState& state)
     deleteAndClear (state.tuningManager);
     deleteAndClear (state.scaleManager);
     deleteAndClear (state.statsManager);
-    //   remote-control manager
+    deleteAndClear (state.remoteControlManager);
     deleteAndClear (state.midiSettingsManager);
     deleteAndClear (state.currentPatch);
     deleteAndClear (state.currentSampleSetInfo);

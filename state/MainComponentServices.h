@@ -72,4 +72,8 @@ public:
 
     /** The count-in panel; null while the window has none. */
     virtual CountInOverlay* getCountInOverlay() { return nullptr; }
+
+    /** Shows or hides the sound page's exercise panel; nothing while the sound page
+        does not exist. */
+    virtual void showAutoExerciseView (bool show) = 0;
 };

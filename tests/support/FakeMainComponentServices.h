@@ -46,6 +46,7 @@ public:
         if (onSaveWindowsState)
             onSaveWindowsState (layout);
     }
+    void showAutoExerciseView (bool show) override { exerciseViewRequests.push_back (show); }
 
     struct OpenedFileDialog
     {
@@ -83,6 +84,7 @@ public:
     std::function<void (MVWindowLayout&)> onSaveWindowsState;
     FakeCountInOverlay countInOverlay;
     bool countInOverlayPresent = true;
+    std::vector<bool> exerciseViewRequests; // the flag of each showAutoExerciseView call
 
     JUCE_DECLARE_NON_COPYABLE (FakeMainComponentServices)
 };
