@@ -116,6 +116,21 @@ TEST_F (RemoteControlTest, EachCommandReachesTheController)
     }
 }
 
+TEST_F (RemoteControlTest, TempoStepsTellTheMetronomePages)
+{
+    struct Counter : juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++calls; }
+        int calls = 0;
+    } pages;
+    auto& m = makeManager();
+    state().metronomeBroadcaster.addChangeListener (&pages);
+    m.triggerCommand (tempoMinus1Command);
+    state().metronomeBroadcaster.dispatchPendingMessages();
+    state().metronomeBroadcaster.removeChangeListener (&pages);
+    EXPECT_EQ (pages.calls, 1);
+}
+
 TEST_F (RemoteControlTest, NothingRunsBeforeTheEngineExistsOrForAnIdOutOfRange)
 {
     auto& m = makeManager();
