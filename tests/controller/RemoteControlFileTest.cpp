@@ -78,7 +78,7 @@ TEST_F (RemoteControlTest, BindingsSurviveASaveAndARead)
         ASSERT_EQ (binding->getTagName(), "Binding");
         EXPECT_EQ (attributeNames (*binding), (Names{ "cmdId", "label", "InputType" }));
         const int cmdId = binding->getIntAttribute ("cmdId");
-        EXPECT_EQ (binding->getStringAttribute ("label"), m.getLabelForID ((RemoteControlCommand)cmdId))
+        EXPECT_EQ (binding->getStringAttribute ("label"), manager->getLabelForID ((RemoteControlCommand)cmdId))
             << "the label is the command's current name, whatever the file held";
 
         const auto* child = binding->getFirstChildElement();
