@@ -47,9 +47,9 @@ void RemoteControlBridgeActions::loadMetronomePresetWithIndex (int)
     // hook: ActionBridge::loadMetronomePresetWithIndex, issue 18
 }
 
-void RemoteControlBridgeActions::setMetronomeSequenceIndex (int)
+void RemoteControlBridgeActions::setMetronomeSequenceIndex (int index)
 {
-    // hook: ActionBridge::setMetronomeSequenceIndex, issue 17
+    bridge.setMetronomeSequenceIndex (index);
 }
 
 bool RemoteControlBridgeActions::isRecording() const
