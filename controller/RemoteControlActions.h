@@ -43,6 +43,8 @@ public:
     virtual void manualAECSetActive (bool on) = 0;
     virtual void doManualAecTransposeWithDirection (int direction) = 0;
     virtual void commitDroneSequencerSettings() = 0;
+    /** Both pitch detectors get the temperament switch and the key of the settings. */
+    virtual void sendKeyToDetectors() = 0;
     virtual void updatedReferenceFreq() = 0;
     virtual void setUseCustomTemperament (bool on) = 0;
 };

@@ -90,32 +90,32 @@ void RemoteControlBridgeActions::pausePlayback()
 
 bool RemoteControlBridgeActions::isSustained() const
 {
-    return false; // hook: ActionBridge::isSustained, issue 19
+    return bridge.isSustained();
 }
 
-void RemoteControlBridgeActions::setSustained (bool)
+void RemoteControlBridgeActions::setSustained (bool on)
 {
-    // hook: ActionBridge::setSustained, issue 19
+    bridge.setSustained (on);
 }
 
-void RemoteControlBridgeActions::retriggerActiveNotes (float)
+void RemoteControlBridgeActions::retriggerActiveNotes (float semitones)
 {
-    // hook: ActionBridge::retriggerActiveNotes, issue 19
+    bridge.retriggerActiveNotes (semitones);
 }
 
 bool RemoteControlBridgeActions::hasManualExerciseNotes() const
 {
-    return false; // hook: !ActionBridge::playedNotes.empty(), issue 19
+    return !bridge.playedNotes.empty();
 }
 
-void RemoteControlBridgeActions::manualAECSetActive (bool)
+void RemoteControlBridgeActions::manualAECSetActive (bool on)
 {
-    // hook: ActionBridge::manualAECSetActive, issue 19
+    bridge.manualAECSetActive (on);
 }
 
-void RemoteControlBridgeActions::doManualAecTransposeWithDirection (int)
+void RemoteControlBridgeActions::doManualAecTransposeWithDirection (int direction)
 {
-    // hook: ActionBridge::doManualAecTransposeWithDirection, issue 19
+    bridge.doManualAecTransposeWithDirection (direction);
 }
 
 void RemoteControlBridgeActions::commitDroneSequencerSettings()
@@ -123,12 +123,17 @@ void RemoteControlBridgeActions::commitDroneSequencerSettings()
     bridge.commitDroneSequencerSettings();
 }
 
+void RemoteControlBridgeActions::sendKeyToDetectors()
+{
+    bridge.sendKeyToDetectors();
+}
+
 void RemoteControlBridgeActions::updatedReferenceFreq()
 {
     bridge.updatedReferenceFreq();
 }
 
-void RemoteControlBridgeActions::setUseCustomTemperament (bool)
+void RemoteControlBridgeActions::setUseCustomTemperament (bool on)
 {
-    // hook: ActionBridge::setUseCustomTemperament, issue 19
+    bridge.setUseCustomTemperament (on);
 }

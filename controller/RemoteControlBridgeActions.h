@@ -40,6 +40,7 @@ public:
     void manualAECSetActive (bool on) override;
     void doManualAecTransposeWithDirection (int direction) override;
     void commitDroneSequencerSettings() override;
+    void sendKeyToDetectors() override;
     void updatedReferenceFreq() override;
     void setUseCustomTemperament (bool on) override;
 

@@ -1,6 +1,5 @@
 // What each remote-control command does, through the controller's operations.
 #include "controller/RemoteControlManager.h"
-#include "engine/AudioTuner.h"
 #include "engine/DroneSequencer.h"
 #include "engine/Metronome.h"
 #include "state/AppState.h"
@@ -203,13 +202,7 @@ void RemoteControlManager::shiftKey (int step, RemoteControlActions& controller)
         key += 12.0f;
     config.key_note = key;
 
-    for (auto* detector : { state.audioTuner, state.trackingAudioTuner })
-        if (detector != nullptr)
-        {
-            detector->useCustomTemperament = config.use_custom_temperament;
-            detector->temperamentKey = key;
-        }
-
+    controller.sendKeyToDetectors();
     controller.updatedReferenceFreq();
     controller.retriggerActiveNotes ((float)step);
 }

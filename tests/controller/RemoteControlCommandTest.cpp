@@ -91,7 +91,10 @@ TEST_F (RemoteControlTest, EachCommandReachesTheController)
         { "manual transpose with generated exercises", manualTransposeUpCommand, generated, {} },
         { "octave up", shiftOctaveUpCommand, asIs, { "retriggerActiveNotes 12" } },
         { "octave down", shiftOctaveDownCommand, asIs, { "retriggerActiveNotes -12" } },
-        { "semitone up", shiftSemitoneUpCommand, asIs, { "updatedReferenceFreq", "retriggerActiveNotes 1" } },
+        { "semitone up",
+          shiftSemitoneUpCommand,
+          asIs,
+          { "sendKeyToDetectors", "updatedReferenceFreq", "retriggerActiveNotes 1" } },
         { "temperament toggle on", temperamentToggleCommand, asIs, { "setUseCustomTemperament 1" } },
         { "temperament toggle off",
           temperamentToggleCommand,
@@ -242,12 +245,10 @@ TEST_F (RemoteControlTest, GroupStepsStayInsideTheGroupList)
     EXPECT_EQ (log, (Log{ "setCurrentMetronomeGroup 1", "setCurrentMetronomeGroup 1" }));
 }
 
-TEST_F (RemoteControlTest, KeyAndOctaveShiftsWrapTheKeyAndTellBothDetectors)
+TEST_F (RemoteControlTest, KeyShiftsWrapAndOctaveShiftsHaveNoLimit)
 {
     auto& m = makeManager();
     auto& config = state().config;
-    state().trackingAudioTuner = new KavoAudio::AudioTuner (KavoAudio::AudioTuner::AnalysisThread::caller);
-    config.use_custom_temperament = true;
 
     struct Step
     {
@@ -264,11 +265,6 @@ TEST_F (RemoteControlTest, KeyAndOctaveShiftsWrapTheKeyAndTellBothDetectors)
         config.key_note = step.keyBefore;
         m.triggerCommand (step.id);
         EXPECT_FLOAT_EQ (config.key_note, step.keyAfter);
-        for (auto* detector : { state().audioTuner, state().trackingAudioTuner })
-        {
-            EXPECT_FLOAT_EQ (detector->temperamentKey, step.keyAfter);
-            EXPECT_TRUE (detector->useCustomTemperament);
-        }
     }
 
     config.tone_octave = 8;
@@ -277,9 +273,6 @@ TEST_F (RemoteControlTest, KeyAndOctaveShiftsWrapTheKeyAndTellBothDetectors)
     m.triggerCommand (shiftOctaveDownCommand);
     m.triggerCommand (shiftOctaveDownCommand);
     EXPECT_EQ (config.tone_octave, 7);
-
-    delete state().trackingAudioTuner;
-    state().trackingAudioTuner = nullptr;
 }
 
 TEST_F (RemoteControlTest, AGeneratedExerciseSwitchesTheDroneOnAndOff)

@@ -65,6 +65,7 @@ struct FakeRemoteActions : RemoteControlActions
         call ("doManualAecTransposeWithDirection", direction);
     }
     void commitDroneSequencerSettings() override { call ("commitDroneSequencerSettings"); }
+    void sendKeyToDetectors() override { call ("sendKeyToDetectors"); }
     void updatedReferenceFreq() override { call ("updatedReferenceFreq"); }
     void setUseCustomTemperament (bool on) override { call ("setUseCustomTemperament", on); }
 
