@@ -9,42 +9,42 @@
 
 bool RemoteControlBridgeActions::isMetronomeEnabled() const
 {
-    return false; // hook: ActionBridge::isMetronomeEnabled, issue 18
+    return bridge.isMetronomeEnabled();
 }
 
-void RemoteControlBridgeActions::setMetronomeEnabled (bool, int)
+void RemoteControlBridgeActions::setMetronomeEnabled (bool on, int forceSequence)
 {
-    // hook: ActionBridge::setMetronomeEnabled, issue 18
+    bridge.setMetronomeEnabled (on, forceSequence);
 }
 
 void RemoteControlBridgeActions::tapTempoAction()
 {
-    // hook: ActionBridge::tapTempoAction, issue 18
+    bridge.tapTempoAction();
 }
 
-void RemoteControlBridgeActions::setMetronomeAutoAdvance (bool)
+void RemoteControlBridgeActions::setMetronomeAutoAdvance (bool on)
 {
-    // hook: ActionBridge::setMetronomeAutoAdvance, issue 18
+    bridge.setMetronomeAutoAdvance (on);
 }
 
-void RemoteControlBridgeActions::setTempo (double)
+void RemoteControlBridgeActions::setTempo (double bpm)
 {
-    // hook: ActionBridge::setTempo, issue 18
+    bridge.setTempo (bpm);
 }
 
 void RemoteControlBridgeActions::updateMetronomeViews()
 {
-    // hook: ActionBridge::updateMetronomeViews, issue 18
+    bridge.updateMetronomeViews();
 }
 
-void RemoteControlBridgeActions::setCurrentMetronomeGroup (int)
+void RemoteControlBridgeActions::setCurrentMetronomeGroup (int index)
 {
-    // hook: ActionBridge::setCurrentMetronomeGroup, issue 18
+    bridge.setCurrentMetronomeGroup (index);
 }
 
-void RemoteControlBridgeActions::loadMetronomePresetWithIndex (int)
+void RemoteControlBridgeActions::loadMetronomePresetWithIndex (int index)
 {
-    // hook: ActionBridge::loadMetronomePresetWithIndex, issue 18
+    bridge.loadMetronomePresetWithIndex (index);
 }
 
 void RemoteControlBridgeActions::setMetronomeSequenceIndex (int index)
