@@ -15,6 +15,7 @@
 #include <atomic>
 #include <functional>
 #include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 #include <memory>
 #include <vector>
@@ -980,20 +981,199 @@ public:
     //==============================================================================
     // Playback file and loop sidecar (controller/ActionBridgePlayback.cpp)
 
-    /** Writes the loop sidecar of the current playback file. */
+    /** Makes path the playback file: stores the loop sidecar of the previous file,
+        stops and closes the transport, reads the new file's sidecar and opens the file
+        with its loop; the tempo and pitch values start at 0 again. False, doing
+        nothing, when there is no transport yet or path is already the playback file
+        and force is false. */
+    bool loadPlaybackFile (const juce::String& path, bool force);
+
+    /** Writes the loop sidecar of the current playback file (nothing when none). A
+        failed write keeps the previous sidecar. */
     void storeFileMetadata();
+
+    /** Stores the sidecar, forgets the playback file, stops and closes the transport
+        and ends playback analysis. */
+    void clearCurrentPlaybackFile();
+
+    /** Starts the transport's player; with `analyze_playback` the pitch analysis
+        follows the playback instead of the input. Nothing without a transport. */
+    void startPlayback();
+
+    /** Stops the transport and ends playback analysis. */
+    void pausePlayback();
+
+    /** On: the transport's player leaves the device and becomes the analysis chain's
+        source override, so the detectors analyse the file; off: back on the device.
+        Nothing changes while the analysis chain does not exist. */
+    void setAnalyzeFilePlayback (bool on);
+
+    /** Transposition of the playback: semitones (-12..12) and cents (-100..100). The
+        player's pitch shift is their sum in whole cents. Nothing without a transport. */
+    void setHalfStepsScale (double halfSteps);
+    void setFineTuneScale (double cents);
+
+    /** The transport reported a change: once the file is ready an unknown loop takes
+        the transport's own and an interrupted playback resumes; at the end of the file
+        playback analysis ends. */
+    void playbackTransportChanged();
+
+    /** The change callback's part for the transport and the recorder; false for any
+        other source. */
+    bool handlePlaybackChange (juce::ChangeBroadcaster* source);
+
+    /** The dispatcher's playback-file step: loads the pending file with force. */
+    void servePlaybackFileRequest();
+
+    juce::String currentPlaybackFile; // full path; empty when none is loaded
+    double playbackLoopStart = 0.0;   // seconds; the playback views write it while a loop is dragged
+    double playbackLoopLength = 0.0;  // seconds; 0: not known yet
+    bool resumeAfterLoad = false;     // the transport played when the current file was loaded
+    bool analyzingPlayback = false;   // the transport's player feeds the analysis chain
+
+    /** Guards pendingPlaybackFile, which trimming jobs write from pool threads. */
+    juce::CriticalSection pendingPlaybackFileLock;
 
     //==============================================================================
     // Recording and trimming (controller/ActionBridgeRecording.cpp)
 
+    /** Records the microphone into a new WAV file "Session_<date>_<time>.wav" in the
+        current recordings folder (AppState::browseFolderUrl). A playing file is
+        paused and a running recording ended first. */
+    void startRecording();
+
+    /** The same for the program's own sound (tone generator, drones, metronome):
+        the output chain leaves the device and the recorder renders it in its place;
+        the file is named "ToneSession_<date>_<time>.wav". */
+    void startRecordingTone();
+
+    /** Ends either kind: the output chain goes back on the device, the user is told
+        where the file went, the file becomes the playback file and the recording goes
+        to the statistics. Only a recording that wrote a file is announced and loaded. */
+    void stopRecording();
+
+    bool isRecording() const;
+    bool isRecordingTone() const;
+
+    /** The recorder reported a change: a recording that ended by itself (its file
+        could not be written, or the device rate changed) is stopped as by the user. */
+    void recorderChanged();
+
+    /** Both kinds of startRecording: 0 microphone, 1 the program's own sound. */
+    void startRecordingOf (int kind);
+
+    /** Moves the output chain from the device into the recorder, which then renders
+        it in its place (true), or back onto the device (false). */
+    void renderOutputChainInRecorder (bool inRecorder);
+
+    /** Copies the range [start, start + length) seconds of an audio file into a
+        one-channel 16-bit WAV file beside it named "<name>-trim<extension>" (the first
+        free variant), and with replace moves it over the source and deletes the
+        source's loop sidecar. A negative length keeps the rest of the file. The source
+        is replaced only once the whole copy is written; a copy that fails is removed.
+        On success the result becomes the pending playback file and
+        playbackFileRequest is raised. Runs on the controller's thread pool. */
+    class TrimFileJob : public juce::ThreadPoolJob
+    {
+    public:
+        /** Message thread: takes the application's audio formats from AppState. */
+        TrimFileJob (ActionBridge& owner, const juce::String& sourcePath, double startSeconds, double lengthSeconds,
+                     bool replaceSource);
+        JobStatus runJob() override;
+
+        /** The file written (the source path after a replace); empty until the job
+            has succeeded. */
+        juce::File getResult() const { return result; }
+
+    private:
+        bool writeTrimmedCopy (const juce::File& target);
+
+        ActionBridge* owner;               // not owned; outlives the pool
+        juce::AudioFormatManager* formats; // the application's, deleted after the pool stops
+        juce::File source;
+        double start, length; // seconds
+        bool replace;
+        juce::File result;
+    };
+
+    juce::String recordingFile;      // full path of the current or last recording; empty: none written
+    double recordingHostStart = 0.0; // host seconds at the start
+    double recordingWallStart = 0.0; // seconds since 1970 at the start; 0: no recording to report
+    int recordingKind = 0;           // 0 microphone, 1 the program's own sound
+
     //==============================================================================
     // Practice-statistics feeding and timed events (controller/ActionBridgeStatistics.cpp)
 
-    /** Starts a new practice session. */
+    /** Starts a new practice session and creates its statistics row at once. */
     void initSessionStartTime();
+
+    /** Records the session so far (one row per session, updated by each push);
+        returns the wall time of the record, or the session start when no session
+        runs. */
+    double pushSessionStats();
+
+    /** Adds the time since the page clock to the current page's total. */
+    void updatePageSessionDurations();
+
+    /** Starts a practice timer, discarding a running one unrecorded. A positive
+        limit (seconds) ends it by timer 5 once reached; 0 or less runs open-ended. */
+    void startTimedEvent (double limitSeconds);
+
+    /** Stores the running timed event and ends it; with a limit the practice stops
+        too (metronome, notes, exercise). Returns the stored row id, -1 when it could
+        not be stored, 0 when no event ran. */
+    juce::int64 finishTimedEvent();
+
+    /** Timer 5: ends the timed event once its limit is reached. */
+    void timedEventTimerTick();
+
+    /** Shows a goal-met message once, at the first check after today's practice
+        crossed the daily goal. Called once a second by the pages' label timers. */
+    void checkUsageGoals();
+
+    /** Metronome seconds in this session: the stored runs plus the running one. */
+    double getCurrentSessionMetDuration() const;
+
+    /** The shell's quit or suspend. stopping false: the audio keeps running in the
+        background. true: the session (and the recently played notes) go to the
+        statistics. */
+    void goingToBackground (bool stopping);
+
+    /** Seconds as "1:02:05" / "01:05" (clock style) or "1h2m5s" / "1m5s" / "5s";
+        below 3 seconds with tenths "00:2.5" / "2.5s". */
+    static juce::String durationToString (double seconds, bool clockStyle, bool tenths);
+
+    /** The translated name of an onboarding show mode; empty for an unknown one. */
+    static juce::String getOnboardModeToString (int mode);
+
+    /** The clocks of the playback, recording and statistics sections: host seconds
+        (KavoAudio::get_current_host_time_secs) and wall seconds since 1970. Null:
+        the real clocks; tests put fakes here. */
+    std::function<double()> hostClock, wallClock;
+    double hostNow() const;
+    double wallNow() const;
+
+    static constexpr int numPracticePages = 4; // tuner, sound, analysis, metronome (`last_used_page` 0..3)
+
+    // Practice session; times in seconds, wall = since 1970, host = host clock.
+    double sessionStartTime = 0.0;      // wall; 0: no session
+    double sessionResumeHostTime = 0.0; // host time at the session start
+    double lastSessionPushTime = 0.0;   // wall time of the last session record
+    double pageClock = 0.0;             // host time up to which page time is counted; 0: not counting
+    std::array<double, numPracticePages> pageDurations{};
+    int currentStreakDays = 1;
+    double todayPracticeSeconds = 0.0; // recorded today before this session
+    double sessionStartMark = 0.0;     // the session start, kept for the goal check
+    double goalCheckPracticed = 0.0;   // practice seconds at the previous goal check
 
     /** The translated texts of the daily-goal message, one picked at random. */
     juce::StringArray goalMetMessages;
+
+    // The running timed event; 0: none.
+    double timedEventStartTime = 0.0;     // wall
+    double timedEventStartHostTime = 0.0; // host
+    double timedEventTargetSeconds = 0.0; // 0 or less: open-ended
+    juce::int64 lastTimedEventId = 0;     // row id of the last stored event; below 1: none
 
     /** The application was suspended while its audio kept running. */
     bool keptRunningInBackground = false;

@@ -49,6 +49,9 @@ public:
         thread with the chosen file's URL, or an empty URL when the user cancelled. */
     virtual void launchFileDialog (const FileDialog& dialog, std::function<void (const juce::URL& chosen)> chosen) = 0;
 
+    /** True while the streaks onboarding card covers the main window. */
+    virtual bool isOnboardViewShowing() const = 0;
+
     /** Stores the detached windows, the open analysis and custom layout windows, the
         Custom tab's pane tree and the current tab in layout. */
     virtual void saveWindowsState (MVWindowLayout& layout) = 0;

@@ -40,6 +40,7 @@ public:
     {
         fileDialogs.push_back ({ dialog, std::move (chosen) });
     }
+    bool isOnboardViewShowing() const override { return onboardViewShowing; }
     void saveWindowsState (MVWindowLayout& layout) override
     {
         ++windowStateSaves;
@@ -80,6 +81,7 @@ public:
     int tabImageUpdates = 0;
     bool spinnerActive = false;
     juce::Rectangle<int> mainWindowBounds{ 100, 100, 400, 600 };
+    bool onboardViewShowing = false;
     int windowStateSaves = 0;
     std::function<void (MVWindowLayout&)> onSaveWindowsState;
     FakeCountInOverlay countInOverlay;
