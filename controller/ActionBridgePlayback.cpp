@@ -20,17 +20,28 @@ juce::File localFile (const juce::String& path)
     return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 }
 
-/** Gives the player the transport's transposition, in whole cents (the player
-    shifts by integers), when it changed. */
-void applyPitchShift (MvxTransportSource& transport)
+/** Stores one of the two transposition values (half steps or fine tune) for the
+    panel and, when it changed, in the transport, whose player then shifts by their
+    sum in whole cents (the player shifts by integers). Nothing without a transport. */
+void setTransposition (double AppState::*panelValue, double MvxTransportSource::*transportValue, double value)
 {
-    auto* player = transport.getPlayer();
+    auto& state = *AppState::getInstance();
+    auto* transport = state.transportSource;
+    if (transport == nullptr)
+        return;
+
+    state.*panelValue = value;
+    if (value == transport->*transportValue)
+        return;
+    transport->*transportValue = value;
+
+    auto* player = transport->getPlayer();
     if (player == nullptr)
         return;
-    const int cents = (int)(transport.halfSteps * 100.0 + transport.fineTune);
-    if (cents == transport.lastPitchShift)
+    const int cents = (int)(transport->halfSteps * 100.0 + transport->fineTune);
+    if (cents == transport->lastPitchShift)
         return;
-    transport.lastPitchShift = cents;
+    transport->lastPitchShift = cents;
     player->pitchShiftCents = cents;
 }
 } // namespace
@@ -178,30 +189,12 @@ void ActionBridge::setAnalyzeFilePlayback (bool on)
 
 void ActionBridge::setHalfStepsScale (double halfSteps)
 {
-    auto& state = *AppState::getInstance();
-    auto* transport = state.transportSource;
-    if (transport == nullptr)
-        return;
-
-    state.playbackHalfSteps = halfSteps;
-    if (halfSteps == transport->halfSteps)
-        return;
-    transport->halfSteps = halfSteps;
-    applyPitchShift (*transport);
+    setTransposition (&AppState::playbackHalfSteps, &MvxTransportSource::halfSteps, halfSteps);
 }
 
 void ActionBridge::setFineTuneScale (double cents)
 {
-    auto& state = *AppState::getInstance();
-    auto* transport = state.transportSource;
-    if (transport == nullptr)
-        return;
-
-    state.playbackFineTune = cents;
-    if (cents == transport->fineTune)
-        return;
-    transport->fineTune = cents;
-    applyPitchShift (*transport);
+    setTransposition (&AppState::playbackFineTune, &MvxTransportSource::fineTune, cents);
 }
 
 bool ActionBridge::handlePlaybackChange (juce::ChangeBroadcaster* source)

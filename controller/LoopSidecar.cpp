@@ -11,6 +11,11 @@ namespace
 /** The decimals written, enough to keep a loop end on its sample at any rate. */
 constexpr int writtenDecimalPlaces = 15;
 
+bool readSwitch (const juce::var& value)
+{
+    return (value.isBool() || value.isInt() || value.isInt64() || value.isDouble()) && (bool)value;
+}
+
 double readSeconds (const juce::var& value)
 {
     const double seconds = (double)value;
@@ -35,7 +40,7 @@ std::optional<LoopSidecar::Loop> LoopSidecar::read (const juce::File& audioFile)
         return std::nullopt;
 
     Loop loop;
-    loop.looping = (bool)info[loopingKey];
+    loop.looping = readSwitch (info[loopingKey]);
     loop.start = readSeconds (info[loopStartKey]);
     loop.length = readSeconds (info[loopLengthKey]);
     return loop;

@@ -26,7 +26,8 @@ public:
 
     /** The loop of the file; nothing when the sidecar is missing, unreadable, not JSON,
         or not an object whose "loopinfo" is an object. Missing members read as false
-        and 0; a range value that is negative (or not a finite number) reads as 0. */
+        and 0; a switch that is not a boolean or number reads as false, a range value
+        that is negative or not a finite number as 0. */
     static std::optional<Loop> read (const juce::File& audioFile);
 
     /** Writes the sidecar (keys in the order looping, loop_start, loop_length, up to
