@@ -1031,8 +1031,10 @@ public:
     bool resumeAfterLoad = false;     // the transport played when the current file was loaded
     bool analyzingPlayback = false;   // the transport's player feeds the analysis chain
 
-    /** Guards pendingPlaybackFile, which trimming jobs write from pool threads. */
-    juce::CriticalSection pendingPlaybackFileLock;
+    /** Guards pendingPlaybackFile, which trimming jobs write from pool threads. A
+        process-wide lock, so that it outlives any job still running while the pool
+        shuts down. */
+    static juce::CriticalSection& getPendingPlaybackFileLock();
 
     //==============================================================================
     // Recording and trimming (controller/ActionBridgeRecording.cpp)

@@ -236,6 +236,12 @@ void ActionBridge::playbackTransportChanged()
         setAnalyzeFilePlayback (false);
 }
 
+juce::CriticalSection& ActionBridge::getPendingPlaybackFileLock()
+{
+    static juce::CriticalSection lock;
+    return lock;
+}
+
 void ActionBridge::servePlaybackFileRequest()
 {
     if (!playbackFileRequest.exchange (false))
@@ -243,7 +249,7 @@ void ActionBridge::servePlaybackFileRequest()
 
     juce::String path;
     {
-        const juce::ScopedLock sl (pendingPlaybackFileLock);
+        const juce::ScopedLock sl (getPendingPlaybackFileLock());
         path = pendingPlaybackFile;
     }
     AppState::getInstance()->recordingsBroadcaster.sendChangeMessage();

@@ -195,7 +195,7 @@ juce::ThreadPoolJob::JobStatus ActionBridge::TrimFileJob::runJob()
     result = written;
 
     {
-        const juce::ScopedLock sl (owner->pendingPlaybackFileLock);
+        const juce::ScopedLock sl (getPendingPlaybackFileLock());
         owner->pendingPlaybackFile = written.getFullPathName();
     }
     owner->playbackFileRequest = true;
