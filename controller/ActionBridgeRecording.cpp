@@ -182,8 +182,9 @@ juce::ThreadPoolJob::JobStatus ActionBridge::TrimFileJob::runJob()
     auto written = target;
     if (replace)
     {
-        // A rename within the folder: the source is either the old or the whole new file.
-        if (!target.moveFileTo (source))
+        // One rename over the source (moveFileTo would delete the source first): at
+        // any moment the source is either the old or the whole new file.
+        if (!target.replaceFileIn (source))
         {
             target.deleteFile();
             return jobHasFinished;
