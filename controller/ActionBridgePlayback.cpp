@@ -167,24 +167,15 @@ void ActionBridge::setAnalyzeFilePlayback (bool on)
     if (on == analyzingPlayback)
         return;
 
-    // The analysis chain comes with the audio device graph; until it exists the
-    // playback stays on the device, where it is heard.
-    // HOOK(audio device graph): if (analysisChain == nullptr) return;
-    return;
-
-    // On, the player is taken off the device first, so that it never renders twice
-    // in one block; off, the override goes first for the same reason.
-    // if (on)
-    // {
-    //     if (deviceManager != nullptr) deviceManager->removeAudioCallback (&transportPlayer);
-    //     analysisChain->setSourceOverride (&transportPlayer);
-    // }
-    // else
-    // {
-    //     analysisChain->setSourceOverride (nullptr);
-    //     if (deviceManager != nullptr) deviceManager->addAudioCallback (&transportPlayer);
-    // }
-    // analyzingPlayback = on;
+    // HOOK(audio device graph): once the analysis chain exists, the player moves
+    // between the device and the chain, never on both, so that it never renders
+    // twice in one block:
+    //   on:  deviceManager->removeAudioCallback (&transportPlayer);
+    //        analysisChain->setSourceOverride (&transportPlayer);
+    //   off: analysisChain->setSourceOverride (nullptr);
+    //        deviceManager->addAudioCallback (&transportPlayer);
+    //   analyzingPlayback = on;
+    // Until then the playback stays on the device, where it is heard.
 }
 
 void ActionBridge::setHalfStepsScale (double halfSteps)
