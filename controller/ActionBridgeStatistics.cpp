@@ -223,8 +223,8 @@ double ActionBridge::getCurrentSessionMetDuration() const
     MetStatsAggrResults met;
     if (stats == nullptr || !stats->getAggregateMetStatsForTimeRange (sessionStartTime, wallNow(), met))
         return 0.0;
-    // HOOK(metronome control): + the running time since the metronome's current
-    // start (host seconds) while it runs.
+    // HOOK(metronome control): while the metronome runs, add the time since its
+    // current start: if (isMetronomeEnabled()) return met.duration + hostNow() - metronomeStartHostTime;
     return met.duration;
 }
 
@@ -241,8 +241,10 @@ void ActionBridge::goingToBackground (bool stopping)
         std::any_of (voiceSlots.begin(), voiceSlots.end(), [] (const VoiceSlot& slot) { return slot.active; });
     if (!anyVoiceSounds)
     {
-        // HOOK(tone-generator voices): the recently played notes of kinds 0 and 2 go
-        // to the statistics (pushRecentlyPlayedNotes).
+        // HOOK(tone-generator voices): the recently played tones and intervals go to
+        // the statistics:
+        //   pushRecentlyPlayedNotes (KavoAudio::tonegenStatsTones);
+        //   pushRecentlyPlayedNotes (KavoAudio::tonegenStatsIntervals);
     }
     keptRunningInBackground = false;
 }
