@@ -115,7 +115,9 @@ TEST_F (Recording, ARecordingThatCannotStartNamesNoFileAndLoadsNothing)
     };
     for (const auto& [name, url] : refused)
     {
-        state().browseFolderUrl = url;
+        // A fresh copy moved in: JUCE's URL copy assignment hands memcpy a null
+        // pointer for the empty post data.
+        state().browseFolderUrl = juce::URL (url);
         controller().startRecording();
         EXPECT_FALSE (controller().isRecording()) << name;
         EXPECT_TRUE (controller().recordingFile.isEmpty()) << name;
