@@ -1018,12 +1018,8 @@ public:
         playback analysis ends. */
     void playbackTransportChanged();
 
-    /** The change callback's part for the transport and the recorder; false for any
-        other source. */
-    bool handlePlaybackChange (juce::ChangeBroadcaster* source);
-
     /** The dispatcher's playback-file step: loads the pending file with force. */
-    void servePlaybackFileRequest();
+    void loadPendingPlaybackFile();
 
     juce::String currentPlaybackFile; // full path; empty when none is loaded
     double playbackLoopStart = 0.0;   // seconds; the playback views write it while a loop is dragged

@@ -1,6 +1,7 @@
 // The deferred-action dispatcher, the numbered timers and the change notices.
 #include "controller/ActionBridge.h"
 #include "controller/MetronomeSoundSelection.h"
+#include "engine/AudioRecorder.h"
 #include "engine/AudioTuner.h"
 #include "engine/DroneSequencer.h"
 #include "engine/HostTime.h"
@@ -94,7 +95,7 @@ void ActionBridge::runDispatchStep (DispatchStep step)
         break;
     case DispatchStep::playbackFile:
         state.recordingsBroadcaster.sendChangeMessage();
-        // Hook (playback file): loadPlaybackFile (pendingPlaybackFile, true);
+        loadPendingPlaybackFile(); // ActionBridgePlayback.cpp
         break;
     case DispatchStep::importUrl:
         // Only local files are imported; any other URL is ignored.
@@ -207,9 +208,7 @@ void ActionBridge::timerCallback (int timerId)
 
 void ActionBridge::checkTimedEvent()
 {
-    // Hook (timed events): with a target duration above 0 and the time since the
-    // event's start (0 without a start) at or beyond it, finishTimedEvent() and stop
-    // this timer.
+    timedEventTimerTick(); // ActionBridgeStatistics.cpp
 }
 
 void ActionBridge::startUpdateCheck()
@@ -261,9 +260,11 @@ void ActionBridge::changeListenerCallback (juce::ChangeBroadcaster* source)
     }
     else if (state.transportSource != nullptr && source == state.transportSource)
     {
-        // Hook (playback file): on ready, take the loop length from the transport while
-        // it is 0 and start a pending resume; at the end of the file switch playback
-        // analysis off.
+        playbackTransportChanged(); // ActionBridgePlayback.cpp
+    }
+    else if (state.audioRecorder != nullptr && source == state.audioRecorder)
+    {
+        recorderChanged(); // ActionBridgeRecording.cpp
     }
 }
 

@@ -188,24 +188,6 @@ void ActionBridge::setFineTuneScale (double cents)
     setTransposition (&AppState::playbackFineTune, &MvxTransportSource::fineTune, cents);
 }
 
-bool ActionBridge::handlePlaybackChange (juce::ChangeBroadcaster* source)
-{
-    auto& state = *AppState::getInstance();
-    if (source == nullptr)
-        return false;
-    if (source == state.transportSource)
-    {
-        playbackTransportChanged();
-        return true;
-    }
-    if (source == state.audioRecorder)
-    {
-        recorderChanged();
-        return true;
-    }
-    return false;
-}
-
 void ActionBridge::playbackTransportChanged()
 {
     auto* transport = AppState::getInstance()->transportSource;
@@ -233,16 +215,12 @@ juce::CriticalSection& ActionBridge::getPendingPlaybackFileLock()
     return lock;
 }
 
-void ActionBridge::servePlaybackFileRequest()
+void ActionBridge::loadPendingPlaybackFile()
 {
-    if (!playbackFileRequest.exchange (false))
-        return;
-
     juce::String path;
     {
         const juce::ScopedLock sl (getPendingPlaybackFileLock());
         path = pendingPlaybackFile;
     }
-    AppState::getInstance()->recordingsBroadcaster.sendChangeMessage();
     loadPlaybackFile (path, true);
 }
