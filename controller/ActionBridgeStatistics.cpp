@@ -173,9 +173,7 @@ juce::int64 ActionBridge::finishTimedEvent()
         const bool anyVoiceSounds =
             std::any_of (voiceSlots.begin(), voiceSlots.end(), [] (const VoiceSlot& slot) { return slot.active; });
         if (anyVoiceSounds)
-        {
-            // HOOK(tone-generator voices): stopAllNotes();
-        }
+            stopAllNotes();
         if (state.droneForSequence)
         {
             state.droneForSequence = false;
@@ -241,10 +239,9 @@ void ActionBridge::goingToBackground (bool stopping)
         std::any_of (voiceSlots.begin(), voiceSlots.end(), [] (const VoiceSlot& slot) { return slot.active; });
     if (!anyVoiceSounds)
     {
-        // HOOK(tone-generator voices): the recently played tones and intervals go to
-        // the statistics:
-        //   pushRecentlyPlayedNotes (KavoAudio::tonegenStatsTones);
-        //   pushRecentlyPlayedNotes (KavoAudio::tonegenStatsIntervals);
+        // The notes played since the last passage would otherwise wait for the next one.
+        pushRecentlyPlayedNotes (KavoAudio::tonegenStatsTones);
+        pushRecentlyPlayedNotes (KavoAudio::tonegenStatsIntervals);
     }
     keptRunningInBackground = false;
 }

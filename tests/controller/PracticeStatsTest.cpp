@@ -192,6 +192,7 @@ TEST_F (PracticeStats, TimerEndsAnEventAtItsLimitAndStopsTheExercise)
 
     controller().startTimedEvent (60.0);
     EXPECT_TRUE (controller().isTimerRunning (ActionBridge::timedEventTimerId));
+    controller().voiceSlots[3].active = true; // a note still sounds when the time is up
     host += 59.0;
     controller().timedEventTimerTick();
     EXPECT_GT (controller().timedEventStartTime, 0.0) << "not yet";
@@ -203,6 +204,7 @@ TEST_F (PracticeStats, TimerEndsAnEventAtItsLimitAndStopsTheExercise)
     EXPECT_EQ (state().statsManager->getTimedEvent (controller().lastTimedEventId)->targetDuration, 60.0);
     EXPECT_FALSE (state().droneForSequence);
     EXPECT_FALSE (state().droneSequencer->droneForSequence.load());
+    EXPECT_FALSE (controller().voiceSlots[3].active);
 }
 
 TEST (DurationText, ClockAndCompactStyles)
