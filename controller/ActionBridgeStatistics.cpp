@@ -169,7 +169,8 @@ juce::int64 ActionBridge::finishTimedEvent()
     if (limit > 0.0)
     {
         // The time is up: the practice stops.
-        // HOOK(metronome control): if (isMetronomeEnabled()) setMetronomeEnabled (false);
+        if (isMetronomeEnabled())
+            setMetronomeEnabled (false);
         const bool anyVoiceSounds =
             std::any_of (voiceSlots.begin(), voiceSlots.end(), [] (const VoiceSlot& slot) { return slot.active; });
         if (anyVoiceSounds)
@@ -221,8 +222,10 @@ double ActionBridge::getCurrentSessionMetDuration() const
     MetStatsAggrResults met;
     if (stats == nullptr || !stats->getAggregateMetStatsForTimeRange (sessionStartTime, wallNow(), met))
         return 0.0;
-    // HOOK(metronome control): while the metronome runs, add the time since its
-    // current start: if (isMetronomeEnabled()) return met.duration + hostNow() - metronomeStartHostTime;
+    // A run in progress is not stored yet: its time so far counts too. The start is
+    // taken from the metronome's own clock, so it is compared against that clock.
+    if (isMetronomeEnabled() && metronomeStartHostTime > 0.0)
+        return met.duration + (KavoAudio::get_current_host_time_secs() - metronomeStartHostTime);
     return met.duration;
 }
 

@@ -5,8 +5,6 @@
 #include "engine/MvxTransportSource.h"
 #include "state/AppState.h"
 
-// A line marked "hook" stands for a controller operation that is not built yet.
-
 bool RemoteControlBridgeActions::isMetronomeEnabled() const
 {
     return bridge.isMetronomeEnabled();
@@ -54,22 +52,22 @@ void RemoteControlBridgeActions::setMetronomeSequenceIndex (int index)
 
 bool RemoteControlBridgeActions::isRecording() const
 {
-    return false; // hook: ActionBridge::isRecording, issue 21
+    return bridge.isRecording();
 }
 
 void RemoteControlBridgeActions::startRecording()
 {
-    // hook: ActionBridge::startRecording, issue 21
+    bridge.startRecording();
 }
 
 void RemoteControlBridgeActions::startRecordingTone()
 {
-    // hook: ActionBridge::startRecordingTone, issue 21
+    bridge.startRecordingTone();
 }
 
 void RemoteControlBridgeActions::stopRecording()
 {
-    // hook: ActionBridge::stopRecording, issue 21
+    bridge.stopRecording();
 }
 
 bool RemoteControlBridgeActions::isPlaybackPlaying() const
@@ -80,12 +78,12 @@ bool RemoteControlBridgeActions::isPlaybackPlaying() const
 
 void RemoteControlBridgeActions::startPlayback()
 {
-    // hook: ActionBridge::startPlayback, issue 21
+    bridge.startPlayback();
 }
 
 void RemoteControlBridgeActions::pausePlayback()
 {
-    // hook: ActionBridge::pausePlayback, issue 21
+    bridge.pausePlayback();
 }
 
 bool RemoteControlBridgeActions::isSustained() const
