@@ -67,14 +67,18 @@ ActionBridge::~ActionBridge()
 
     if (deviceManager != nullptr)
     {
-        // The analysis and output chains and the pass-through callback are removed
-        // here as well once the engine start creates them.
+        deviceManager->removeAudioCallback (analysisChain.get());
+        deviceManager->removeAudioCallback (outputChain.get());
         deviceManager->removeAudioCallback (&utilityPlayer);
+        deviceManager->removeAudioCallback (passthroughCallback.get());
         deviceManager->removeAudioCallback (&transportPlayer);
         if (state != nullptr && state->audioRecorder != nullptr)
             deviceManager->removeAudioCallback (state->audioRecorder);
         deviceManager->removeMidiInputDeviceCallback ({}, this);
     }
+    for (auto* chain : { analysisChain.get(), outputChain.get() })
+        if (chain != nullptr)
+            chain->clearCallbacks();
     synthPlayer.setSource (nullptr);
     metronomePlayer.setSource (nullptr);
     utilityPlayer.setSource (nullptr);
@@ -82,6 +86,9 @@ ActionBridge::~ActionBridge()
 
     if (state != nullptr)
         state->tuningBroadcaster.removeChangeListener (this);
+    // A load notice still on its way must not reach a deleted controller.
+    if (state != nullptr && state->synthEngine != nullptr)
+        state->synthEngine->removeListener (this);
 
     stopEngine();
 

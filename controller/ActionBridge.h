@@ -1,7 +1,12 @@
 #pragma once
 
+#include "controller/ActionBridgePassthroughCallback.h"
 #include "controller/ActionBridgeUtilityCallback.h"
+#include "controller/AudioDeviceCallbackChain.h"
+#include "controller/AudioDeviceList.h"
 #include "controller/ConfigFileStore.h"
+#include "controller/LinkSession.h"
+#include "controller/LinkedMetronome.h"
 #include "controller/LocalDocumentLauncher.h"
 #include "controller/MeterSubdivSetup.h"
 #include "controller/MidiVoiceOperations.h"
@@ -13,6 +18,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -279,7 +285,47 @@ public:
     //==============================================================================
     // Input pass-through and Ableton Link (controller/ActionBridgePassthrough.cpp)
 
+    /** Stores the option; the first call that switches Link on creates the session
+        (at 120 BPM), later calls only enable or disable that same session. */
+    void setAbletonLinkEnabled (bool on);
+
+    /** The monitor options; each also sets the pass-through's target gain or pan. */
+    void setInputMonitorLevel (float level); // linear gain
+    void setInputMonitorPan (float pan);     // 0 left .. 1 right
+    void setInputMonitorEnabled (bool on);
+
+    /** linkOutputLatencyMicros from deviceLatencySeconds. */
+    void updateLinkOutputLatency();
+
+    /** One block's Link step, called first in every pass-through block: keeps the
+        metronome's tempo and bar phase on the session's timeline and pushes
+        linkRequestedTempo into the session. Does nothing without a session.
+        deviceSampleRate (Hz) stands in for linkSampleRate while that is unknown.
+        audio thread: no locks, allocates only for the notice of a peer change */
+    void updateAbletonLinkState (const juce::AudioIODeviceCallbackContext& context, int numSamples,
+                                 double deviceSampleRate);
+
     bool inputMonitorAllowed = true; // monitoring may sound; nothing clears it
+
+    /** Makes the Link session; tests replace it so that no network session is ever
+        joined. The default makes the real AbletonLinkSession. */
+    std::function<std::unique_ptr<LinkSession> (double bpm)> createLinkSession;
+
+    /** The session, made by the first enable and kept until the controller goes. */
+    std::unique_ptr<LinkSession> abletonLink;
+    /** The audio thread's view of abletonLink, published once its values are set. */
+    std::atomic<LinkSession*> activeLinkSession{ nullptr };
+    /** The metronome as the Link step sees it; null: the step moves no metronome. */
+    std::atomic<LinkedMetronome*> linkedMetronome{ nullptr };
+
+    std::atomic<double> linkSampleRate{ 0.0 }; // Hz, turns a block length into time
+    double microsPerSecond = 1000000.0;
+    std::atomic<std::uint64_t> linkOutputLatencyMicros{ 0 }; // from the host time of a block to its output
+    double linkBeatAtBlockEnd = 0.0;                         // session beat at the output of the last block's end
+    std::atomic<double> linkRequestedTempo{ -1.0 };          // BPM pushed into the session next block; -1 none
+    std::atomic<bool> linkHasPeers{ false };                 // the last block saw at least one peer
+    double linkQuantum = 4.0;                                // beats; 8 once a session is made
+    std::atomic<double> linkBarStartTime{ 0.0 }; // host seconds, at the output, when the session's bar began
 
     //==============================================================================
     // Background jobs (controller/ActionBridge.cpp)
@@ -291,9 +337,36 @@ public:
     //==============================================================================
     // Audio device graph and engine start (controller/ActionBridgeAudioDevice.cpp)
 
+    /** Creates the engines in their fixed order and stores them in AppState, opens
+        the device (one input, two outputs), registers the device callbacks in their
+        fixed order and raises engineReadyRequest. Runs once; without any device the
+        engines exist, the callbacks stay registered and nothing is heard. */
+    void initAudioEngine();
+
     /** Keeps the device state in savedDeviceState and closes the device; the
         registered callbacks stay registered. Stops the default-device poll. */
     void stopEngine();
+
+    /** Opens the device again when none is open: with the system's default devices
+        when asked to or when always_use_sysdefault_device is on, else the saved
+        state. Starts the default-device poll. */
+    void startEngine (bool useSystemDefaults);
+
+    /** stopEngine, 100 ms, startEngine (true). */
+    void reinitEngine (bool unused = false);
+
+    /** Fits both pitch detectors' analysis frames and overlaps to the device. */
+    void adjustTunerForSamplerate();
+
+    /** Reopens the device when the open one has gone from its type's list, or, with
+        always_use_sysdefault_device, when the system's defaults moved. Run on every
+        device-list notice and once a second while a device is meant to be open. */
+    void checkAudioDeviceList();
+    /** The same with the type's list as just scanned. */
+    void checkAudioDeviceList (const AudioDeviceList& list);
+
+    /** Makes the device manager at engine start; tests give one with stand-in devices. */
+    std::function<std::unique_ptr<juce::AudioDeviceManager>()> createDeviceManager;
 
     std::unique_ptr<juce::AudioDeviceManager> deviceManager;
     juce::AudioSourcePlayer synthPlayer;
@@ -307,6 +380,37 @@ public:
     int lastDefaultOutputIndex = -1;
     juce::String lastDefaultInputName;
     juce::String lastDefaultOutputName;
+
+    std::unique_ptr<AudioDeviceCallbackChain> analysisChain; // pitch detectors, live displays; outputs discarded
+    std::unique_ptr<AudioDeviceCallbackChain> outputChain;   // synthesiser and metronome; outputs summed
+    std::unique_ptr<ActionBridgePassthroughCallback> passthroughCallback;
+
+    /** Runs the device-list check asked for from any thread, and polls it once a
+        second while started (JUCE's ALSA devices never report a change). */
+    class DeviceListWatch : private juce::Timer, private juce::AsyncUpdater
+    {
+    public:
+        explicit DeviceListWatch (ActionBridge& owner)
+            : bridge (owner)
+        {
+        }
+        ~DeviceListWatch() override { cancelPendingUpdate(); }
+        /** Any thread. */
+        void requestCheck() { triggerAsyncUpdate(); }
+        /** Polls from now on, comparing with the list as it is now. */
+        void startPolling();
+        void stopPolling() { stopTimer(); }
+        bool isPolling() const { return isTimerRunning(); }
+
+    private:
+        void timerCallback() override;
+        void handleAsyncUpdate() override { bridge.checkAudioDeviceList(); }
+
+        ActionBridge& bridge;
+        std::unique_ptr<AudioDeviceList> lastList; // as the last poll saw it
+    };
+
+    DeviceListWatch deviceListWatch{ *this };
 
     //==============================================================================
     // Audio device settings window (controller/ActionBridgeAudioSettings.cpp)

@@ -416,6 +416,7 @@ public:
     float bt_silence_mitigation; // linear amplitude of the keep-awake noise
     bool allow_bt_silence_mitigation;
     bool check_new_version;
+    juce::String esf_key; // the text the factory sample files are enciphered with
 
     // Recording, playback and analysis
     bool loop_playback;

@@ -137,6 +137,8 @@ constexpr Spec optionTable[] = {
     setting ("bt_silence_mitigation", &C::bt_silence_mitigation, 0.0003f, 0.0, unbounded),
     setting ("allow_bt_silence_mitigation", &C::allow_bt_silence_mitigation, false),
     setting ("check_new_version", &C::check_new_version, true),
+    // The same text as the sample-set reader's default key.
+    setting ("esf_key", &C::esf_key, "MV Tuner factory samples 1"),
 
     // Recording, playback and analysis
     setting ("loop_playback", &C::loop_playback, false),
