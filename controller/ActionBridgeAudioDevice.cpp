@@ -218,8 +218,11 @@ void ActionBridge::stopEngine()
 {
     if (deviceManager != nullptr)
     {
-        // A copy of the last explicit device choice, none when there never was one.
-        savedDeviceState = deviceManager->createStateXml();
+        // A copy of the last explicit device choice. The manager has none when the
+        // device it opened was never changed (the saved state's own setup, or the
+        // system's defaults at their saved sizes): the saved state then stays.
+        if (auto state = deviceManager->createStateXml())
+            savedDeviceState = std::move (state);
         deviceManager->closeAudioDevice();
     }
     stopTimer (defaultDevicePollTimerId);
