@@ -86,6 +86,8 @@ ActionBridge::~ActionBridge()
 
     if (state != nullptr)
         state->tuningBroadcaster.removeChangeListener (this);
+    // The Link step no longer runs (the pass-through is off the device).
+    linkedMetronome = nullptr;
     // A load notice still on its way must not reach a deleted controller.
     if (state != nullptr && state->synthEngine != nullptr)
         state->synthEngine->removeListener (this);

@@ -317,6 +317,8 @@ public:
     std::atomic<LinkSession*> activeLinkSession{ nullptr };
     /** The metronome as the Link step sees it; null: the step moves no metronome. */
     std::atomic<LinkedMetronome*> linkedMetronome{ nullptr };
+    /** What linkedMetronome points to once the engine start has made the metronome. */
+    std::unique_ptr<LinkedMetronome> engineMetronomeLink;
 
     std::atomic<double> linkSampleRate{ 0.0 }; // Hz, turns a block length into time
     double microsPerSecond = 1000000.0;

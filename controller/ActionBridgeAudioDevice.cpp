@@ -1,15 +1,18 @@
 // The audio device graph: the engine start, the device's stop and restart, the
 // device-list check and the pitch detectors' frames.
 #include "controller/ActionBridge.h"
+#include "controller/LinkedEngineMetronome.h"
 #include "engine/AdvancedAudioPlayer.h"
 #include "engine/AudioRecorder.h"
 #include "engine/AudioTuner.h"
 #include "engine/DroneSequencer.h"
 #include "engine/LibavAudioFormat.h"
+#include "engine/Metronome.h"
 #include "engine/MvxTransportSource.h"
 #include "engine/SampleSet.h"
 #include "engine/SustainedPerformanceMode.h"
 #include "engine/SynthEngine.h"
+#include "model/NotationType.h"
 #include "model/ScaleManager.h"
 #include "state/AppState.h"
 #include "state/StatsManager.h"
@@ -60,6 +63,44 @@ void openDevice (juce::AudioDeviceManager& manager, const juce::XmlElement* save
         savedState != nullptr ? savedState->getIntAttribute (bufferSizeAttribute, 0) : systemDefaultsBufferSize;
     setup.sampleRate = savedState != nullptr ? savedState->getDoubleAttribute (sampleRateAttribute, 0.0) : 0.0;
     manager.initialise (numInputChannels, numOutputChannels, nullptr, true, {}, &setup);
+}
+
+/** The metronome as the settings leave it: tempo, pattern, sound, and the silencing
+    of the assistant preset in use. */
+void programMetronome (KavoAudio::Metronome& metronome, MVConfig& config, juce::AudioFormatManager& formats)
+{
+    metronome.applyChangesAtOnce = !config.quantize_metro_changes;
+    metronome.tempoMultiplier = 1.0;
+    if (std::isfinite (config.tempo) && config.tempo > 0.0)
+        metronome.tempo = config.tempo;
+    metronome.tempoChanged = true;
+
+    auto pattern = metronome.getLiveMeter();
+    pattern.subdivisions = config.metro_subdiv;
+    pattern.beatsPerBar = config.metro_meter;
+    pattern.beatScale = config.metro_beat_scale > 0.0 ? config.metro_beat_scale : 1.0;
+    metronome.setLivePattern (pattern, metronome.getLivePolyMeter());
+
+    metronome.subdivUsesBeatSound = config.subdiv_beat_sound;
+    metronome.gain = config.metro_gain;
+    metronome.pan = config.metro_pan;
+    metronome.targetPan = config.metro_pan;
+    metronome.bodyBeat = config.bodybeat_metro;
+    metronome.setAudioFormatManager (&formats);
+
+    const auto assistant = config.getActiveAutomatePreset();
+    metronome.barSilenceMode = assistant.bar_silence_enabled ? assistant.bar_silence_mode : 0;
+    metronome.barSilenceAudibleBars = assistant.bar_silence_audible_bars;
+    metronome.barSilenceSilentBars = assistant.bar_silence_silent_bars;
+    metronome.barSilenceAudibleBarsMin = assistant.bar_silence_audible_bars_min;
+    metronome.barSilenceSilentBarsMin = assistant.bar_silence_silent_bars_min;
+    if (metronome.barSilenceAudibleCounter > assistant.bar_silence_audible_bars)
+        metronome.barSilenceAudibleCounter = assistant.bar_silence_audible_bars;
+    if (metronome.barSilenceSilentCounter > assistant.bar_silence_silent_bars)
+        metronome.barSilenceSilentCounter = assistant.bar_silence_silent_bars;
+    metronome.randomBeatSilence = assistant.random_beat_silence;
+    metronome.randomBeatSilenceRatio = assistant.random_beat_silence_ratio;
+    metronome.neverSilenceDownbeat = assistant.never_silence_downbeat;
 }
 
 /** Asks a detector for a frame (samples) and overlap, unless it already analyses
@@ -120,8 +161,13 @@ void ActionBridge::initAudioEngine()
     const int scaleIndex = state.scaleManager != nullptr ? state.scaleManager->getIndexForName (config.scale_name) : -1;
     state.currentScaleIndex = juce::jmax (0, scaleIndex);
 
-    // HOOK(metronome): the metronome is created here, stored in AppState and
-    // programmed from the settings; linkedMetronome is pointed at it.
+    auto* metronome = new KavoAudio::Metronome();
+    state.metronome = metronome;
+    programMetronome (*metronome, state.config, *formats);
+    // HOOK(meter setup): setMetroMeterCode (metro_meter_code, true, metro_beat_scale, met_note_base, true).
+    gNotationType = (NotationType)config.notation_type;
+    engineMetronomeLink = std::make_unique<LinkedEngineMetronome> (*metronome);
+    linkedMetronome = engineMetronomeLink.get();
 
     auto* drones = new KavoAudio::DroneSequencer();
     state.droneSequencer = drones;
@@ -169,7 +215,7 @@ void ActionBridge::initAudioEngine()
     }
 
     synthPlayer.setSource (synth);
-    // HOOK(metronome): metronomePlayer plays the metronome.
+    metronomePlayer.setSource (metronome);
     transportPlayer.setSource (transport);
     // HOOK(utility source): utilityPlayer plays utilityCallback.
 

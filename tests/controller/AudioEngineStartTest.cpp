@@ -7,6 +7,7 @@
 #include "engine/AudioRecorder.h"
 #include "engine/AudioTuner.h"
 #include "engine/DroneSequencer.h"
+#include "engine/Metronome.h"
 #include "engine/MvxTransportSource.h"
 #include "engine/SynthEngine.h"
 #include "state/StatsManager.h"
@@ -106,6 +107,10 @@ TEST_F (AudioEngineTest, FirstStartAsksFor48kHzAnd1024Samples)
         config.inputmon_pan = 0.25f;
         config.loop_playback = true;
         config.file_playback_level = 1.5f;
+        config.tempo = 96.0;
+        config.metro_meter = 3;
+        config.metro_gain = 0.5f;
+        config.metro_pan = 0.25f;
     };
     auto& controller = startEngine ({ speakers, usb });
     auto& s = state();
@@ -135,6 +140,13 @@ TEST_F (AudioEngineTest, FirstStartAsksFor48kHzAnd1024Samples)
     EXPECT_EQ (s.currentScaleIndex, 0); // the empty catalogue knows no scale
     EXPECT_FLOAT_EQ (s.instrumentLevelDb, -8.0f);
     EXPECT_EQ (s.droneSequencer->tuningManager.load(), s.tuningManager);
+
+    ASSERT_NE (s.metronome, nullptr);
+    EXPECT_DOUBLE_EQ (s.metronome->tempo.load(), 96.0);
+    EXPECT_TRUE (s.metronome->tempoChanged.load());
+    EXPECT_EQ (s.metronome->getLiveMeter().beatsPerBar, 3);
+    EXPECT_FLOAT_EQ (s.metronome->gain.load(), 0.5f);
+    EXPECT_FLOAT_EQ (s.metronome->targetPan.load(), 0.25f);
 
     EXPECT_FLOAT_EQ (controller.passthroughCallback->targetGain, 0.5f);
     EXPECT_FLOAT_EQ (controller.passthroughCallback->targetPan, 0.25f);
@@ -355,4 +367,25 @@ TEST_F (AudioEngineTest, WithoutAnyDeviceTheEnginesExistAndNothingBreaks)
     ASSERT_NE (device(), nullptr);
     EXPECT_EQ (type().opens.back().bufferSize, 256);
     device()->render (256);
+}
+
+TEST_F (AudioEngineTest, LinkStepMovesTheEnginesMetronome)
+{
+    struct PeerSession : RunProbe
+    {
+        using RunProbe::RunProbe;
+        std::size_t numPeers() const override { return 1; }
+        double tempo() const override { return 90.0; }
+    };
+    std::vector<juce::String> log;
+    auto& controller = startEngine ({ speakers });
+    controller.createLinkSession = [&] (double) { return std::make_unique<PeerSession> (log, "session"); };
+    controller.setAbletonLinkEnabled (true);
+    auto& metronome = *state().metronome;
+    metronome.tempoChanged = false;
+
+    device()->render (256);
+    EXPECT_DOUBLE_EQ (metronome.tempo.load(), 90.0); // and taken over later in the same block
+    EXPECT_GT (metronome.linkOutputTime.load(), 0.0);
+    EXPECT_TRUE (controller.linkHasPeers);
 }
