@@ -349,6 +349,10 @@ public:
         registered callbacks stay registered. Stops the default-device poll. */
     void stopEngine();
 
+    /** savedDeviceState becomes the manager's last explicit device choice, when it
+        holds one; otherwise the state read at start-up stays. */
+    void keepDeviceChoice();
+
     /** Opens the device again when none is open: with the system's default devices
         when asked to or when always_use_sysdefault_device is on, else the saved
         state. Starts the default-device poll. */

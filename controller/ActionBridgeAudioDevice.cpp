@@ -175,14 +175,12 @@ void ActionBridge::initAudioEngine()
     drones->tuningManager = state.tuningManager;
     drones->useCustomTemperament = config.use_custom_temperament;
 
-    // HOOK(utility source): utilityCallback is created here.
+    // HOOK(utility source): createUtilitySource() makes utilityCallback and plays it on utilityPlayer.
 
     passthroughCallback = std::make_unique<ActionBridgePassthroughCallback> (this);
     setInputMonitorPan (config.inputmon_pan);
     setInputMonitorLevel (config.inputmon_level);
     setInputMonitorEnabled (config.inputmon_enabled);
-
-    // HOOK(utility source): configureBluetooth().
 
     deviceManager = createDeviceManager ? createDeviceManager() : std::make_unique<juce::AudioDeviceManager>();
     deviceManager->addChangeListener (this);
@@ -217,7 +215,6 @@ void ActionBridge::initAudioEngine()
     synthPlayer.setSource (synth);
     metronomePlayer.setSource (metronome);
     transportPlayer.setSource (transport);
-    // HOOK(utility source): utilityPlayer plays utilityCallback.
 
     analysisChain = std::make_unique<AudioDeviceCallbackChain>();
     analysisChain->addCallback (state.audioTuner);
@@ -238,9 +235,6 @@ void ActionBridge::initAudioEngine()
     deviceManager->addAudioCallback (passthroughCallback.get());
 
     deviceManager->addMidiInputDeviceCallback ({}, this);
-
-    // HOOK(utility source): the keep-alive level and flag from bt_silence_mitigation
-    // and allow_bt_silence_mitigation.
 
     KavoAudio::CPU::setSustainedPerformanceMode (config.high_perf_mode);
     updateLinkOutputLatency();
@@ -264,15 +258,22 @@ void ActionBridge::stopEngine()
 {
     if (deviceManager != nullptr)
     {
-        // A copy of the last explicit device choice. The manager has none when the
-        // device it opened was never changed (the saved state's own setup, or the
-        // system's defaults at their saved sizes): the saved state then stays.
-        if (auto state = deviceManager->createStateXml())
-            savedDeviceState = std::move (state);
+        keepDeviceChoice();
         deviceManager->closeAudioDevice();
     }
     stopTimer (defaultDevicePollTimerId);
     deviceListWatch.stopPolling();
+}
+
+// A copy of the last explicit device choice. The manager has none when the device
+// it opened was never changed (the saved state's own setup, or the system's
+// defaults at their saved sizes): the state read at start-up then stays, so a
+// restart or a save never loses it.
+void ActionBridge::keepDeviceChoice()
+{
+    if (deviceManager != nullptr)
+        if (auto choice = deviceManager->createStateXml())
+            savedDeviceState = std::move (choice);
 }
 
 void ActionBridge::startEngine (bool useSystemDefaults)

@@ -30,7 +30,7 @@ void ActionBridge::saveAllConfig()
     // was read with. A user who never chose a device has none to keep either.
     if (deviceManager != nullptr)
     {
-        savedDeviceState = deviceManager->createStateXml();
+        keepDeviceChoice();
         if (savedDeviceState != nullptr)
             configFiles->writeDeviceState (*savedDeviceState);
     }

@@ -217,7 +217,9 @@ TEST_F (LinkStepTest, MetronomeTakesTheSessionTempoBeyondAThousandthOfABeat)
         step();
         EXPECT_EQ (metronome.tempoChanges, c.adopted ? 1 : 0) << c.metronomeTempo;
         if (c.adopted)
+        {
             EXPECT_DOUBLE_EQ (metronome.tempo, 90.0);
+        }
     }
 }
 
