@@ -195,6 +195,14 @@ TEST_F (AudioEngineTest, SystemDefaultsTakeTheSavedBufferAndRate)
     EXPECT_EQ (type().opens.back().name, "Speakers");
     EXPECT_DOUBLE_EQ (type().opens.back().sampleRate, 44100.0);
     EXPECT_EQ (type().opens.back().bufferSize, 512);
+
+    // The manager never held a choice of its own: the saved state is written back.
+    ASSERT_TRUE (dataFile (FileId::audioSetup).deleteFile());
+    controller.saveAllConfig();
+    const auto written = juce::parseXML (dataFile (FileId::audioSetup));
+    ASSERT_NE (written, nullptr);
+    EXPECT_EQ (written->getStringAttribute ("audioOutputDeviceName"), "USB");
+    EXPECT_EQ (written->getIntAttribute ("audioDeviceBufferSize"), 512);
 }
 
 TEST_F (AudioEngineTest, WithoutSavedStateTheSystemDefaultsOptionStartsAsIfOff)
