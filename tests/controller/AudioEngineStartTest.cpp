@@ -245,7 +245,9 @@ TEST_F (AudioEngineTest, CallbacksRunInTheirOrderAndStayRegisteredWhenTheDeviceC
     device()->render (256);
     EXPECT_EQ (log, expected);
 
-    controller.utilityPlayer.setSource (nullptr);
+    // The probes go before the controller: no player may keep one.
+    for (auto* player : { &controller.utilityPlayer, &controller.transportPlayer, &controller.metronomePlayer })
+        player->setSource (nullptr);
     controller.analysisChain->removeCallback (&analysis);
     controller.stopEngine();
 }
