@@ -75,6 +75,8 @@ ActionBridge::~ActionBridge()
         if (state != nullptr && state->audioRecorder != nullptr)
             deviceManager->removeAudioCallback (state->audioRecorder);
         deviceManager->removeMidiInputDeviceCallback ({}, this);
+        if (observedDeviceType != nullptr) // no device-list notice during the teardown
+            observedDeviceType->removeListener (this);
     }
     for (auto* chain : { analysisChain.get(), outputChain.get() })
         if (chain != nullptr)

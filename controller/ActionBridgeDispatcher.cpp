@@ -85,7 +85,7 @@ void ActionBridge::runDispatchStep (DispatchStep step)
         findUsersGuide();
         break;
     case DispatchStep::engineStart:
-        // Hook (audio device graph and engine start): initAudioEngine();
+        initAudioEngine();
         break;
     case DispatchStep::engineReady:
         serveEngineReady();
@@ -230,9 +230,7 @@ void ActionBridge::pollDefaultDevices()
 
     // Nothing was recorded before the first poll, so that one never restarts.
     if (lastDefaultInputIndex >= 0)
-    {
-        // Hook (audio device graph): reinitEngine (true);
-    }
+        reinitEngine (true);
     lastDefaultOutputIndex = output;
     lastDefaultInputIndex = input;
 }

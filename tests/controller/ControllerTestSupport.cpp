@@ -1,5 +1,6 @@
 #include "controller/ControllerTestSupport.h"
 
+#include "controller/FakeAudioDevices.h"
 #include "model/TuningManager.h"
 #include "state/DataFolders.h"
 #include "state/StatsManager.h"
@@ -19,6 +20,10 @@ ActionBridge& ControllerTest::start()
     stop();
     services = std::make_unique<FakeMainComponentServices>();
     bridge = std::make_unique<ActionBridge>();
+    // The start-up chain reaches the engine start: it must never open the machine's
+    // own sound card, so the engine finds no device unless a test gives it some.
+    bridge->createDeviceManager = []
+    { return std::make_unique<FakeAudioDeviceManager> (std::vector<FakeAudioDevice::Spec>{}); };
     state().actionBridge = bridge.get();
     bridge->initState();
     return *bridge;
