@@ -147,7 +147,7 @@ void ActionBridge::initAudioEngine()
         tuner->overlap = 4;
         tuner->inputChannel = config.input_channel;
         tuner->statsHandler = state.statsManager;
-        // HOOK(instrument settings): initTunerSettings (tuner) copies the tuner options in.
+        initTunerSettings (tuner);
     }
 
     state.audioRecorder = new AudioRecorder();
@@ -164,7 +164,7 @@ void ActionBridge::initAudioEngine()
     auto* metronome = new KavoAudio::Metronome();
     state.metronome = metronome;
     programMetronome (*metronome, state.config, *formats);
-    // HOOK(meter setup): setMetroMeterCode (metro_meter_code, true, metro_beat_scale, met_note_base, true).
+    setMetroMeterCode (config.metro_meter_code, true, config.metro_beat_scale, config.met_note_base, true);
     gNotationType = (NotationType)config.notation_type;
     engineMetronomeLink = std::make_unique<LinkedEngineMetronome> (*metronome);
     linkedMetronome = engineMetronomeLink.get();
@@ -245,7 +245,7 @@ void ActionBridge::initAudioEngine()
     setMidiBendRange (state.pitchBendRange);
 
     state.instrumentLevelDb = (float)initialInstrumentVolumeDb;
-    // HOOK(instrument settings): setInstrumentVolumeDb (initialInstrumentVolumeDb).
+    setInstrumentVolumeDb ((float)initialInstrumentVolumeDb);
 
     engineRunning = true;
     startTimer (defaultDevicePollTimerId, devicePollIntervalMs);

@@ -71,8 +71,10 @@ void ActionBridge::setMicTrackingEnabled (bool on)
     if (on != trackingDetectorAdded)
     {
         trackingDetectorAdded = on;
-        // Hook (audio device graph, not built yet): adjustTunerForSamplerate(), and the
-        // tracking detector added to or removed from the analysis chain.
+        adjustTunerForSamplerate();
+        if (auto* tracking = AppState::getInstance()->trackingAudioTuner;
+            tracking != nullptr && analysisChain != nullptr)
+            on ? analysisChain->addCallback (tracking) : analysisChain->removeCallback (tracking);
     }
 
     if (on)
@@ -147,7 +149,7 @@ void ActionBridge::micTrackingStep (double now)
                                              main->getCurrentNoteDuration() > lowPitchSeconds)
     {
         config.lowPitchAdjust = true;
-        // Hook (audio device graph, not built yet): adjustTunerForSamplerate().
+        adjustTunerForSamplerate();
     }
 
     const float gate = gateFromDb (threshold + (lastTrackedNote > 0.0 ? holdGateDb : startGateDb));

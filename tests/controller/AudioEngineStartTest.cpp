@@ -399,3 +399,15 @@ TEST_F (AudioEngineTest, LinkStepMovesTheEnginesMetronome)
     EXPECT_GT (metronome.linkOutputTime.load(), 0.0);
     EXPECT_TRUE (controller.linkHasPeers);
 }
+
+TEST_F (AudioEngineTest, MicTrackingPutsTheTrackingDetectorOnTheAnalysisChain)
+{
+    auto& controller = startEngine ({ speakers });
+    auto* tracking = state().trackingAudioTuner;
+
+    controller.setMicTrackingEnabled (true);
+    EXPECT_TRUE (controller.analysisChain->getCallbacks().contains (tracking));
+    EXPECT_EQ (tracking->requestedFrame.get(), 2048); // fitted to the device
+    controller.setMicTrackingEnabled (false);
+    EXPECT_FALSE (controller.analysisChain->getCallbacks().contains (tracking));
+}
