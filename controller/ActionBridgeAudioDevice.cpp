@@ -175,7 +175,7 @@ void ActionBridge::initAudioEngine()
     drones->tuningManager = state.tuningManager;
     drones->useCustomTemperament = config.use_custom_temperament;
 
-    // HOOK(utility source): createUtilitySource() makes utilityCallback and plays it on utilityPlayer.
+    createUtilitySource();
 
     passthroughCallback = std::make_unique<ActionBridgePassthroughCallback> (this);
     setInputMonitorPan (config.inputmon_pan);
@@ -239,7 +239,8 @@ void ActionBridge::initAudioEngine()
     KavoAudio::CPU::setSustainedPerformanceMode (config.high_perf_mode);
     updateLinkOutputLatency();
 
-    // HOOK(metronome modes): switchToMetronomeModeBasic() when use_basic_met is on.
+    if (config.use_basic_met)
+        switchToMetronomeModeBasic();
 
     setAbletonLinkEnabled (config.ableton_link_enabled);
     setMidiBendRange (state.pitchBendRange);

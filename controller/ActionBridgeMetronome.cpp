@@ -164,7 +164,7 @@ void ActionBridge::setTempo (double bpm, double)
     metronome->tempoChanged.store (true);
     const double previous = config.tempo;
     config.tempo = bpm;
-    // Hook (Ableton Link): the session follows the new tempo.
+    linkRequestedTempo = bpm; // the Link step pushes it into the session
 
     // Eighth meters count only their group starts above countInFastTempo, so the
     // counting changes when the tempo crosses it.

@@ -188,5 +188,5 @@ void ActionBridge::configureBluetooth()
     const bool on = AppState::getInstance()->config.allow_bt_silence_mitigation;
     if (utilityCallback != nullptr && utilityCallback->keepAlive.load() != on)
         utilityCallback->keepAlive.exchange (on);
-    // Hook (Ableton Link): linkOutputLatencyMicros = (int64) (deviceLatencySeconds * microsPerSecond) once it exists.
+    updateLinkOutputLatency();
 }

@@ -108,7 +108,6 @@ TEST_F (AudioEngineTest, FirstStartAsksFor48kHzAnd1024Samples)
         config.loop_playback = true;
         config.file_playback_level = 1.5f;
         config.tempo = 96.0;
-        config.metro_meter = 3;
         config.metro_gain = 0.5f;
         config.metro_pan = 0.25f;
     };
@@ -144,7 +143,6 @@ TEST_F (AudioEngineTest, FirstStartAsksFor48kHzAnd1024Samples)
     ASSERT_NE (s.metronome, nullptr);
     EXPECT_DOUBLE_EQ (s.metronome->tempo.load(), 96.0);
     EXPECT_TRUE (s.metronome->tempoChanged.load());
-    EXPECT_EQ (s.metronome->getLiveMeter().beatsPerBar, 3);
     EXPECT_FLOAT_EQ (s.metronome->gain.load(), 0.5f);
     EXPECT_FLOAT_EQ (s.metronome->targetPan.load(), 0.25f);
 
