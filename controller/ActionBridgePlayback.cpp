@@ -167,15 +167,22 @@ void ActionBridge::setAnalyzeFilePlayback (bool on)
     if (on == analyzingPlayback)
         return;
 
-    // HOOK(audio device graph): once the analysis chain exists, the player moves
-    // between the device and the chain, never on both, so that it never renders
-    // twice in one block:
-    //   on:  deviceManager->removeAudioCallback (&transportPlayer);
-    //        analysisChain->setSourceOverride (&transportPlayer);
-    //   off: analysisChain->setSourceOverride (nullptr);
-    //        deviceManager->addAudioCallback (&transportPlayer);
-    //   analyzingPlayback = on;
-    // Until then the playback stays on the device, where it is heard.
+    // The player moves between the device and the analysis chain, never on both,
+    // so it never renders twice in one block; in the chain its sound still reaches
+    // the outputs, as the chain renders its override into them.
+    if (deviceManager == nullptr || analysisChain == nullptr)
+        return;
+    if (on)
+    {
+        deviceManager->removeAudioCallback (&transportPlayer);
+        analysisChain->setSourceOverride (&transportPlayer);
+    }
+    else
+    {
+        analysisChain->setSourceOverride (nullptr);
+        deviceManager->addAudioCallback (&transportPlayer);
+    }
+    analyzingPlayback = on;
 }
 
 void ActionBridge::setHalfStepsScale (double halfSteps)

@@ -142,14 +142,29 @@ void ActionBridge::renderOutputChainInRecorder (bool inRecorder)
     if (recorder == nullptr)
         return;
 
-    // HOOK(audio device graph): the output chain and its moves between the device
-    // (or the top chain) and the recorder, once outputChain exists:
-    //   in:  remove outputChain from the device manager (or the top chain), tell it
-    //        audioDeviceAboutToStart with the current device, setRenderSource (outputChain)
-    //   out: setRenderSource (nullptr), add outputChain back to the device manager
-    //        (or the top chain)
-    if (!inRecorder)
+    // The output chain is either on the device or in the recorder, never both, so
+    // it renders once per block; in the recorder it is told of the running device
+    // first, as the device manager would.
+    if (deviceManager == nullptr || outputChain == nullptr)
+    {
+        if (!inRecorder)
+            recorder->setRenderSource (nullptr);
+        return;
+    }
+    const bool alreadyInRecorder = recorder->getRenderSource() == outputChain.get();
+    if (inRecorder && !alreadyInRecorder)
+    {
+        deviceManager->removeAudioCallback (outputChain.get());
+        if (auto* device = deviceManager->getCurrentAudioDevice())
+            outputChain->audioDeviceAboutToStart (device);
+        recorder->setRenderSource (outputChain.get());
+    }
+    else if (!inRecorder)
+    {
         recorder->setRenderSource (nullptr);
+        if (alreadyInRecorder)
+            deviceManager->addAudioCallback (outputChain.get());
+    }
 }
 
 //==============================================================================

@@ -409,3 +409,41 @@ TEST_F (AudioEngineTest, MicTrackingPutsTheTrackingDetectorOnTheAnalysisChain)
     controller.setMicTrackingEnabled (false);
     EXPECT_FALSE (controller.analysisChain->getCallbacks().contains (tracking));
 }
+
+TEST_F (AudioEngineTest, MovedCallbacksRenderOncePerBlockAndReturnToTheDevice)
+{
+    auto& controller = startEngine ({ speakers });
+    std::vector<juce::String> log;
+    RunProbe transport (log, "transport"), metronome (log, "output chain");
+    controller.transportPlayer.setSource (&transport);
+    controller.metronomePlayer.setSource (&metronome);
+    auto count = [&log] (const char* name) { return std::count (log.begin(), log.end(), juce::String (name)); };
+
+    // Playback analysis: the player runs inside the analysis chain instead of on the device.
+    controller.setAnalyzeFilePlayback (true);
+    device()->render (256);
+    EXPECT_EQ (count ("transport"), 1);
+    EXPECT_EQ (controller.analysisChain->getSourceOverride(), &controller.transportPlayer);
+    controller.setAnalyzeFilePlayback (false);
+    log.clear();
+    device()->render (256);
+    EXPECT_EQ (count ("transport"), 1);
+    EXPECT_EQ (controller.analysisChain->getSourceOverride(), nullptr);
+
+    // A tone recording: the output chain runs inside the recorder, once, and comes back.
+    auto* recorder = state().audioRecorder;
+    controller.renderOutputChainInRecorder (true);
+    log.clear();
+    device()->render (256);
+    EXPECT_EQ (count ("output chain"), 1);
+    EXPECT_EQ (recorder->getRenderSource(), controller.outputChain.get());
+    controller.renderOutputChainInRecorder (false);
+    log.clear();
+    device()->render (256);
+    EXPECT_EQ (count ("output chain"), 1);
+    EXPECT_EQ (recorder->getRenderSource(), nullptr);
+
+    for (auto* player : { &controller.transportPlayer, &controller.metronomePlayer })
+        player->setSource (nullptr);
+    controller.stopEngine();
+}
