@@ -880,6 +880,12 @@ public:
         beats-only flag, and installs it; the last flag is not used. */
     void setMetroMeterWithInfo (MetronomeMeterMapInfo* entry, bool keepMasks, bool = false);
 
+    /** A preset `MetronomePreset(203, 104)` at the current tempo whose first meter
+        entry holds the current meter, subdivision, beat and accent masks, beats-only
+        flag, top count, note base and bar duration; each caller adds the entry's
+        voice fields as its rules give them. */
+    static MetronomePreset presetFromWorkingFields (const MVConfig& config);
+
     bool subdivisionFromUser = false; // the current subdivision was the user's choice
 
     //==============================================================================

@@ -11,23 +11,14 @@
 namespace
 {
 /** A preset of the current tempo and the current meter entry as the settings hold
-    them, for the rules that read a preset's first entries. */
+    them, voice fields included, for the rules that read a preset's first entries. */
 MetronomePreset presetFromSettings (const MVConfig& c)
 {
-    MetronomePreset p (203, 104);
-    p.tempoMap.front().tempo = c.tempo;
+    auto p = ActionBridge::presetFromWorkingFields (c);
     auto& e = p.meterMap.front();
-    e.meter = c.metro_meter_code;
-    e.subdiv = c.metro_subdiv_code;
-    e.beatmask64 = c.currentBeatMask;
-    e.accentmask64 = c.currentAccentMask;
     e.voicemask64 = c.currentVoiceMask;
     e.voiceaccentmask = c.currentVoiceAccentMask;
     e.VoiceElements = c.currentVoiceElements;
-    e.beatsonly = c.met_use_beats_only;
-    e.topcount = c.met_top_count;
-    e.notebase = c.met_note_base;
-    e.bardur = c.currentBarDuration;
     p.recomputeTotalBarBeatCount();
     return p;
 }
@@ -68,6 +59,22 @@ int currentBeat (const KavoAudio::Metronome& m)
     return std::clamp ((int)std::floor ((1.0 - phase) * beats), 0, beats - 1);
 }
 } // namespace
+
+MetronomePreset ActionBridge::presetFromWorkingFields (const MVConfig& c)
+{
+    MetronomePreset p (203, 104);
+    p.tempoMap.front().tempo = c.tempo;
+    auto& e = p.meterMap.front();
+    e.meter = c.metro_meter_code;
+    e.subdiv = c.metro_subdiv_code;
+    e.beatmask64 = c.currentBeatMask;
+    e.accentmask64 = c.currentAccentMask;
+    e.beatsonly = c.met_use_beats_only;
+    e.topcount = c.met_top_count;
+    e.notebase = c.met_note_base;
+    e.bardur = c.currentBarDuration;
+    return p;
+}
 
 void ActionBridge::setupMeterSubdivInfo (MeterSubdivSetupInfo* info, int meterCode, int subdivCode)
 {

@@ -158,20 +158,11 @@ void ActionBridge::configMetroFromSettings()
     auto& config = state->config;
 
     // The settings as a preset: the current meter entry and polyrhythm.
-    MetronomePreset live (203, 104);
-    live.tempoMap.front().tempo = config.tempo;
+    auto live = presetFromWorkingFields (config);
     auto& entry = live.meterMap.front();
-    entry.meter = config.metro_meter_code;
-    entry.subdiv = config.metro_subdiv_code;
-    entry.beatmask64 = config.currentBeatMask;
-    entry.accentmask64 = config.currentAccentMask;
     entry.voicemask64 = config.currentBeatMask;
     entry.voiceaccentmask = config.currentAccentMask;
     entry.applyDefaultMasks = config.resetAccentsPending;
-    entry.beatsonly = config.met_use_beats_only;
-    entry.topcount = config.met_top_count;
-    entry.notebase = config.met_note_base;
-    entry.bardur = config.currentBarDuration;
     entry.beatscale = config.metro_beat_scale;
     auto& poly = live.polyMeterMap.front();
     poly.meter = config.polymetercode;
