@@ -301,7 +301,7 @@ public:
         metronome's tempo and bar phase on the session's timeline and pushes
         linkRequestedTempo into the session. Does nothing without a session.
         deviceSampleRate (Hz) stands in for linkSampleRate while that is unknown.
-        audio thread: no locks, allocates only for the notice of a peer change */
+        audio thread: no locks, no allocation */
     void updateAbletonLinkState (const juce::AudioIODeviceCallbackContext& context, int numSamples,
                                  double deviceSampleRate);
 
@@ -326,7 +326,13 @@ public:
     double linkBeatAtBlockEnd = 0.0;                         // session beat at the output of the last block's end
     std::atomic<double> linkRequestedTempo{ -1.0 };          // BPM pushed into the session next block; -1 none
     std::atomic<bool> linkHasPeers{ false };                 // the last block saw at least one peer
-    double linkQuantum = 4.0;                                // beats; 8 once a session is made
+    /** Tells the metronome pages that peers came or went. An AsyncUpdater keeps its
+        message ready, so the audio thread posts it without allocating. */
+    struct LinkPeerNotice : juce::AsyncUpdater
+    {
+        void handleAsyncUpdate() override;
+    } linkPeerNotice;
+    double linkQuantum = 4.0;                    // beats; 8 once a session is made
     std::atomic<double> linkBarStartTime{ 0.0 }; // host seconds, at the output, when the session's bar began
 
     //==============================================================================

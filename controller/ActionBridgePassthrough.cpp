@@ -24,12 +24,6 @@ void sendMetronomeNotice()
         state->metronomeBroadcaster.sendChangeMessage();
 }
 
-/** From any thread: the metronome pages learn of the session's change now. */
-void postMetronomeNotice()
-{
-    juce::MessageManager::callAsync (sendMetronomeNotice);
-}
-
 /** From a session thread: the notice goes out on the message thread after a delay. */
 void postDelayedMetronomeNotice()
 {
@@ -106,6 +100,11 @@ void ActionBridge::updateLinkOutputLatency()
     linkOutputLatencyMicros = (std::uint64_t)juce::jmax (0.0, deviceLatencySeconds * microsPerSecond);
 }
 
+void ActionBridge::LinkPeerNotice::handleAsyncUpdate()
+{
+    sendMetronomeNotice();
+}
+
 void ActionBridge::updateAbletonLinkState (const juce::AudioIODeviceCallbackContext& context, int numSamples,
                                            double deviceSampleRate)
 {
@@ -125,7 +124,7 @@ void ActionBridge::updateAbletonLinkState (const juce::AudioIODeviceCallbackCont
     if (session->numPeers() == 0)
     {
         if (linkHasPeers.exchange (false))
-            postMetronomeNotice();
+            linkPeerNotice.triggerAsyncUpdate();
         if (metronome != nullptr)
             metronome->setLinkOutputTime (0.0);
     }
@@ -161,7 +160,7 @@ void ActionBridge::updateAbletonLinkState (const juce::AudioIODeviceCallbackCont
         }
 
         if (!linkHasPeers.exchange (true))
-            postMetronomeNotice();
+            linkPeerNotice.triggerAsyncUpdate();
 
         const double rate = linkSampleRate.load() > 0.0 ? linkSampleRate.load() : deviceSampleRate;
         const double blockMicros = rate > 0.0 ? microsPerSecond * numSamples / rate : 0.0;
