@@ -13,6 +13,16 @@ target_compile_definitions(mv_test_support PUBLIC
     MV_TEST_ASSETS_DIR="${MV_ASSETS_DIR}")
 target_link_libraries(mv_test_support PUBLIC mvcore GTest::gtest GTest::gmock)
 
+# Helpers of the GUI tests: offscreen painting, simulated mouse input, the chooser
+# and settings-page helpers, and the screens written under build/screens/.
+if(MV_BUILD_GUI)
+    file(GLOB MV_GUI_TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/support/gui/*.cpp")
+    add_library(mv_gui_test_support STATIC ${MV_GUI_TEST_SUPPORT_SOURCES})
+    target_compile_options(mv_gui_test_support PRIVATE ${MV_WARNINGS})
+    target_compile_definitions(mv_gui_test_support PRIVATE MV_TEST_SCREENS_DIR="${CMAKE_BINARY_DIR}/screens")
+    target_link_libraries(mv_gui_test_support PUBLIC mv_test_support mvgui)
+endif()
+
 set(MV_CORE_TEST_FOLDERS model state engine controller midi)
 set(MV_GUI_TEST_FOLDERS widgets pages app)
 
@@ -26,7 +36,7 @@ function(mv_add_test_folder folder kind)
     target_compile_options(${target} PRIVATE ${MV_WARNINGS})
     if(kind STREQUAL "gui")
         target_sources(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests/support/main/GuiTestMain.cpp")
-        target_link_libraries(${target} PRIVATE mv_test_support mvgui)
+        target_link_libraries(${target} PRIVATE mv_gui_test_support)
     else()
         target_sources(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests/support/main/CoreTestMain.cpp")
         target_link_libraries(${target} PRIVATE mv_test_support)

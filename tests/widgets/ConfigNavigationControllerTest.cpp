@@ -1,7 +1,7 @@
 #include "widgets/ConfigNavigationController.h"
 
-#include "KitTestHelpers.h"
-#include "WidgetTestHelpers.h"
+#include "support/gui/KitTestHelpers.h"
+#include "support/gui/WidgetTestHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The item chooser, choice buttons and settings pages on the control sheet.
-#include "KitTestHelpers.h"
+#include "support/gui/KitTestHelpers.h"
 #include "sheet/ControlSheet.h"
 #include "widgets/ConfigNavigationController.h"
 #include "widgets/GenericItemChooser.h"

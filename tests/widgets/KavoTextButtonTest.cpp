@@ -1,6 +1,6 @@
 #include "widgets/KavoTextButton.h"
 
-#include "WidgetTestHelpers.h"
+#include "support/gui/WidgetTestHelpers.h"
 #include "widgets/MVXLookAndFeel.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "WidgetTestHelpers.h"
+#include "support/gui/WidgetTestHelpers.h"
 #include "widgets/InterfaceFonts.h"
 #include "widgets/MVXBigTextLookAndFeel.h"
 #include "widgets/MVXLookAndFeel.h"

@@ -1,6 +1,6 @@
 #include "widgets/NumericEntryView.h"
 
-#include "WidgetTestHelpers.h"
+#include "support/gui/WidgetTestHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "WidgetTestHelpers.h"
+#include "support/gui/WidgetTestHelpers.h"
 #include "widgets/DrawableComponent.h"
 #include "widgets/KavoDrawableButton.h"
 #include "widgets/KavoSlider.h"

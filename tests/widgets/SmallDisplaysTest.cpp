@@ -1,4 +1,4 @@
-#include "WidgetTestHelpers.h"
+#include "support/gui/WidgetTestHelpers.h"
 #include "widgets/CountInView.h"
 #include "widgets/ImageSpinner.h"
 #include "widgets/PageSelectorView.h"

@@ -1,6 +1,6 @@
-#include "KitTestHelpers.h"
+#include "support/gui/KitTestHelpers.h"
 
-#include "WidgetTestHelpers.h"
+#include "support/gui/WidgetTestHelpers.h"
 
 namespace kittest
 {

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace widgettest
+{
+/** Lays the component out at the given size, paints it offscreen and writes it as
+    "<name>.png" into the build tree's screens folder, for people to look at.
+    Returns the painted image so a test can also check its pixels. */
+juce::Image writeScreen (juce::Component&, int width, int height, const juce::String& name);
+
+/** The folder the screens are written to (made on first use). */
+juce::File screensFolder();
+} // namespace widgettest
