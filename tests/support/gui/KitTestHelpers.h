@@ -14,6 +14,9 @@ juce::ListBox& listOf (GenericItemChooser&);
     (the row must be on screen in the list). */
 void clickRow (GenericItemChooser&, int row);
 
+/** The same for any list box: the click reaches the list's model as a user's does. */
+void clickRow (juce::ListBox&, int row);
+
 /** The first call-out box among the component's children, or null. */
 juce::CallOutBox* findCallOut (juce::Component& parent);
 

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
+
+/** The pictures drawn for this program as hand-written SVG files (the images/
+    folder of the sources), compiled into the program. Message thread only. */
+class ResourceDrawings
+{
+public:
+    /** A new drawable of the SVG file of that name ("list-autohide.svg"), in the
+        coordinates of its view box; null when there is no such file or it does
+        not parse. */
+    static std::unique_ptr<juce::Drawable> create (const juce::String& fileName);
+};
