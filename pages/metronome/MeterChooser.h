@@ -112,7 +112,7 @@ public:
     MeterListModel& getModel (int index) { return *models[(size_t)index]; }
     juce::TextButton& getMetersButton() noexcept { return metersButton; }
     juce::TextButton& getTopBottomButton() noexcept { return topBottomButton; }
-    juce::Button& getAutoHideButton() noexcept { return autoHideButton; }
+    KavoDrawableButton& getAutoHideButton() noexcept { return autoHideButton; }
     const juce::DrawablePath& getOutline() const noexcept { return outline; }
 
 private:

@@ -247,6 +247,7 @@ TEST_F (MeterChooserTest, TheToggleSwitchesAutoHideAndCanBeHidden)
     EXPECT_FALSE (chooser->autoHide);
     EXPECT_EQ (listener.events, (std::vector<juce::String>{ "hide 1", "hide 0" }));
 
+    EXPECT_NE (chooser->getAutoHideButton().getNormalImage(), nullptr);
     EXPECT_TRUE (chooser->getAutoHideButton().isVisible());
     chooser->showAutoHideButton = false;
     chooser->updateSelection();
