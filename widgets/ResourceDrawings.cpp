@@ -1,16 +1,16 @@
 #include "widgets/ResourceDrawings.h"
 
-#include "MVImages.h"
+#include "BinaryData.h"
 
 std::unique_ptr<juce::Drawable> ResourceDrawings::create (const juce::String& fileName)
 {
-    for (int i = 0; i < MVImages::namedResourceListSize; ++i)
+    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
     {
-        const char* resource = MVImages::namedResourceList[i];
-        if (fileName != MVImages::getNamedResourceOriginalFilename (resource))
+        const char* resource = BinaryData::namedResourceList[i];
+        if (fileName != BinaryData::getNamedResourceOriginalFilename (resource))
             continue;
         int size = 0;
-        const char* data = MVImages::getNamedResource (resource, size);
+        const char* data = BinaryData::getNamedResource (resource, size);
         if (data == nullptr)
             return nullptr;
         const auto xml = juce::parseXML (juce::String::fromUTF8 (data, size));
