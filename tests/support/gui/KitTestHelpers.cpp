@@ -14,7 +14,11 @@ juce::ListBox& listOf (GenericItemChooser& chooser)
 
 void clickRow (GenericItemChooser& chooser, int row)
 {
-    auto& list = listOf (chooser);
+    clickRow (listOf (chooser), row);
+}
+
+void clickRow (juce::ListBox& list, int row)
+{
     list.updateContent();
     juce::Component* rowComponent = nullptr;
     if (auto* content = list.getViewport()->getViewedComponent())

@@ -13,6 +13,7 @@ juce::ListBox& listOf (GenericItemChooser&);
 /** A press and release on the row's component, as the list receives a click
     (the row must be on screen in the list). */
 void clickRow (GenericItemChooser&, int row);
+void clickRow (juce::ListBox&, int row);
 
 /** The first call-out box among the component's children, or null. */
 juce::CallOutBox* findCallOut (juce::Component& parent);
