@@ -1,11 +1,15 @@
 # bench/<name>_bench.cpp are Google Benchmark programs (bench_<name>); any other
 # bench/<name>.cpp is a plain program that prints its own figures (<name>).
 # tools/run-benchmarks.sh builds and runs the Google Benchmark ones.
+# bench/gui_*.cpp measure views: they also link mvgui and are built only with it.
 
 file(GLOB MV_BENCH_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/bench/*.cpp")
 add_custom_target(benchmarks)
 foreach(src IN LISTS MV_BENCH_SOURCES)
     get_filename_component(name "${src}" NAME_WE)
+    if(name MATCHES "^gui_" AND NOT MV_BUILD_GUI)
+        continue()
+    endif()
     if(name MATCHES "^(.*)_bench$")
         set(target bench_${CMAKE_MATCH_1})
         add_executable(${target} "${src}")
@@ -14,6 +18,9 @@ foreach(src IN LISTS MV_BENCH_SOURCES)
         set(target ${name})
         add_executable(${target} "${src}")
         target_link_libraries(${target} PRIVATE mvcore)
+    endif()
+    if(name MATCHES "^gui_")
+        target_link_libraries(${target} PRIVATE mvgui)
     endif()
     target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/bench")
     target_compile_options(${target} PRIVATE ${MV_WARNINGS})
