@@ -13,7 +13,6 @@ juce::ListBox& listOf (GenericItemChooser&);
 /** A press and release on the row's component, as the list receives a click
     (the row must be on screen in the list). */
 void clickRow (GenericItemChooser&, int row);
-void clickRow (juce::ListBox&, int row);
 
 /** The same for any list box: the click reaches the list's model as a user's does. */
 void clickRow (juce::ListBox&, int row);
