@@ -100,9 +100,9 @@ public:
         static constexpr juce::uint32 secondaryTimbreColour = 0xffcc00ff;
         static constexpr float scaleOpacity = 0.1f;
         static constexpr juce::uint32 outline = 0x33b2b2b2;
-        static constexpr float closedSmileHold = 0.5f;
     };
 
+    /** How many repaints the setters and updates have asked for: quiet updates must ask none. */
     int getRepaintCount() const noexcept { return repaintCount; }
 
 private:

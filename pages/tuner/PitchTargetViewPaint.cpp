@@ -178,8 +178,7 @@ void PitchTargetView::paintMainRing (juce::Graphics& g, const Geometry& geo, con
         g.setColour (indicatorColour.withMultipliedAlpha (Look::diskOpacity));
         g.fillEllipse (disk);
         if (smile && !plainStyle)
-            TunerArtwork::drawSmile (
-                g, disk, holdAmount <= Look::closedSmileHold ? TunerArtwork::Smile::closed : TunerArtwork::Smile::open);
+            TunerArtwork::drawSmile (g, disk, TunerArtwork::smileFor (holdAmount));
         return;
     }
 

@@ -126,6 +126,7 @@ public:
 
     static constexpr float idleLabelAlpha = 0.4f;
 
+    /** How many repaints the setters and updates have asked for: quiet updates must ask none. */
     int getRepaintCount() const noexcept { return repaintCount; }
 
     PitchTunerBarLegend legend;

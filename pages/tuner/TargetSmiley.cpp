@@ -24,6 +24,5 @@ void TargetSmiley::paint (juce::Graphics& g)
     g.setColour (juce::Colour (diskColour));
     g.fillEllipse (square);
     if (smiles())
-        TunerArtwork::drawSmile (
-            g, square, holdAmount <= closedSmileHold ? TunerArtwork::Smile::closed : TunerArtwork::Smile::open);
+        TunerArtwork::drawSmile (g, square, TunerArtwork::smileFor (holdAmount));
 }

@@ -27,8 +27,6 @@ public:
     int skillMode = 0;
 
     static constexpr juce::uint32 diskColour = 0xcc00ff00;
-    /** Up to this hold amount the smile is closed. */
-    static constexpr float closedSmileHold = 0.5f;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TargetSmiley)

@@ -25,6 +25,13 @@ public:
         greenRight, // the right half green: a sharp note on its way in
     };
 
+    /** The smile for how long the note has been held in tune (0..1): closed up to half
+        of the hold time, open after it. */
+    static constexpr Smile smileFor (float holdAmount) noexcept
+    {
+        return holdAmount <= 0.5f ? Smile::closed : Smile::open;
+    }
+
     static void drawSmile (juce::Graphics&, juce::Rectangle<float> square, Smile);
     static void drawFace (juce::Graphics&, juce::Rectangle<float> square, Face);
     static void drawColourScale (juce::Graphics&, juce::Rectangle<float> square, float opacity);
