@@ -9,6 +9,10 @@ namespace widgettest
     Returns the painted image so a test can also check its pixels. */
 juce::Image writeScreen (juce::Component&, int width, int height, const juce::String& name);
 
+/** The same over an opaque background, for views that are not opaque themselves
+    (their pages draw what lies behind them). */
+juce::Image writeScreen (juce::Component&, int width, int height, const juce::String& name, juce::Colour background);
+
 /** The folder the screens are written to (made on first use). */
 juce::File screensFolder();
 } // namespace widgettest
