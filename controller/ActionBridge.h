@@ -370,6 +370,15 @@ public:
     /** Fits both pitch detectors' analysis frames and overlaps to the device. */
     void adjustTunerForSamplerate();
 
+    /** What the beat displays ask of the device. The output is open when the manager
+        holds a device that reports open (never without a manager). The output latency
+        is that device's, in seconds at its current rate (0 without one); unlike
+        deviceLatencySeconds it leaves the input out. Link enabled: a session exists
+        and is enabled; the displays then compensate no latency. */
+    bool isAudioOutputOpen() const;
+    double getOutputLatencySeconds() const;
+    bool isAbletonLinkEnabled() const;
+
     /** Reopens the device when the open one has gone from its type's list, or, with
         always_use_sysdefault_device, when the system's defaults moved. Run on every
         device-list notice and once a second while a device is meant to be open. */

@@ -384,3 +384,24 @@ void ActionBridge::adjustTunerForSamplerate()
         fitDetector (*state.trackingAudioTuner, frame, juce::jlimit (1, maxTrackingOverlap, frame / bufferSize));
     }
 }
+
+//==============================================================================
+bool ActionBridge::isAudioOutputOpen() const
+{
+    auto* device = deviceManager != nullptr ? deviceManager->getCurrentAudioDevice() : nullptr;
+    return device != nullptr && device->isOpen();
+}
+
+double ActionBridge::getOutputLatencySeconds() const
+{
+    auto* device = deviceManager != nullptr ? deviceManager->getCurrentAudioDevice() : nullptr;
+    if (device == nullptr)
+        return 0.0;
+    const double rate = device->getCurrentSampleRate();
+    return rate > 0.0 ? device->getOutputLatencyInSamples() / rate : 0.0;
+}
+
+bool ActionBridge::isAbletonLinkEnabled() const
+{
+    return abletonLink != nullptr && abletonLink->isEnabled();
+}

@@ -145,12 +145,14 @@ TEST_F (LinkStepTest, SessionIsMadeOnceAndOnlyEnabledAfterwards)
     controller->setAbletonLinkEnabled (false);
     EXPECT_EQ (sessionsMade, 0) << "switching off makes no session";
     EXPECT_FALSE (AppState::getInstance()->config.ableton_link_enabled);
+    EXPECT_FALSE (controller->isAbletonLinkEnabled());
 
     controller->setAbletonLinkEnabled (true);
     ASSERT_EQ (sessionsMade, 1);
     EXPECT_DOUBLE_EQ (createdAtTempo, 120.0);
     EXPECT_TRUE (session->enabled);
     EXPECT_TRUE (AppState::getInstance()->config.ableton_link_enabled);
+    EXPECT_TRUE (controller->isAbletonLinkEnabled());
     EXPECT_EQ (controller->activeLinkSession.load(), session);
     EXPECT_DOUBLE_EQ (controller->linkQuantum, 8.0);
     EXPECT_DOUBLE_EQ (controller->linkSampleRate.load(), 0.0); // no device
@@ -164,6 +166,7 @@ TEST_F (LinkStepTest, SessionIsMadeOnceAndOnlyEnabledAfterwards)
     EXPECT_DOUBLE_EQ (session->lastQuantum, 8.0);
 
     controller->setAbletonLinkEnabled (false);
+    EXPECT_FALSE (controller->isAbletonLinkEnabled()) << "the session stays, disabled";
     controller->setAbletonLinkEnabled (true);
     EXPECT_EQ (sessionsMade, 1) << "the same session is enabled again";
     EXPECT_TRUE (session->enabled);

@@ -177,6 +177,31 @@ TEST_F (AudioEngineTest, SavedStateKeepsDeviceAndBufferAndTruncatesTheRate)
     EXPECT_DOUBLE_EQ (controller.linkSampleRate.load(), 44100.0);
 }
 
+TEST_F (AudioEngineTest, OutputOpenAndOutputLatencyFollowTheDevice)
+{
+    writeDataFile (FileId::audioSetup, savedState ("USB", "44100", 256));
+    auto& controller = start();
+    EXPECT_FALSE (controller.isAudioOutputOpen()) << "no device manager yet";
+    EXPECT_DOUBLE_EQ (controller.getOutputLatencySeconds(), 0.0);
+
+    controller.createDeviceManager = [this]
+    {
+        auto made = std::make_unique<FakeAudioDeviceManager> (std::vector<Spec>{ speakers, usb });
+        manager = made.get();
+        return made;
+    };
+    controller.initAudioEngine();
+    ASSERT_NE (device(), nullptr);
+    EXPECT_TRUE (controller.isAudioOutputOpen());
+    // The output's 380 samples alone; the stored latency adds the input's 100.
+    EXPECT_DOUBLE_EQ (controller.getOutputLatencySeconds(), 380.0 / 44100.0);
+    EXPECT_DOUBLE_EQ (controller.deviceLatencySeconds, 480.0 / 44100.0);
+
+    controller.stopEngine();
+    EXPECT_FALSE (controller.isAudioOutputOpen());
+    EXPECT_DOUBLE_EQ (controller.getOutputLatencySeconds(), 0.0);
+}
+
 TEST_F (AudioEngineTest, SystemDefaultsTakeTheSavedBufferAndRate)
 {
     writeDataFile (FileId::audioSetup, savedState ("USB", "44100", 512));

@@ -67,4 +67,37 @@ bool near (juce::Colour a, juce::Colour b, int tolerance)
     return close (a.getAlpha(), b.getAlpha()) && close (a.getRed(), b.getRed()) && close (a.getGreen(), b.getGreen()) &&
            close (a.getBlue(), b.getBlue());
 }
+namespace
+{
+struct CountingImage : juce::CachedComponentImage
+{
+    explicit CountingImage (std::shared_ptr<int> c)
+        : counted (std::move (c))
+    {
+    }
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return count(); }
+    bool invalidate (const juce::Rectangle<int>&) override { return count(); }
+    void releaseResources() override {}
+    bool count()
+    {
+        ++*counted;
+        return false; // stop here: nothing reaches a parent or a window
+    }
+    std::shared_ptr<int> counted;
+};
+} // namespace
+
+RepaintCounter::RepaintCounter (juce::Component& c)
+    : component (c)
+{
+    component.setVisible (true);
+    component.setCachedComponentImage (new CountingImage (counted));
+    *counted = 0; // installing it asked for one
+}
+
+RepaintCounter::~RepaintCounter()
+{
+    component.setCachedComponentImage (nullptr);
+}
 } // namespace widgettest

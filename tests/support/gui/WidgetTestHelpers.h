@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace widgettest
@@ -37,4 +38,20 @@ public:
 
 /** True when the two colours differ by at most tolerance in every channel. */
 bool near (juce::Colour a, juce::Colour b, int tolerance = 2);
+
+/** Counts the component's repaint requests, as they are made, for the life of the
+    object: it makes the component visible and hooks in as its cached image (so the
+    component paints nothing while counted). No window or message loop is needed. */
+class RepaintCounter
+{
+public:
+    explicit RepaintCounter (juce::Component&);
+    ~RepaintCounter();
+
+    int count() const noexcept { return *counted; }
+
+private:
+    juce::Component& component;
+    std::shared_ptr<int> counted = std::make_shared<int> (0);
+};
 } // namespace widgettest
