@@ -11,10 +11,10 @@ juce::File screensFolder()
     return folder;
 }
 
-juce::Image writeScreen (juce::Component& component, int width, int height, const juce::String& name)
+namespace
 {
-    component.setSize (width, height);
-    auto image = paintToImage (component);
+void writePng (const juce::Image& image, const juce::String& name)
+{
     auto file = screensFolder().getChildFile (name + ".png");
     // Written beside and renamed over, so an interrupted run never leaves half a picture.
     auto temporary = file.getSiblingFile (name + ".png.part");
@@ -24,6 +24,29 @@ juce::Image writeScreen (juce::Component& component, int width, int height, cons
             juce::PNGImageFormat().writeImageToStream (image, out);
     }
     temporary.moveFileTo (file);
+}
+} // namespace
+
+juce::Image writeScreen (juce::Component& component, int width, int height, const juce::String& name)
+{
+    component.setSize (width, height);
+    auto image = paintToImage (component);
+    writePng (image, name);
+    return image;
+}
+
+juce::Image writeScreen (juce::Component& component, int width, int height, const juce::String& name,
+                         juce::Colour background)
+{
+    component.setSize (width, height);
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, width), juce::jmax (1, height), true,
+                       juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        g.fillAll (background);
+        component.paintEntireComponent (g, false);
+    }
+    writePng (image, name);
     return image;
 }
 } // namespace widgettest

@@ -9,6 +9,10 @@ namespace widgettest
     Returns the painted image so a test can also check its pixels. */
 juce::Image writeScreen (juce::Component&, int width, int height, const juce::String& name);
 
+/** The same over a background colour, for a view that paints none of its own
+    (the content of a call-out box, shown on the box's fill). */
+juce::Image writeScreen (juce::Component&, int width, int height, const juce::String& name, juce::Colour background);
+
 /** The folder the screens are written to (made on first use). */
 juce::File screensFolder();
 } // namespace widgettest
