@@ -290,6 +290,11 @@ public:
 
     /** The factory values that "Reset to Default" rows and a settings reset copy back. */
     static constexpr std::array<int, 4> quickTransposeDefaults{ 0, -2, -9, -7 };
+    /** Bound of a stored transposition (transpose_note and the quick slots), in
+        semitones either way: the transposition chooser offers -11 to 11, but a
+        patch's own transposition, which auto-transposition copies and a quick
+        slot may keep, reaches four octaves. */
+    static constexpr int maxTransposeSemitones = 48;
     static constexpr float factoryVibratoOnsetDelay = 0.0f; // seconds
     static constexpr float factoryVibratoDepth = 0.27f;
     static constexpr float factoryVibratoRate = 30.0f;

@@ -9,6 +9,7 @@ using Spec = MVConfig::OptionSpec;
 using C = MVConfig;
 
 constexpr double unbounded = Spec::noMaximum;
+constexpr double transposeBound = C::maxTransposeSemitones;
 
 // Ranges below are the ones the values are defined over (choice indices, pans,
 // ratios) or outside which a value means nothing (a tempo or frequency of zero).
@@ -21,7 +22,7 @@ constexpr Spec optionTable[] = {
     setting ("lock_temperament_to_aref", &C::lock_temperament_to_aref, false),
     setting ("notation_type", &C::notation_type, 0, 0.0, 23.0),
     setting ("notation_type_name", &C::notation_type_name, "English"),
-    setting ("transpose_note", &C::transpose_note, 0, -11.0, 11.0),
+    setting ("transpose_note", &C::transpose_note, 0, -transposeBound, transposeBound),
     setting ("transposeoctave", &C::transposeoctave, 0),
     setting ("key_note", &C::key_note, 60.0f, 0.0, 127.0),
     setting ("key_note_sharp", &C::key_note_sharp, true),
@@ -31,10 +32,10 @@ constexpr Spec optionTable[] = {
     setting ("auto_root_detect", &C::auto_root_detect, true),
     setting ("shift_drones_with_key", &C::shift_drones_with_key, true),
     setting ("tap_switch_temperament", &C::tap_switch_temperament, false),
-    setting ("quick_transpose_0", &C::quick_transpose, 0, C::quickTransposeDefaults[0]),
-    setting ("quick_transpose_1", &C::quick_transpose, 1, C::quickTransposeDefaults[1]),
-    setting ("quick_transpose_2", &C::quick_transpose, 2, C::quickTransposeDefaults[2]),
-    setting ("quick_transpose_3", &C::quick_transpose, 3, C::quickTransposeDefaults[3]),
+    setting ("quick_transpose_0", &C::quick_transpose, 0, C::quickTransposeDefaults[0], -transposeBound, transposeBound),
+    setting ("quick_transpose_1", &C::quick_transpose, 1, C::quickTransposeDefaults[1], -transposeBound, transposeBound),
+    setting ("quick_transpose_2", &C::quick_transpose, 2, C::quickTransposeDefaults[2], -transposeBound, transposeBound),
+    setting ("quick_transpose_3", &C::quick_transpose, 3, C::quickTransposeDefaults[3], -transposeBound, transposeBound),
     setting ("selected_tuning_group", &C::selected_tuning_group, 1, 0.0, unbounded),
     setting ("selected_tuning_group_item", &C::selected_tuning_group_item, 0, 0.0, unbounded),
 

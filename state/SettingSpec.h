@@ -88,9 +88,11 @@ constexpr SettingSpec<Owner> setting (const char* key, juce::String Owner::*memb
 }
 
 template <typename Owner>
-constexpr SettingSpec<Owner> setting (const char* key, std::array<int, 4> Owner::*list, std::size_t index, int factory)
+constexpr SettingSpec<Owner> setting (const char* key, std::array<int, 4> Owner::*list, std::size_t index, int factory,
+                                      double minimum = SettingSpec<Owner>::noMinimum,
+                                      double maximum = SettingSpec<Owner>::noMaximum)
 {
-    return { key, typename SettingSpec<Owner>::IntElement{ list, index }, factory };
+    return { key, typename SettingSpec<Owner>::IntElement{ list, index }, factory, minimum, maximum };
 }
 
 namespace SettingTable

@@ -2,6 +2,7 @@
 
 #include "widgets/ColourSetting.h"
 #include "widgets/DisclosureImages.h"
+#include "widgets/KavoCallOutBox.h"
 #include "widgets/PopupClosing.h"
 
 namespace
@@ -293,7 +294,7 @@ std::unique_ptr<GenericItemChooser> makePopupChooser (const juce::Array<GenericI
 
 void showInCallOut (std::unique_ptr<GenericItemChooser> chooser, juce::Rectangle<int> target, juce::Component* parent)
 {
-    auto& box = juce::CallOutBox::launchAsynchronously (std::move (chooser), target, parent);
+    auto& box = KavoCallOutBox::launchAsynchronously (std::move (chooser), target, parent);
     box.setDismissalMouseClicksAreAlwaysConsumed (true);
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "widgets/KavoCallOutBox.h"
 
+#include "widgets/ForegroundCheck.h"
+
 namespace
 {
 // The modal callback of a launched box: owns the content, holds the box, and
@@ -22,6 +24,30 @@ struct KavoCallOutBoxCallback : public juce::ModalComponentManager::Callback
 };
 } // namespace
 
+// Polls the foreground check for a box that closes when the program goes to the
+// background (JUCE's own boxes always do; ours only when asked).
+class KavoCallOutBox::BackgroundWatch : private juce::Timer
+{
+public:
+    explicit BackgroundWatch (KavoCallOutBox& b)
+        : box (b)
+    {
+        startTimer (backgroundCheckMs);
+    }
+
+private:
+    void timerCallback() override
+    {
+        if (ForegroundCheck::isForeground())
+            return;
+        // One dismissal is enough: it closes the box asynchronously.
+        stopTimer();
+        box.dismiss();
+    }
+
+    KavoCallOutBox& box;
+};
+
 KavoCallOutBox::KavoCallOutBox (juce::Component& content, juce::Rectangle<int> area, juce::Component* parent,
                                 EventFilter filter)
     : juce::CallOutBox (content, area, parent)
@@ -30,6 +56,14 @@ KavoCallOutBox::KavoCallOutBox (juce::Component& content, juce::Rectangle<int> a
 }
 
 KavoCallOutBox::~KavoCallOutBox() = default;
+
+void KavoCallOutBox::setDismissedInBackground (bool shouldDismiss)
+{
+    if (!shouldDismiss)
+        backgroundWatch.reset();
+    else if (backgroundWatch == nullptr)
+        backgroundWatch = std::make_unique<BackgroundWatch> (*this);
+}
 
 void KavoCallOutBox::setVisible (bool shouldBeVisible)
 {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
 #include <optional>
 
 /** juce::CallOutBox that, while modal, may let mouse events through to chosen
@@ -24,7 +25,9 @@ public:
     bool canModalEventBeSentToComponent (const juce::Component*) override;
 
     /** Shows a modal box that owns its content; it stays open when the program
-        loses the focus and deletes itself, then the content, when dismissed. */
+        loses the focus (unless setDismissedInBackground asks otherwise) and
+        deletes itself, then the content, when dismissed. The kit's pop-up
+        lists and choice buttons open their boxes here. */
     static KavoCallOutBox& launchAsynchronously (std::unique_ptr<juce::Component> content, juce::Rectangle<int> area,
                                                  juce::Component* parent, EventFilter canSendModalEvent = {});
 
@@ -38,11 +41,23 @@ public:
     static std::optional<juce::Rectangle<int>>
     getSafeFitAreaOnScreen (juce::Rectangle<int> screenBounds, const juce::Array<juce::Displays::Display>& displays);
 
+    /** Opt-in, off by default: while on, the box dismisses itself within
+        backgroundCheckMs once ForegroundCheck says the program is no longer
+        in front (for pop-ups that must not outlive the user's switch to
+        another program). */
+    void setDismissedInBackground (bool shouldDismiss);
+    bool isDismissedInBackground() const noexcept { return backgroundWatch != nullptr; }
+
+    static constexpr int backgroundCheckMs = 200;
+
     EventFilter canSendModalEvent;
     /** Called each time the box hides (dismissed or closed). It must not
         delete the box itself: post that. */
     std::function<void()> onHide;
 
 private:
+    class BackgroundWatch;
+    std::unique_ptr<BackgroundWatch> backgroundWatch;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KavoCallOutBox)
 };

@@ -150,7 +150,7 @@ void KavoChoiceButton::buttonClicked (juce::Button* b)
 
     openChooser = chooser.get();
     const auto target = top->getLocalArea (this, getLocalBounds());
-    auto& box = juce::CallOutBox::launchAsynchronously (std::move (chooser), target, top);
+    auto& box = KavoCallOutBox::launchAsynchronously (std::move (chooser), target, top);
     box.setDismissalMouseClicksAreAlwaysConsumed (true);
     box.updatePosition (target, KavoCallOutBox::getSafeCalloutFitArea (top));
 }

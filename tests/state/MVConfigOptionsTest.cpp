@@ -191,7 +191,8 @@ TEST (MVConfigOptions, DamagedValuesKeepTheirDefaultsWhileTheRestLoads)
         { "key_note", "inf" },
         { "notation_type", "24" },
         { "transpose_note", "3.5" },
-        { "transpose_note", "12" },
+        { "transpose_note", "49" },
+        { "quick_transpose_1", "-49" },
         { "tap_tempo_average", "0" },
         { "show_tenth_cent", "maybe" },
         { "polybeat_mix", "1.5" },
@@ -214,6 +215,23 @@ TEST (MVConfigOptions, DamagedValuesKeepTheirDefaultsWhileTheRestLoads)
         EXPECT_EQ (written->getStringAttribute (key), MVConfig().getState()->getStringAttribute (key))
             << key << "=" << text;
         EXPECT_EQ (config.skill_mode_voice, 2) << key;
+    }
+}
+
+TEST (MVConfigOptions, TranspositionsBeyondAnOctaveSurviveASave)
+{
+    // Auto-transposition copies a patch's own transposition, and a quick slot may
+    // keep it: neither may be lost at the next start.
+    for (const int semitones : { 14, -14, MVConfig::maxTransposeSemitones, -MVConfig::maxTransposeSemitones })
+    {
+        MVConfig saved;
+        saved.transpose_note = semitones;
+        saved.quick_transpose = { semitones, -semitones, 0, 12 };
+
+        MVConfig read;
+        ASSERT_TRUE (read.setState (*saved.getState()));
+        EXPECT_EQ (read.transpose_note, semitones);
+        EXPECT_EQ (read.quick_transpose, saved.quick_transpose) << semitones;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "widgets/KavoCallOutBox.h"
 
+#include "support/gui/KitTestHelpers.h"
 #include "support/gui/WidgetTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -96,4 +97,46 @@ TEST (KavoCallOutBox, SafeFitAreaStopsAtInsetsAndTheKeyboard)
     juce::Component lost;
     lost.setBounds (100000, 100000, 50, 40);
     EXPECT_EQ (KavoCallOutBox::getSafeCalloutFitArea (&lost), juce::Rectangle<int> (0, 0, 50, 40));
+}
+
+TEST (KavoCallOutBox, ClosesInTheBackgroundOnlyWhenAskedTo)
+{
+    juce::Component window;
+    window.setBounds (0, 0, 600, 400);
+    bool inFront = true;
+    const widgettest::ScopedForegroundAnswer foreground (inFront);
+
+    auto launch = [&window] (bool dismissedInBackground)
+    {
+        auto content = std::make_unique<juce::Component>();
+        content->setSize (100, 50);
+        auto& box = KavoCallOutBox::launchAsynchronously (std::move (content), { 300, 100, 20, 20 }, &window);
+        box.setDismissedInBackground (dismissedInBackground);
+        return juce::Component::SafePointer<KavoCallOutBox> (&box);
+    };
+    const auto staying = launch (false);
+    const auto leaving = launch (true);
+    EXPECT_FALSE (staying->isDismissedInBackground());
+    EXPECT_TRUE (leaving->isDismissedInBackground());
+
+    // In front, both stay.
+    runMessageLoop (3 * KavoCallOutBox::backgroundCheckMs);
+    EXPECT_NE (staying.getComponent(), nullptr);
+    EXPECT_NE (leaving.getComponent(), nullptr);
+
+    // In the background, the one that asked closes at its next check (a loaded
+    // machine may deliver the check late, never early).
+    inFront = false;
+    EXPECT_TRUE (kittest::runMessageLoopUntil ([&leaving] { return leaving == nullptr; },
+                                               5 * KavoCallOutBox::backgroundCheckMs));
+    EXPECT_NE (staying.getComponent(), nullptr);
+
+    // Turned off again, the check stops.
+    staying->setDismissedInBackground (true);
+    staying->setDismissedInBackground (false);
+    runMessageLoop (2 * KavoCallOutBox::backgroundCheckMs);
+    ASSERT_NE (staying.getComponent(), nullptr);
+    staying->dismiss();
+    runMessageLoop (50);
+    EXPECT_EQ (staying.getComponent(), nullptr);
 }

@@ -20,6 +20,12 @@ void clickRow (GenericItemChooser& chooser, int row)
 void clickRow (juce::ListBox& list, int row)
 {
     list.updateContent();
+    clickListRow (list, row);
+}
+
+void clickListRow (juce::ListBox& list, int row)
+{
+    list.scrollToEnsureRowIsOnscreen (row);
     juce::Component* rowComponent = nullptr;
     if (auto* content = list.getViewport()->getViewedComponent())
         for (auto* c : content->getChildren())
@@ -43,6 +49,14 @@ juce::CallOutBox* findCallOut (juce::Component& parent)
 void runMessageLoop (int ms)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+}
+
+bool runMessageLoopUntil (const std::function<bool()>& done, int maxMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)maxMs;
+    while (!done() && juce::Time::getMillisecondCounter() < end)
+        runMessageLoop (10);
+    return done();
 }
 
 juce::SparseSet<int> rows (std::initializer_list<int> list)

@@ -2,6 +2,7 @@
 
 #include "widgets/GenericItemChooser.h"
 
+#include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // Helpers of the chooser, choice-button and settings-page tests.
@@ -16,11 +17,18 @@ void clickRow (GenericItemChooser&, int row);
 
 /** The same for any list box: the click reaches the list's model as a user's does. */
 void clickRow (juce::ListBox&, int row);
+/** The same on any list box, scrolled first so that the row is on screen. */
+void clickListRow (juce::ListBox&, int row);
 
 /** The first call-out box among the component's children, or null. */
 juce::CallOutBox* findCallOut (juce::Component& parent);
 
 void runMessageLoop (int ms);
+
+/** Runs the message loop until done() answers true or maxMs have passed;
+    returns done()'s last answer. For waits on timers, which a loaded machine
+    delivers late but never early. */
+bool runMessageLoopUntil (const std::function<bool()>& done, int maxMs);
 
 /** The set of the given row numbers. */
 juce::SparseSet<int> rows (std::initializer_list<int>);

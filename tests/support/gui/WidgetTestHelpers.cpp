@@ -1,5 +1,7 @@
 #include "support/gui/WidgetTestHelpers.h"
 
+#include "widgets/ForegroundCheck.h"
+
 #include <cstdlib>
 
 namespace widgettest
@@ -11,6 +13,16 @@ juce::Image paintToImage (juce::Component& c)
     juce::Graphics g (image);
     c.paintEntireComponent (g, false);
     return image;
+}
+
+ScopedForegroundAnswer::ScopedForegroundAnswer (const bool& answer)
+{
+    ForegroundCheck::check = [&answer] { return answer; };
+}
+
+ScopedForegroundAnswer::~ScopedForegroundAnswer()
+{
+    ForegroundCheck::check = nullptr;
 }
 
 juce::MouseEvent mouseEvent (juce::Component& c, juce::ModifierKeys mods, std::optional<juce::Point<float>> pos)

@@ -36,6 +36,16 @@ public:
     ~ScopedCurrentLanguage();
 };
 
+/** Answers the kit's foreground check for its life (a headless display never
+    puts the program in front), then hands the check back to the system. */
+class ScopedForegroundAnswer
+{
+public:
+    /** The check reads answer each time it is asked. */
+    explicit ScopedForegroundAnswer (const bool& answer);
+    ~ScopedForegroundAnswer();
+};
+
 /** True when the two colours differ by at most tolerance in every channel. */
 bool near (juce::Colour a, juce::Colour b, int tolerance = 2);
 
