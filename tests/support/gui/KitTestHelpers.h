@@ -2,6 +2,7 @@
 
 #include "widgets/GenericItemChooser.h"
 
+#include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // Helpers of the chooser, choice-button and settings-page tests.
@@ -22,6 +23,10 @@ juce::CallOutBox* findCallOut (juce::Component& parent);
 
 void runMessageLoop (int ms);
 
+/** Runs the message loop until the condition holds or the time is up; returns the
+    condition's last value. */
+bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs = 2000);
+
 /** The set of the given row numbers. */
 juce::SparseSet<int> rows (std::initializer_list<int>);
 
@@ -41,6 +46,12 @@ public:
         component's coordinates. */
     void drag (juce::Point<float> from, juce::Point<float> to);
     void click (juce::Point<float> at);
+
+    /** The steps of a gesture, for paths drag() cannot take: the left button goes
+        down at a point, moves with the button held, and comes up. */
+    void press (juce::Point<float> at);
+    void moveTo (juce::Point<float> at);
+    void release (juce::Point<float> at);
 
 private:
     void send (juce::Point<float> at, juce::ModifierKeys);

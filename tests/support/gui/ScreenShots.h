@@ -9,6 +9,10 @@ namespace widgettest
     Returns the painted image so a test can also check its pixels. */
 juce::Image writeScreen (juce::Component&, int width, int height, const juce::String& name);
 
+/** The same over a ground of one colour, for components without a background of
+    their own (they sit on their page's). */
+juce::Image writeScreen (juce::Component&, int width, int height, const juce::String& name, juce::Colour ground);
+
 /** The folder the screens are written to (made on first use). */
 juce::File screensFolder();
 } // namespace widgettest
