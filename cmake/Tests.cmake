@@ -21,6 +21,9 @@ if(MV_BUILD_GUI)
     target_compile_options(mv_gui_test_support PRIVATE ${MV_WARNINGS})
     target_compile_definitions(mv_gui_test_support PRIVATE MV_TEST_SCREENS_DIR="${CMAKE_BINARY_DIR}/screens")
     target_link_libraries(mv_gui_test_support PUBLIC mv_test_support mvgui)
+    # Key presses are sent to the test windows through the X server.
+    find_package(X11 REQUIRED)
+    target_link_libraries(mv_gui_test_support PRIVATE X11::X11)
 endif()
 
 set(MV_CORE_TEST_FOLDERS model state engine controller midi)

@@ -99,19 +99,32 @@ void DesktopMouse::send (juce::Point<float> at, juce::ModifierKeys mods)
 
 void DesktopMouse::drag (juce::Point<float> from, juce::Point<float> to)
 {
-    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
-    send (from, {});
-    send (from, left);
+    press (from);
     constexpr int steps = 10;
     for (int i = 1; i <= steps; ++i)
-        send (from + (to - from) * ((float)i / steps), left);
-    send (to, {});
+        moveTo (from + (to - from) * ((float)i / steps));
+    release (to);
 }
 
 void DesktopMouse::click (juce::Point<float> at)
 {
+    press (at);
+    release (at);
+}
+
+void DesktopMouse::press (juce::Point<float> at)
+{
     send (at, {});
     send (at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+}
+
+void DesktopMouse::moveTo (juce::Point<float> at)
+{
+    send (at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+}
+
+void DesktopMouse::release (juce::Point<float> at)
+{
     send (at, {});
 }
 } // namespace kittest

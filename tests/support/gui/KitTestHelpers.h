@@ -28,7 +28,7 @@ void runMessageLoop (int ms);
 /** Runs the message loop until done() answers true or maxMs have passed;
     returns done()'s last answer. For waits on timers, which a loaded machine
     delivers late but never early. */
-bool runMessageLoopUntil (const std::function<bool()>& done, int maxMs);
+bool runMessageLoopUntil (const std::function<bool()>& done, int maxMs = 2000);
 
 /** The set of the given row numbers. */
 juce::SparseSet<int> rows (std::initializer_list<int>);
@@ -49,6 +49,12 @@ public:
         component's coordinates. */
     void drag (juce::Point<float> from, juce::Point<float> to);
     void click (juce::Point<float> at);
+
+    /** The steps of a gesture, for paths drag() cannot take: the left button goes
+        down at a point, moves with the button held, and comes up. */
+    void press (juce::Point<float> at);
+    void moveTo (juce::Point<float> at);
+    void release (juce::Point<float> at);
 
 private:
     void send (juce::Point<float> at, juce::ModifierKeys);
