@@ -122,8 +122,9 @@ public:
         The search takes the Sound tab's play types in the cyclic order pitch wheel,
         pitch grid, keyboard (the sound chooser's rows), from the current play type
         on; the string tuner, which never shows in the Sound tab, starts it at the
-        pitch grid. For the pitch wheel and the keyboard this is the order of
-        (current + i) mod 3 with the pitch grid in the place of the string tuner. */
+        pitch grid. From the pitch wheel or the keyboard this is the order of
+        (current + i) mod 3 for i = 0, 1, 2, with the pitch grid taking the place of
+        the value 1 (the string tuner). */
     void setNextToneGenModeAvailable();
 
     /** The play type that setNextToneGenModeAvailable picks, from the current play

@@ -64,6 +64,7 @@ TEST_F (ApplicationTest, FirstStartOpensTheTitledWindowCentredWithTheMainCompone
 
     const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
     EXPECT_EQ (window->getBounds(), juce::Rectangle<int> (400, 600).withCentre (area.getCentre()));
+    EXPECT_TRUE (juce::Desktop::isScreenSaverEnabled());
     auto* main = dynamic_cast<MainComponent*> (window->getContentComponent());
     ASSERT_NE (main, nullptr);
     EXPECT_EQ (AppState::getInstance()->mainComponent, main);
@@ -72,14 +73,19 @@ TEST_F (ApplicationTest, FirstStartOpensTheTitledWindowCentredWithTheMainCompone
     EXPECT_EQ (main->getMainWindowBounds(), window->getBounds());
 }
 
-TEST_F (ApplicationTest, StoredBoundsAreFittedToTheDisplay)
+TEST_F (ApplicationTest, StoredSettingsPlaceTheWindowAndKeepTheScreenOn)
 {
     MVConfig stored;
     stored.currentWindowLayout.mainWindowBounds = { 5000, 40, 500, 640 };
+    stored.keep_screen_on = true;
     writeSettings (stored);
     start();
     const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
     EXPECT_EQ (app->getMainWindow()->getBounds(), juce::Rectangle<int> (area.getRight() - 500, 40, 500, 640));
+    EXPECT_FALSE (juce::Desktop::isScreenSaverEnabled());
+
+    app->suspended(); // in the background the screen may sleep again
+    EXPECT_TRUE (juce::Desktop::isScreenSaverEnabled());
 }
 
 TEST (ApplicationQuit, ConfirmedWhenOneOfTheSevenPagesIsDetachedOrAnAnalysisWindowIsOpen)
