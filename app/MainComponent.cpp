@@ -1,11 +1,345 @@
+// Construction, destruction, layout and timers of the main component.
 #include "app/MainComponent.h"
+
+#include "app/ContainerComponent.h"
+#include "app/CountInOverlayAdapter.h"
+#include "app/CustomLayoutView.h"
+#include "app/PreferencesView.h"
+#include "app/StreaksCardSchedule.h"
+#include "controller/ActionBridge.h"
+#include "pages/analysis/AnalysisPage.h"
+#include "pages/metronome/MetronomePage.h"
+#include "pages/stats/StatsPage.h"
+#include "pages/stats/StreaksOnboardView.h"
+#include "pages/tonegen/SwipeOutMixerView.h"
+#include "pages/tonegen/ToneGenPage.h"
+#include "pages/tuner/TunerPage.h"
+#include "state/AppState.h"
+#include "widgets/CountInView.h"
+#include "widgets/DrawableComponent.h"
+#include "widgets/ImageSpinner.h"
+
+namespace
+{
+constexpr juce::uint32 backgroundColour = 0xff000000;
+constexpr juce::uint32 frontTabTextColour = 0xff66ccff;
+constexpr juce::uint32 dropHighlightColour = 0x33808080; // grey at 20 %
+constexpr float minimumTabScale = 0.1f;
+constexpr float spinnerAlpha = 0.7f;
+constexpr int spinnerImageSize = 160;
+
+/** The tab names, in tab order; translated where they are shown. */
+constexpr const char* tabNames[MainComponent::numTabs] = { "Tuner", "Sound", "Analysis", "Metro", "Custom", "Prefs" };
+} // namespace
 
 MainComponent::MainComponent()
 {
-    setSize (1024, 700);
+    // The spinner exists before the controller starts, which shows it.
+    activitySpinner = std::make_unique<ImageSpinner>();
+    activitySpinner->setName ("activitySpinner");
+    activitySpinner->turnsPerMinute = spinnerTurnsPerMinute;
+    addAndMakeVisible (*activitySpinner);
+
+    // Registered before the controller loads the settings, so that it finds its
+    // services; then the translation; only then the pages, which read both as they
+    // are built.
+    auto& state = *AppState::getInstance();
+    state.registerMainComponent (this);
+    if (state.actionBridge != nullptr)
+        state.actionBridge->initState();
+    auto& config = state.config;
+
+    // A language override without a translation falls back to the system's language.
+    if (config.language_override.isEmpty())
+        setupLocalisation ({});
+    else if (!setupLocalisation (config.language_override))
+        setupLocalisation ({});
+
+    tabbedComponent = std::make_unique<CustomTabbedComponent> (*this);
+    addAndMakeVisible (*tabbedComponent);
+    tabbedComponent->setTabBarDepth (tabBarDepth);
+
+    tunerPage = std::make_unique<TunerPage> (true);
+    metronomePage = std::make_unique<MetronomePage>();
+    soundPage = std::make_unique<ToneGenPage> ((TonePlayType)config.tone_play_type, true, true);
+    stringTunerPage = std::make_unique<ToneGenPage> (TonePlayType::stringTuner, true, true);
+    analysisPage = std::make_unique<AnalysisPage> (true, true);
+    preferencesView = std::make_unique<PreferencesView>();
+    customLayoutView = std::make_unique<CustomLayoutView>();
+
+    // The Custom tab's panes come back on the first pass of the message loop, from
+    // the settings as they are now.
+    juce::MessageManager::callAsync (
+        [self = juce::Component::SafePointer<MainComponent> (this),
+         paneTree = config.currentWindowLayout.customLayoutDetailState]
+        {
+            if (self != nullptr && self->customLayoutView != nullptr)
+                self->customLayoutView->restoreState (paneTree);
+        });
+
+    // The sound and layout manager windows that the stored layout keeps open are made
+    // here once the window classes exist. Until then those pages stay in their tab,
+    // and their stored states are written back as they were read.
+
+    swipeOutMixer = std::make_unique<SwipeOutMixerView>();
+    addChildComponent (*swipeOutMixer);
+
+    // Six tabs, whatever is detached. A page stored as detached (target tuner,
+    // metronome, preferences) gets its window here once the window classes exist;
+    // until then it stays in its tab.
+    juce::Component* tabPages[numTabs] = { tunerPage.get(),     soundPage.get(),        analysisPage.get(),
+                                           metronomePage.get(), customLayoutView.get(), preferencesView.get() };
+    for (int i = 0; i < numTabs; ++i)
+    {
+        auto* container = new ContainerComponent();
+        container->addAndMakeVisible (tabPages[i]);
+        tabbedComponent->addTab (juce::translate (tabNames[i]), juce::Colour (backgroundColour), container, true);
+    }
+    customLayoutView->clearAll();
+
+    // The tab buttons get their icon components here with the tab bar's icon set.
+    updateTabImages();
+
+    // The analysis and custom layout windows of the stored layout open here once
+    // their classes exist.
+
+    tabbedComponent->setCurrentTabIndex (tunerTab, false);
+    tabbedComponent->getTabbedButtonBar().setColour (juce::TabbedButtonBar::frontTextColourId,
+                                                     juce::Colour (frontTabTextColour));
+
+    pullDownMetronomePage = std::make_unique<MetronomePage>();
+    addChildComponent (*pullDownMetronomePage);
+    pullDownMetronomePage->setupLayout (true);
+
+    countInView = std::make_unique<CountInView>();
+    addChildComponent (*countInView);
+    countInOverlay = std::make_unique<CountInOverlayAdapter> (*countInView);
+
+    recordPlaySidebar = std::make_unique<RecordPlaySidebar> (false);
+    addAndMakeVisible (*recordPlaySidebar);
+    recordPlaySidebar->addListener (this);
+    recordPlaySidebar->recordInstrumentsButton.setVisible (true);
+    recordPlaySidebar->updateLayout();
+    recordPlaySidebar->updateState();
+
+    dropHighlightRect = std::make_unique<juce::DrawableRectangle>();
+    dropHighlightRect->setFill (juce::Colour (dropHighlightColour));
+    dropHighlight = std::make_unique<DrawableComponent> (*dropHighlightRect);
+    addChildComponent (*dropHighlight);
+
+    // The touch-indicator overlay is made here once it exists: visible over
+    // everything, and a mouse listener of this component and all its children.
+
+    // Clicks go to the children; the spinner stays on top and lets them through.
+    setInterceptsMouseClicks (false, true);
+    activitySpinner->toFront (false);
+    activitySpinner->setImage (makeSpinnerImage());
+    activitySpinner->setInterceptsMouseClicks (false, false);
+    activitySpinner->setAlpha (spinnerAlpha);
+
+    // The main window takes its size from here before it is placed.
+    setOpaque (true);
+    setSize (initialWidth, initialHeight);
+
+    // The gestures start in the pull-down page and in the first four tabs.
+    pullDownMetronomePage->addMouseListener (this, true);
+    for (int i = tunerTab; i <= metroTab; ++i)
+        getTabContainer (i)->addMouseListener (this, true);
+
+    tabbedComponent->getTabbedButtonBar().setMinimumTabScaleFactor (minimumTabScale);
+    tabbedComponent->setOutline (0);
+
+    // The last used tab comes back once the window is up; until then tab changes are
+    // not recorded.
+    startTimer (restoreLastPageTimerId, restoreLastPageDelayMs);
+
+    decideStreaksCard();
+
+    recordPlaySidebar->setVisible (config.recordingSidebarAlwaysOn);
+    updateSidebarShownState();
 }
 
+MainComponent::~MainComponent()
+{
+    // Nothing may reach the services of a component that is going away.
+    if (auto* state = AppState::getInstanceWithoutCreating(); state != nullptr && state->mainComponent == this)
+        state->registerMainComponent<MainComponent> (nullptr);
+
+    // Pages before the windows and containers that show them.
+    tunerPage = nullptr;
+    stringTunerPage = nullptr;
+    soundPage = nullptr;
+    analysisPage = nullptr;
+    metronomePage = nullptr;
+    preferencesView = nullptr;
+    analysisWindows.clear();
+    // The sound windows and the layout manager window go here once they exist.
+    tabbedComponent = nullptr;
+    activitySpinner = nullptr;
+    swipeOutMixer = nullptr;
+    // The touch-indicator overlay goes here once it exists.
+
+    // The rest in the reverse order of their declaration.
+}
+
+//==============================================================================
 void MainComponent::paint (juce::Graphics& g)
 {
-    g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+    g.fillAll (juce::Colour (backgroundColour));
+}
+
+bool MainComponent::keyPressed (const juce::KeyPress&)
+{
+    return false;
+}
+
+void MainComponent::resized()
+{
+    MainComponentLayout::State s;
+    s.width = getWidth();
+    s.height = getHeight();
+    s.sidebarVisible = recordPlaySidebar != nullptr && recordPlaySidebar->isVisible();
+    s.basicMetronome = AppState::getInstance()->config.use_basic_met;
+    s.mixerShown = mixerShown;
+    s.pullDownVisible = pullDownMetronomePage != nullptr && pullDownMetronomePage->isVisible();
+    const auto layout = MainComponentLayout::compute (s);
+
+    if (recordPlaySidebar != nullptr)
+        recordPlaySidebar->setBounds (layout.sidebar);
+    if (tabbedComponent != nullptr)
+        tabbedComponent->setBounds (layout.tabs);
+    if (activitySpinner != nullptr)
+        activitySpinner->setBounds (layout.spinner);
+
+    if (layout.portrait != portraitLayout)
+    {
+        portraitLayout = layout.portrait;
+        if (pullDownMetronomePage != nullptr &&
+            !(pullDownMetronomePage->layoutDone && pullDownMetronomePage->portrait == portraitLayout))
+            pullDownMetronomePage->setupLayout (portraitLayout);
+    }
+    pullDownShownBounds = layout.pullDownShown;
+    pullDownHiddenBounds = layout.pullDownHidden;
+    if (pullDownMetronomePage != nullptr)
+        pullDownMetronomePage->setBounds (layout.pullDown);
+
+    if (countInView != nullptr)
+        countInView->setBounds (layout.countIn);
+    if (streaksCard != nullptr)
+        streaksCard->setBounds (layout.popUps);
+    if (statsPage != nullptr && statsPage->isVisible())
+        statsPage->setBounds (layout.popUps);
+    if (swipeOutMixer != nullptr)
+        swipeOutMixer->setBounds (layout.mixer);
+    if (dropHighlight != nullptr)
+    {
+        dropHighlight->setBounds (layout.dropHighlight);
+        dropHighlightRect->setRectangle (juce::Parallelogram<float> (layout.dropHighlight.toFloat()));
+    }
+}
+
+//==============================================================================
+void MainComponent::timerCallback (int timerId)
+{
+    stopTimer (timerId);
+    switch (timerId)
+    {
+    case restoreLastPageTimerId:
+        restoreLastUsedPage();
+        break;
+    case soundChooserTimerId:
+        dismissCallOut (soundChooserBox);
+        break;
+    case tunerChooserTimerId:
+        dismissCallOut (tunerChooserBox);
+        break;
+    case metroChooserTimerId:
+        dismissCallOut (metroChooserBox);
+        break;
+    case pullDownHideTimerId:
+        if (pullDownMetronomePage != nullptr && pullDownMetronomePage->isVisible() && !pullDownShown)
+            pullDownMetronomePage->setVisible (false);
+        break;
+    case windowToFrontTimerId:
+        if (auto* window = windowToFront.get())
+            window->toFront (true);
+        windowToFront = nullptr;
+        break;
+    default:
+        break;
+    }
+
+    // The tooltip window needs the main window, which exists only once this component
+    // is its content.
+    if (tooltipWindow == nullptr && getParentComponent() != nullptr)
+    {
+        juce::Component* parent = findParentComponentOfClass<juce::DocumentWindow>();
+        if (parent == nullptr)
+            parent = getParentComponent();
+        tooltipWindow = std::make_unique<CustomTooltipWindow> (*this, parent);
+    }
+}
+
+void MainComponent::restoreLastUsedPage()
+{
+    if (!restoreLastPagePending)
+        return;
+    auto& state = *AppState::getInstance();
+    const int page = state.config.last_used_page;
+    if (state.config.tuning_page_type == 1)
+        showStringTuner();
+    if (state.actionBridge != nullptr)
+        state.actionBridge->updatePageSessionDurations();
+    tabbedComponent->setCurrentTabIndex (page);
+    visibilityChangedForTab (page);
+    restoreLastPagePending = false;
+}
+
+void MainComponent::dismissCallOut (juce::WeakReference<juce::Component>& box)
+{
+    // A box already closed is gone from the weak reference.
+    if (auto* callOut = dynamic_cast<juce::CallOutBox*> (box.get()))
+        callOut->dismiss();
+    box = nullptr;
+}
+
+//==============================================================================
+void MainComponent::decideStreaksCard()
+{
+    auto& config = AppState::getInstance()->config;
+    const double now = (double)juce::Time::currentTimeMillis() / 1000.0;
+    const auto decision = StreaksCardSchedule::decide (now, config.show_streaks_mode, config.last_streaks_shown_time,
+                                                       config.first_launch_time);
+    config.first_launch_time = decision.firstLaunchTime;
+    if (decision.show)
+    {
+        showOnboardView (true, false, true);
+        config.last_streaks_shown_time = now;
+    }
+}
+
+bool MainComponent::setupLocalisation (const juce::String&)
+{
+    // Until the translations exist the interface speaks English: no translation is
+    // installed, whatever the language asked for.
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+    return true;
+}
+
+juce::Image MainComponent::makeSpinnerImage()
+{
+    // Twelve dots round a circle, fading along the turn.
+    constexpr int dots = 12;
+    constexpr float size = (float)spinnerImageSize;
+    juce::Image image (juce::Image::ARGB, spinnerImageSize, spinnerImageSize, true);
+    juce::Graphics g (image);
+    const float radius = size * 0.38f, dot = size * 0.11f;
+    for (int i = 0; i < dots; ++i)
+    {
+        const float angle = juce::MathConstants<float>::twoPi * (float)i / (float)dots;
+        const float x = size * 0.5f + radius * std::sin (angle), y = size * 0.5f - radius * std::cos (angle);
+        g.setColour (juce::Colours::white.withAlpha (0.15f + 0.85f * (float)i / (float)(dots - 1)));
+        g.fillEllipse (x - dot * 0.5f, y - dot * 0.5f, dot, dot);
+    }
+    return image;
 }

@@ -1,15 +1,276 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "app/MainComponentLayout.h"
+#include "app/WindowCloser.h"
+#include "pages/VavaderAvazoPage.h"
+#include "pages/analysis/RecordPlaySidebar.h"
+#include "pages/tonegen/TonePlayType.h"
+#include "state/MainComponentServices.h"
 
-/** The main window's content. */
-class MainComponent : public juce::Component
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+#include <memory>
+
+class AnalysisPage;
+class ContainerComponent;
+class CountInOverlayAdapter;
+class CountInView;
+class CustomLayoutView;
+class DrawableComponent;
+class ImageSpinner;
+class MetronomePage;
+class PreferencesView;
+class StatsPage;
+class StreaksOnboardView;
+class SwipeOutMixerView;
+class ToneGenPage;
+class TunerPage;
+
+/** The main window's content: it owns every page once and shows them in six tabs
+    at the bottom (Tuner, Sound, Analysis, Metro, Custom, Prefs), with the overlays
+    that lie over the tabs: activity spinner, count-in panel, pull-down metronome,
+    sound-levels mixer, record/play sidebar, file-drop highlight and the statistics
+    pop-ups. One instance exists; it registers itself in AppState, through which
+    the rest of the program reaches its services. Message thread only.
+
+    The class is large by design; its implementation is split by concern, each
+    section below naming its source file:
+    - MainComponent.cpp: construction, destruction, layout and timers;
+    - MainComponentTabs.cpp: the tab bar, page visibility and the sound page's play type;
+    - MainComponentWindows.cpp: detachable pages and windows, the command target;
+    - MainComponentServices.cpp: the services the program calls and the statistics pop-ups;
+    - MainComponentGestures.cpp: the pull-down metronome and swipe-out mixer gestures. */
+class MainComponent : public juce::Component,
+                      public juce::Button::Listener,
+                      public juce::MultiTimer,
+                      public juce::ApplicationCommandTarget,
+                      public RecordPlaySidebar::Listener,
+                      // The listeners of the tab bar's type choosers join here with the choosers.
+                      public WindowCloser,
+                      public VavaderAvazoPage,
+                      public juce::FileDragAndDropTarget,
+                      public MainComponentServices
 {
 public:
+    class CustomTabbedComponent;
+    class CustomTooltipWindow;
+
+    enum Tab
+    {
+        tunerTab = 0,
+        soundTab = 1,
+        analysisTab = 2,
+        metroTab = 3,
+        customTab = 4,
+        prefsTab = 5,
+        numTabs = 6
+    };
+
+    enum TimerId
+    {
+        restoreLastPageTimerId = 0, // 500 ms after construction
+        soundChooserTimerId = 1,    // dismisses the sound chooser after 3 s
+        pullDownHideTimerId = 2,    // hides the pull-down page once it has slid away
+        windowToFrontTimerId = 3,   // brings windowToFront forward 200 ms after a chooser
+        tunerChooserTimerId = 4,    // dismisses the tuner chooser after 3 s
+        metroChooserTimerId = 5     // dismisses the metronome chooser after 3 s
+    };
+
+    static constexpr int restoreLastPageDelayMs = 500;
+    static constexpr int tabBarDepth = 50;
+    static constexpr int initialWidth = 320;
+    static constexpr int initialHeight = 584;
+    static constexpr float spinnerTurnsPerMinute = -20.0f; // negative: counter-clockwise
+
+    //==============================================================================
+    // Construction, layout and timers (MainComponent.cpp)
+
+    /** Registers in AppState, starts the controller's state (initState), chooses the
+        translation and only then builds the pages, so each page starts with the
+        settings loaded. Needs AppState's controller; without one (tests of the
+        window alone) the settings stay at their factory values. */
     MainComponent();
+    ~MainComponent() override;
 
     void paint (juce::Graphics&) override;
+    /** False: key presses go on to the window and its key listeners. */
+    bool keyPressed (const juce::KeyPress&) override;
+    void resized() override;
+    void timerCallback (int timerId) override;
+    void buttonClicked (juce::Button*) override {}
+
+    /** Chooses the interface language (languageOverride, or the system's when
+        empty) and installs its translation; false when none exists for a language
+        other than English. Until the program has translations, none is installed
+        and the answer is true. */
+    static bool setupLocalisation (const juce::String& languageOverride);
+
+    //==============================================================================
+    // Tab bar, page visibility and the sound page's play type (MainComponentTabs.cpp)
+
+    /** Tells the tab's container and then its page or pages that their visibility
+        may have changed; each page then decides whether its timers run. */
+    void visibilityChangedForTab (int index);
+
+    /** Switches the Sound tab's page to a play type: loads the instrument of that
+        type when another one is loaded, stores `tone_play_type` and refreshes the
+        page and the tab icons. */
+    void setToneGenMode (TonePlayType type);
+
+    /** After a play type of the Sound tab has left for a window of its own: shows
+        another play type still attached, or the pitch wheel when none is.
+        The search takes the Sound tab's play types in the cyclic order pitch wheel,
+        pitch grid, keyboard (the sound chooser's rows), from the current play type
+        on; the string tuner, which never shows in the Sound tab, starts it at the
+        pitch grid. From the pitch wheel or the keyboard this is the order of
+        (current + i) mod 3 for i = 0, 1, 2, with the pitch grid taking the place of
+        the value 1 (the string tuner). */
+    void setNextToneGenModeAvailable();
+
+    /** The play type that setNextToneGenModeAvailable picks, from the current play
+        type and which play types are attached. */
+    static TonePlayType nextAttachedPlayType (int current, bool wheelAttached, bool gridAttached,
+                                              bool keyboardAttached);
+
+    /** The content of a tab, or null for an index beyond the six. */
+    ContainerComponent* getTabContainer (int index) const;
+
+    //==============================================================================
+    // Detachable pages and windows; the command target (MainComponentWindows.cpp)
+
+    /** Removes the window from the analysis and custom layout window lists, which
+        deletes it. */
+    void closeWindow (juce::ResizableWindow* window) override;
+
+    /** True while the pitch wheel, the pitch grid or the keyboard is attached
+        (the string tuner does not count). */
+    bool isAnySoundTabAttached() const;
+
+    /** The Tuner tab shows the target tuner or the string tuner and remembers which
+        in `tuning_page_type`. The flag has no effect. */
+    void showTargetTuner (bool unused = true);
+    void showStringTuner (bool unused = true);
+
+    juce::ApplicationCommandTarget* getNextCommandTarget() override;
+    void getAllCommands (juce::Array<juce::CommandID>&) override;
+    void getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo&) override;
+    bool perform (const InvocationInfo&) override;
+
+    //==============================================================================
+    // Services to the program and the statistics pop-ups (MainComponentServices.cpp)
+
+    void showPopTip (const juce::String& text, int durationMs, juce::Component* anchor, int width) override;
+    void updateStuff (bool relayout) override;
+    void updateTabImages() override;
+    void setActivitySpinnerActive (bool active) override;
+    juce::Rectangle<int> getMainWindowBounds() const override;
+    void launchFileDialog (const FileDialog& dialog, std::function<void (const juce::URL&)> chosen) override;
+    bool isOnboardViewShowing() const override { return streaksCardShowing; }
+    void saveWindowsState (MVWindowLayout& layout) override;
+    CountInOverlay* getCountInOverlay() override;
+    void showAutoExerciseView (bool show) override;
+
+    void showStatsChoicePopup (juce::Component* anchor) override;
+    void showPitchStatsOptionsPopup (juce::Component* anchor) override;
+    void showOnboardView (bool show, bool animate, bool firstTime) override;
+    void showStatsView (bool show, bool animate) override;
+
+    /** Makes the record/play sidebars follow `recordingSidebarAlwaysOn`. */
+    void updateSidebarShownState();
+
+    void recordPlaySidebarRequestsHidden (RecordPlaySidebar*) override {}
+    void recordPlaySidebarRequestFileBrowseToggle (RecordPlaySidebar*) override;
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    //==============================================================================
+    // Gestures (MainComponentGestures.cpp)
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    //==============================================================================
+    // Members, in the order whose reverse the destructor ends with. The window
+    // members (detached pages' windows, the media files window) and the layout
+    // preset lists' broadcaster join at the top of this list with their classes.
+
+    juce::OwnedArray<juce::ResizableWindow> analysisWindows;     // open analysis windows
+    juce::OwnedArray<juce::ResizableWindow> customLayoutWindows; // open custom layout windows
+    std::unique_ptr<SwipeOutMixerView> swipeOutMixer;
+    std::unique_ptr<TunerPage> tunerPage;
+    std::unique_ptr<MetronomePage> metronomePage;
+    std::unique_ptr<AnalysisPage> analysisPage;
+    std::unique_ptr<ToneGenPage> soundPage;
+    std::unique_ptr<ToneGenPage> stringTunerPage;
+    std::unique_ptr<PreferencesView> preferencesView;
+    std::unique_ptr<CustomLayoutView> customLayoutView;
+    std::unique_ptr<CustomTooltipWindow> tooltipWindow; // made after the first timer callback inside a window
+
+    bool streaksCardShowing = false;
+    bool restoreLastPagePending = true; // until timer 0 has brought back the last used tab
+    bool firstSoundChooserClick = true, firstTunerChooserClick = true, firstMetroChooserClick = true;
+    bool soundTabJustSelected = false, tunerTabJustSelected = false, metroTabJustSelected = false;
+    bool pullDownTracking = false, mixerSwipeTracking = false, mixerOpenArmed = false, mixerShown = false;
+    bool pullOpening = false, pullClosing = false, pullDownShown = false;
+    bool portraitLayout = true; // width <= height at the last layout
+
+    std::unique_ptr<CustomTabbedComponent> tabbedComponent;
+    std::unique_ptr<ImageSpinner> activitySpinner;
+    std::unique_ptr<CountInView> countInView;
+    std::unique_ptr<MetronomePage> pullDownMetronomePage;
+    std::unique_ptr<RecordPlaySidebar> recordPlaySidebar;
+    juce::Rectangle<int> pullDownShownBounds, pullDownHiddenBounds;
+    std::unique_ptr<juce::BubbleMessageComponent> popTip;
+    std::unique_ptr<StatsPage> statsPage; // statistics pop-ups, over the whole component
+    std::unique_ptr<StreaksOnboardView> streaksCard;
+    juce::WeakReference<juce::Component> soundChooserBox; // call-out boxes of the last type choosers
+    juce::WeakReference<juce::Component> tunerChooserBox;
+    juce::WeakReference<juce::Component> metroChooserBox;
+    std::unique_ptr<juce::DrawableRectangle> dropHighlightRect;
+    std::unique_ptr<DrawableComponent> dropHighlight;
+    juce::WeakReference<juce::Component> windowToFront; // brought to the front by timer 3
+    // The touch-indicator overlay joins here, the last child over everything.
 
 private:
+    void restoreLastUsedPage();
+    void showInTunerTab (bool stringTuner);
+    void decideStreaksCard();
+    static juce::Image makeSpinnerImage();
+    static void dismissCallOut (juce::WeakReference<juce::Component>& box);
+
+    std::unique_ptr<CountInOverlayAdapter> countInOverlay; // over countInView
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
+};
+
+/** The tab bar: six tabs at the bottom, whatever is detached. */
+class MainComponent::CustomTabbedComponent : public juce::TabbedComponent
+{
+public:
+    explicit CustomTabbedComponent (MainComponent& owner);
+    ~CustomTabbedComponent() override;
+
+private:
+    MainComponent& owner;
+
+    JUCE_DECLARE_NON_COPYABLE (CustomTabbedComponent)
+};
+
+/** The tooltip window of the main window: no tooltip while a pop-tip shows. */
+class MainComponent::CustomTooltipWindow : public juce::TooltipWindow
+{
+public:
+    static constexpr int delayMs = 700;
+
+    CustomTooltipWindow (MainComponent& owner, juce::Component* parent);
+    ~CustomTooltipWindow() override;
+
+    juce::String getTipFor (juce::Component&) override;
+
+private:
+    MainComponent& owner;
+
+    JUCE_DECLARE_NON_COPYABLE (CustomTooltipWindow)
 };

@@ -73,4 +73,8 @@ if(MV_BUILD_GUI)
     add_test(NAME app_window_shows
         COMMAND "${CMAKE_SOURCE_DIR}/tests/outside/app-window-shows.sh" "$<TARGET_FILE:MVTuner>")
     set_tests_properties(app_window_shows PROPERTIES LABELS gui TIMEOUT 120)
+    # A logout's SIGTERM quits like the close box: every settings file is written.
+    add_test(NAME app_quit_saves_settings
+        COMMAND "${CMAKE_SOURCE_DIR}/tests/outside/app-quit-saves.sh" "$<TARGET_FILE:MVTuner>")
+    set_tests_properties(app_quit_saves_settings PROPERTIES LABELS gui TIMEOUT 120)
 endif()

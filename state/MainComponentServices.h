@@ -79,4 +79,16 @@ public:
     /** Shows or hides the sound page's exercise panel; nothing while the sound page
         does not exist. */
     virtual void showAutoExerciseView (bool show) = 0;
+
+    // The statistics pop-ups over the main window; they do nothing without a window.
+
+    /** The statistics chooser in a call-out beside anchor. */
+    virtual void showStatsChoicePopup (juce::Component* /*anchor*/) {}
+    /** The live pitch statistics options in a call-out at anchor. */
+    virtual void showPitchStatsOptionsPopup (juce::Component* /*anchor*/) {}
+    /** Shows or hides the streaks card over the whole main window; firstTime: the
+        greeting of a start rather than of a later visit. */
+    virtual void showOnboardView (bool /*show*/, bool /*animate*/, bool /*firstTime*/) {}
+    /** Shows or hides the statistics page over the main window. */
+    virtual void showStatsView (bool /*show*/, bool /*animate*/) {}
 };

@@ -1,0 +1,13 @@
+#include "app/PreferencesView.h"
+
+PreferencesView::PreferencesView()
+    : PlaceholderView ("Preferences")
+{
+}
+
+PreferencesView::~PreferencesView() = default;
+
+void PreferencesView::visibilityChanged()
+{
+    record ("visibilityChanged");
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "pages/PlaceholderView.h"
+#include "pages/VavaderAvazoPage.h"
+
+/** Placeholder for the analysis page to come. */
+class AnalysisPage : public VavaderAvazoPage, public PlaceholderView
+{
+public:
+    AnalysisPage (bool mainPage, bool fullControls);
+    ~AnalysisPage() override;
+
+    void visibilityChanged() override;
+
+    const bool mainPage;
+    const bool fullControls;
+};

@@ -1,0 +1,8 @@
+#include "pages/stats/StatsPage.h"
+
+StatsPage::StatsPage()
+    : PlaceholderView ("Activity")
+{
+}
+
+StatsPage::~StatsPage() = default;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "pages/PlaceholderView.h"
+#include "pages/VavaderAvazoPage.h"
+#include "pages/tonegen/TonePlayType.h"
+
+/** Placeholder for the sound page to come. */
+class ToneGenPage : public VavaderAvazoPage, public PlaceholderView
+{
+public:
+    ToneGenPage (TonePlayType type, bool showTunerSection, bool fullPage);
+    ~ToneGenPage() override;
+
+    void updateMisc();
+    void updateButtons();
+    void resized() override;
+    void visibilityChanged() override;
+    void paint (juce::Graphics&) override;
+
+    int playType; // a TonePlayType, as `tone_play_type`
+    const bool showTunerSection;
+    const bool fullPage;
+};

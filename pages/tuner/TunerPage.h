@@ -1,0 +1,16 @@
+#pragma once
+
+#include "pages/PlaceholderView.h"
+#include "pages/VavaderAvazoPage.h"
+
+/** Placeholder for the tuner page to come. */
+class TunerPage : public VavaderAvazoPage, public PlaceholderView
+{
+public:
+    explicit TunerPage (bool fullPage);
+    ~TunerPage() override;
+
+    void visibilityChanged() override;
+
+    const bool fullPage;
+};

@@ -1,0 +1,426 @@
+#include "app/ContainerComponent.h"
+#include "app/CustomLayoutView.h"
+#include "app/PreferencesView.h"
+#include "app/ShellTestSupport.h"
+#include "controller/RemoteControlManager.h"
+#include "engine/PatchConfig.h"
+#include "engine/PatchConfigManager.h"
+#include "pages/analysis/AnalysisPage.h"
+#include "pages/metronome/MetronomePage.h"
+#include "pages/stats/StreaksOnboardView.h"
+#include "pages/tonegen/SwipeOutMixerView.h"
+#include "pages/tonegen/ToneGenPage.h"
+#include "pages/tuner/TunerPage.h"
+#include "support/gui/KitTestHelpers.h"
+#include "support/gui/ScreenShots.h"
+#include "widgets/CountInView.h"
+#include "widgets/ImageSpinner.h"
+#include "widgets/MVXLookAndFeel.h"
+
+namespace
+{
+using namespace shelltest;
+
+class MainComponentTest : public ShellTest
+{
+protected:
+    juce::Component* pageInTab (int tab) const
+    {
+        auto* container = main->getTabContainer (tab);
+        return container != nullptr && container->getNumChildComponents() > 0 ? container->getChildComponent (0)
+                                                                              : nullptr;
+    }
+};
+
+TEST_F (MainComponentTest, LoadsTheSettingsAndTranslationBeforeBuildingThePages)
+{
+    writeSettings ({ { "tone_play_type", "2" } });
+    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings ("\"Tuner\" = \"Stimmgerät\"", true));
+
+    struct Built
+    {
+        juce::String name;
+        bool registered, settingsLoaded, untranslated;
+    };
+    std::vector<Built> built;
+    PlaceholderView::onCreated = [&] (const juce::String& name)
+    {
+        auto& state = *AppState::getInstance();
+        built.push_back ({ name, state.mainComponentServices != nullptr,
+                           state.remoteControlManager != nullptr && state.config.tone_play_type == 2,
+                           juce::LocalisedStrings::getCurrentMappings() == nullptr });
+    };
+    makeMainComponent();
+
+    const juce::StringArray expectedOrder{ "Tuner",       "Metronome",     "Sound",        "Sound",     "Analysis",
+                                           "Preferences", "Custom Layout", "Sound Levels", "Metronome", "Rec" };
+    ASSERT_EQ ((int)built.size(), expectedOrder.size());
+    for (size_t i = 0; i < built.size(); ++i)
+    {
+        EXPECT_EQ (built[i].name, expectedOrder[(int)i]);
+        EXPECT_TRUE (built[i].registered) << built[i].name;
+        EXPECT_TRUE (built[i].settingsLoaded) << built[i].name;
+        EXPECT_TRUE (built[i].untranslated) << built[i].name;
+    }
+    EXPECT_EQ (main->soundPage->playType, 2);
+    EXPECT_EQ (main->stringTunerPage->playType, (int)TonePlayType::stringTuner);
+}
+
+TEST_F (MainComponentTest, SixTabsEachWithItsPageAndTheSpinnerRunningUntilTheEngineIsReady)
+{
+    makeMainComponent();
+    auto& tabs = *main->tabbedComponent;
+    EXPECT_EQ (tabs.getTabNames(), juce::StringArray ({ "Tuner", "Sound", "Analysis", "Metro", "Custom", "Prefs" }));
+    EXPECT_EQ (tabs.getOrientation(), juce::TabbedButtonBar::TabsAtBottom);
+    EXPECT_EQ (tabs.getCurrentTabIndex(), MainComponent::tunerTab);
+
+    const juce::Component* pages[] = { main->tunerPage.get(),        main->soundPage.get(),
+                                       main->analysisPage.get(),     main->metronomePage.get(),
+                                       main->customLayoutView.get(), main->preferencesView.get() };
+    for (int i = 0; i < MainComponent::numTabs; ++i)
+        EXPECT_EQ (pageInTab (i), pages[i]) << "tab " << i;
+    EXPECT_EQ (main->customLayoutView->calls, juce::StringArray ({ "clearAll" }));
+
+    // The controller's start showed the spinner through the registered services.
+    EXPECT_EQ (AppState::getInstance()->mainComponentServices, main.get());
+    EXPECT_TRUE (main->activitySpinner->isVisible());
+    EXPECT_TRUE (main->activitySpinner->isTimerRunning());
+    main->setActivitySpinnerActive (false);
+    EXPECT_FALSE (main->activitySpinner->isVisible());
+    EXPECT_FALSE (main->activitySpinner->isTimerRunning());
+
+    // The Custom tab's panes come back on the first pass of the message loop.
+    kittest::runMessageLoop (20);
+    EXPECT_EQ (main->customLayoutView->countOf ("restoreState"), 1);
+
+    main = nullptr;
+    EXPECT_EQ (AppState::getInstance()->mainComponentServices, nullptr);
+    EXPECT_EQ (AppState::getInstance()->mainComponent, nullptr);
+}
+
+TEST_F (MainComponentTest, VisibilityChangeReachesTheContainerAndThePagesOfThatTab)
+{
+    makeMainComponent();
+    const std::pair<const char*, PlaceholderView*> pages[] = {
+        { "tuner", main->tunerPage.get() },         { "string tuner", main->stringTunerPage.get() },
+        { "sound", main->soundPage.get() },         { "analysis", main->analysisPage.get() },
+        { "metronome", main->metronomePage.get() }, { "preferences", main->preferencesView.get() },
+    };
+    // The calls each tab's update makes: tab 0 reaches the target tuner through its
+    // container and then both tuners directly; tab 4 has no page of these.
+    const std::vector<std::vector<int>> expected = {
+        { 2, 1, 0, 0, 0, 0 }, { 0, 0, 2, 0, 0, 0 }, { 0, 0, 0, 2, 0, 0 },
+        { 0, 0, 0, 0, 2, 0 }, { 0, 0, 0, 0, 0, 0 }, { 0, 0, 0, 0, 0, 2 },
+    };
+    for (int tab = 0; tab < MainComponent::numTabs; ++tab)
+    {
+        std::vector<int> before;
+        for (const auto& p : pages)
+            before.push_back (p.second->countOf ("visibilityChanged"));
+        main->visibilityChangedForTab (tab);
+        for (size_t i = 0; i < std::size (pages); ++i)
+            EXPECT_EQ (pages[i].second->countOf ("visibilityChanged") - before[i], expected[(size_t)tab][i])
+                << "tab " << tab << ", " << pages[i].first;
+    }
+    main->visibilityChangedForTab (MainComponent::numTabs); // beyond the tabs: nothing, no crash
+}
+
+TEST_F (MainComponentTest, TimerZeroRestoresTheLastUsedTabWithTheStringTunerFirst)
+{
+    struct Case
+    {
+        int lastUsedPage, tuningPageType;
+    };
+    for (const auto c : { Case{ 0, 1 }, Case{ 2, 1 }, Case{ 3, 0 } })
+    {
+        writeSettings ({ { "last_used_page", juce::String (c.lastUsedPage) },
+                         { "tuning_page_type", juce::String (c.tuningPageType) } });
+        makeMainComponent();
+        // Until the timer fires, the Tuner tab shows the target tuner.
+        EXPECT_EQ (main->tabbedComponent->getCurrentTabIndex(), 0);
+        EXPECT_EQ (pageInTab (0), main->tunerPage.get());
+        EXPECT_TRUE (main->isTimerRunning (MainComponent::restoreLastPageTimerId));
+        EXPECT_EQ (main->getTimerInterval (MainComponent::restoreLastPageTimerId), 500);
+
+        main->timerCallback (MainComponent::restoreLastPageTimerId);
+        const auto what =
+            "last page " + juce::String (c.lastUsedPage) + ", tuner type " + juce::String (c.tuningPageType);
+        EXPECT_FALSE (main->isTimerRunning (MainComponent::restoreLastPageTimerId)) << what;
+        EXPECT_FALSE (main->restoreLastPagePending) << what;
+        EXPECT_EQ (main->tabbedComponent->getCurrentTabIndex(), c.lastUsedPage) << what;
+        EXPECT_EQ (pageInTab (0), c.tuningPageType == 1 ? (juce::Component*)main->stringTunerPage.get()
+                                                        : (juce::Component*)main->tunerPage.get())
+            << what;
+        EXPECT_EQ (config().tuning_page_type, c.tuningPageType) << what;
+
+        main = nullptr;
+        bridge = nullptr;
+        AppState::deleteInstance();
+    }
+}
+
+TEST_F (MainComponentTest, TunerTabSwitchesBetweenItsTwoPages)
+{
+    makeMainComponent();
+    main->showStringTuner();
+    EXPECT_EQ (pageInTab (0), main->stringTunerPage.get());
+    EXPECT_EQ (main->getTabContainer (0)->getNumChildComponents(), 1);
+    EXPECT_FALSE (main->tunerPage->isVisible());
+    EXPECT_EQ (main->stringTunerPage->getBounds(), main->getTabContainer (0)->getLocalBounds());
+    EXPECT_EQ (config().tuning_page_type, 1);
+
+    main->showTargetTuner();
+    EXPECT_EQ (pageInTab (0), main->tunerPage.get());
+    EXPECT_FALSE (main->stringTunerPage->isVisible());
+    EXPECT_EQ (config().tuning_page_type, 0);
+}
+
+TEST_F (MainComponentTest, SetToneGenModeLoadsOnlyAnotherInstrument)
+{
+    struct Case
+    {
+        TonePlayType type;
+        const char* loaded;
+        const char* expectedPatch; // the patch afterwards; the loaded one when nothing was loaded
+        bool loads;
+    };
+    const Case cases[] = {
+        { TonePlayType::stringTuner, "Flute", "Cello", true }, // the string tuner's instrument
+        { TonePlayType::stringTuner, "Cello", "Cello", false },
+        { TonePlayType::keyboard, "Cello", "Flute", true }, // every other type plays `patchname`
+        { TonePlayType::pitchGrid, "Flute", "Flute", false },
+    };
+    makeMainComponent();
+    auto& state = *AppState::getInstance();
+    config().patchname = "Flute";
+    config().string_patchname = "Cello";
+    for (const auto* name : { "Flute", "Cello" })
+    {
+        auto patch = std::make_shared<KavoAudio::PatchConfig> (name);
+        patch->root_note = 48;
+        state.patchConfigManager->patchesByName[name] = patch;
+    }
+
+    for (const auto& c : cases)
+    {
+        // A root the catalogue's patches do not have tells whether a load replaced the patch.
+        *state.currentPatch = KavoAudio::PatchConfig (c.loaded);
+        state.currentPatch->root_note = 99;
+        main->soundPage->calls.clear();
+
+        main->setToneGenMode (c.type);
+        const auto what = juce::String ("type ") + juce::String ((int)c.type) + " with " + c.loaded;
+        EXPECT_EQ (state.currentPatch->name, c.expectedPatch) << what;
+        EXPECT_EQ (state.currentPatch->root_note != 99, c.loads) << what;
+        EXPECT_EQ (config().tone_play_type, (int)c.type) << what;
+        EXPECT_EQ (main->soundPage->playType, (int)c.type) << what;
+        EXPECT_EQ (main->soundPage->calls, juce::StringArray ({ "updateMisc", "updateButtons", "resized" })) << what;
+    }
+}
+
+TEST (MainComponentPlayTypes, NextAttachedPlayTypeSearchesOnFromTheCurrentOne)
+{
+    using T = TonePlayType;
+    struct Case
+    {
+        T current;
+        bool wheel, grid, keys;
+        T expected;
+    };
+    const Case cases[] = {
+        { T::pitchWheel, true, true, true, T::pitchWheel }, // the current one when it is still attached
+        { T::pitchWheel, false, true, true, T::pitchGrid },  { T::pitchWheel, false, false, true, T::keyboard },
+        { T::keyboard, true, true, false, T::pitchWheel },   { T::keyboard, false, true, false, T::pitchGrid },
+        { T::pitchGrid, true, false, true, T::keyboard },    { T::pitchGrid, true, false, false, T::pitchWheel },
+        { T::stringTuner, true, true, true, T::pitchGrid },  { T::stringTuner, true, false, true, T::keyboard },
+        { T::keyboard, false, false, false, T::pitchWheel }, // none attached
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (MainComponent::nextAttachedPlayType ((int)c.current, c.wheel, c.grid, c.keys), c.expected)
+            << "from " << (int)c.current << " with " << c.wheel << c.grid << c.keys;
+}
+
+TEST_F (MainComponentTest, NextPlayTypeFollowsTheAttachedFlagsOfTheLayout)
+{
+    makeMainComponent();
+    auto& layout = config().currentWindowLayout;
+    layout.soundWheelWindowState.attached = false;
+    config().tone_play_type = (int)TonePlayType::pitchWheel;
+    main->setNextToneGenModeAvailable();
+    EXPECT_EQ (config().tone_play_type, (int)TonePlayType::pitchGrid);
+    EXPECT_TRUE (main->isAnySoundTabAttached());
+
+    layout.soundGridWindowState.attached = false;
+    layout.soundKeysWindowState.attached = false;
+    EXPECT_FALSE (main->isAnySoundTabAttached());
+    main->setNextToneGenModeAvailable();
+    EXPECT_EQ (config().tone_play_type, (int)TonePlayType::pitchWheel);
+}
+
+TEST_F (MainComponentTest, LayoutFollowsTheSizeTheSidebarSettingAndTheOrientation)
+{
+    writeSettings ({ { "recordingSidebarAlwaysOn", "1" } });
+    makeMainComponent();
+    main->setSize (400, 600);
+    EXPECT_TRUE (main->recordPlaySidebar->isVisible());
+    EXPECT_TRUE (main->recordPlaySidebar->recordInstrumentsButton.isVisible());
+    EXPECT_EQ (main->recordPlaySidebar->getBounds(), juce::Rectangle<int> (0, 0, 44, 600));
+    EXPECT_EQ (main->tabbedComponent->getBounds(), juce::Rectangle<int> (44, 0, 356, 600));
+    EXPECT_EQ (main->tabbedComponent->getTabBarDepth(), 50);
+    EXPECT_EQ (main->countInView->getBounds(), juce::Rectangle<int> (125, 225, 150, 150));
+    EXPECT_FALSE (main->countInView->isVisible());
+    EXPECT_EQ (main->pullDownMetronomePage->getBounds(), juce::Rectangle<int> (0, -340, 400, 340));
+    EXPECT_FALSE (main->pullDownMetronomePage->isVisible());
+    EXPECT_EQ (main->swipeOutMixer->getBounds(), juce::Rectangle<int> (400, 90, 220, 400));
+    EXPECT_FALSE (main->swipeOutMixer->isVisible());
+
+    // The pull-down page is laid out again only when the orientation changes.
+    auto& pullDown = *main->pullDownMetronomePage;
+    pullDown.calls.clear();
+    main->setSize (1024, 700);
+    main->setSize (1000, 700);
+    EXPECT_EQ (pullDown.calls, juce::StringArray ({ "setupLayout landscape" }));
+    EXPECT_EQ (pullDown.getBounds(), juce::Rectangle<int> (550, -265, 450, 265));
+    main->setSize (700, 700);
+    EXPECT_EQ (pullDown.calls, juce::StringArray ({ "setupLayout landscape", "setupLayout portrait" }));
+
+    config().recordingSidebarAlwaysOn = false;
+    main->recordPlaySidebar->setVisible (false);
+    main->updateSidebarShownState();
+    EXPECT_EQ (main->tabbedComponent->getBounds(), juce::Rectangle<int> (0, 0, 700, 700));
+}
+
+TEST_F (MainComponentTest, TimersStopThemselvesAndTheTooltipWindowComesWithTheFirstOneInsideAWindow)
+{
+    makeMainComponent();
+    main->setSize (400, 600);
+    main->timerCallback (MainComponent::pullDownHideTimerId);
+    EXPECT_EQ (main->tooltipWindow, nullptr); // not inside a window yet
+
+    juce::DocumentWindow window ("test", juce::Colours::black, 0, false);
+    window.setContentNonOwned (main.get(), true);
+
+    // The pull-down page that slid away is hidden; one still shown is not.
+    main->pullDownMetronomePage->setVisible (true);
+    main->pullDownShown = true;
+    main->startTimer (MainComponent::pullDownHideTimerId, 600);
+    main->timerCallback (MainComponent::pullDownHideTimerId);
+    EXPECT_TRUE (main->pullDownMetronomePage->isVisible());
+    EXPECT_FALSE (main->isTimerRunning (MainComponent::pullDownHideTimerId));
+    main->pullDownShown = false;
+    main->timerCallback (MainComponent::pullDownHideTimerId);
+    EXPECT_FALSE (main->pullDownMetronomePage->isVisible());
+
+    ASSERT_NE (main->tooltipWindow, nullptr);
+    auto* tooltip = main->tooltipWindow.get();
+    EXPECT_EQ (tooltip->getName(), "tooltip");
+    EXPECT_EQ (tooltip->getParentComponent(), &window);
+    main->timerCallback (MainComponent::windowToFrontTimerId);
+    EXPECT_EQ (main->tooltipWindow.get(), tooltip); // made once
+
+    window.clearContentComponent();
+}
+
+TEST_F (MainComponentTest, ATapOnTheCountInPanelMarksItDismissedForTheController)
+{
+    makeMainComponent();
+    main->setSize (400, 600);
+    main->setActivitySpinnerActive (false);
+    auto* overlay = main->getCountInOverlay();
+    ASSERT_NE (overlay, nullptr);
+    overlay->setCount ("3", 65.0f);
+    overlay->setProgress (0.5f);
+    overlay->setShown (true);
+    EXPECT_EQ (main->countInView->countLabel.getText(), "3");
+    EXPECT_EQ (main->countInView->progress, 0.5f);
+    EXPECT_TRUE (main->countInView->isVisible());
+    EXPECT_EQ (overlay->getWidth(), 150);
+
+    kittest::DesktopMouse mouse (*main);
+    mouse.click (main->countInView->getBounds().getCentre().toFloat());
+    EXPECT_TRUE (overlay->dismissed);
+    EXPECT_FALSE (main->countInView->isVisible());
+}
+
+TEST_F (MainComponentTest, StreaksCardAtStartFollowsTheSchedule)
+{
+    // A first start in the daily mode: the day's first start is remembered, no card.
+    makeMainComponent();
+    EXPECT_FALSE (main->isOnboardViewShowing());
+    EXPECT_EQ (main->streaksCard, nullptr);
+    const double now = (double)juce::Time::currentTimeMillis() / 1000.0;
+    EXPECT_NEAR (config().first_launch_time, now, 5.0);
+    EXPECT_EQ (config().last_streaks_shown_time, 0.0);
+    main = nullptr;
+    bridge = nullptr;
+    AppState::deleteInstance();
+
+    writeSettings ({ { "show_streaks_mode", "1" }, { "first_launch_time", "1000" } });
+    makeMainComponent();
+    main->setSize (400, 600);
+    EXPECT_TRUE (main->isOnboardViewShowing());
+    ASSERT_NE (main->streaksCard, nullptr);
+    EXPECT_TRUE (main->streaksCard->isVisible());
+    EXPECT_EQ (main->streaksCard->getBounds(), main->getLocalBounds());
+    EXPECT_EQ (config().first_launch_time, 1000.0);
+    EXPECT_NEAR (config().last_streaks_shown_time, now, 5.0);
+
+    main->showOnboardView (false, true, false);
+    EXPECT_FALSE (main->isOnboardViewShowing());
+    EXPECT_EQ (main->streaksCard, nullptr);
+}
+
+TEST_F (MainComponentTest, DetachedWindowStatesAreWrittenBackAsTheyWereRead)
+{
+    MVConfig stored;
+    auto& layout = stored.currentWindowLayout;
+    layout.metronomeWindowState = { false, 30, 40, 500, 520 };
+    layout.soundGridWindowState = { false, 60, 70, 480, 500 };
+    layout.tunerWindowState.attached = false;
+    layout.layoutManagerWindowState.attached = false;
+    layout.mainWindowTab = 3;
+    layout.analysisWindowStates.push_back ({ 1, true, 10, 20, 500, 650 });
+    MVCustomLayoutWindowState customWindow;
+    customWindow.paneTree = MVCustomWindowLayoutState::makeSplit (MVCustomWindowLayoutState (2),
+                                                                  MVCustomWindowLayoutState (11), true, 0.4f);
+    layout.customLayoutWindowStates.push_back (customWindow);
+    layout.customLayoutDetailState = MVCustomWindowLayoutState (5);
+    writeSettings (stored);
+
+    makeMainComponent();
+    // Until the windows exist, every page stays in its tab.
+    EXPECT_EQ (pageInTab (MainComponent::metroTab), main->metronomePage.get());
+    EXPECT_EQ (pageInTab (MainComponent::tunerTab), main->tunerPage.get());
+
+    bridge->saveAllConfig();
+    auto saved = readSettings().currentWindowLayout;
+    saved.mainWindowBounds = layout.mainWindowBounds; // the live window's, stored on every save
+    EXPECT_TRUE (saved == layout);
+}
+
+TEST_F (MainComponentTest, RendersThePortraitAndLandscapeScreens)
+{
+    MVXLookAndFeel lookAndFeel;
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    writeSettings ({ { "show_streaks_mode", "0" } });
+    makeMainComponent();
+    main->setActivitySpinnerActive (false);
+
+    const struct
+    {
+        int w, h;
+        const char* name;
+    } screens[] = { { 400, 600, "main-component-portrait" }, { 1024, 700, "main-component-landscape" } };
+    for (const auto& s : screens)
+    {
+        const auto image = widgettest::writeScreen (*main, s.w, s.h, s.name);
+        EXPECT_EQ (image.getWidth(), s.w);
+        // The tab bar lies along the bottom edge, over the black of the tab contents.
+        const auto barRow = s.h - MainComponent::tabBarDepth / 2;
+        EXPECT_NE (image.getPixelAt (s.w / 2, barRow), image.getPixelAt (s.w / 2, s.h / 2)) << s.name;
+    }
+
+    main = nullptr;
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+} // namespace

@@ -1,0 +1,79 @@
+#include "app/ShellTestSupport.h"
+
+#include "controller/ConfigFileStore.h"
+#include "pages/PlaceholderView.h"
+#include "state/DataFolders.h"
+#include "widgets/AlertBoxes.h"
+
+namespace shelltest
+{
+ShellTest::ShellTest()
+{
+    AppState::deleteInstance();
+    DataFolders::setAssetsFolderOverride (emptyAssets.get());
+}
+
+ShellTest::~ShellTest()
+{
+    main = nullptr;
+    bridge = nullptr;
+    AppState::deleteInstance();
+    PlaceholderView::onCreated = nullptr;
+    AlertBoxes::answerer = nullptr;
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+    DataFolders::setAssetsFolderOverride (mvtest::getBuildAssetsFolder());
+}
+
+namespace
+{
+juce::File settingsFile()
+{
+    return DataFolders::getDataFolder().getChildFile (
+        ConfigFileStore::getFileName (ConfigFileStore::FileId::mainConfig));
+}
+} // namespace
+
+void ShellTest::writeSettings (std::initializer_list<std::pair<const char*, juce::String>> options)
+{
+    juce::XmlElement root ("MVConfig");
+    for (const auto& [key, value] : options)
+        root.setAttribute (key, value);
+    ASSERT_TRUE (DataFolders::getDataFolder().createDirectory());
+    ASSERT_TRUE (root.writeTo (settingsFile()));
+}
+
+void ShellTest::writeSettings (const MVConfig& settings)
+{
+    ASSERT_TRUE (DataFolders::getDataFolder().createDirectory());
+    ASSERT_TRUE (settings.getState()->writeTo (settingsFile()));
+}
+
+MVConfig ShellTest::readSettings()
+{
+    MVConfig settings;
+    if (auto xml = juce::parseXML (settingsFile()))
+        settings.setState (*xml);
+    return settings;
+}
+
+void ShellTest::withoutDevices (ActionBridge& controller)
+{
+    controller.createDeviceManager = [] { return std::make_unique<NoDeviceManager>(); };
+}
+
+ActionBridge& ShellTest::makeController()
+{
+    bridge = std::make_unique<ActionBridge>();
+    withoutDevices (*bridge);
+    AppState::getInstance()->actionBridge = bridge.get();
+    return *bridge;
+}
+
+MainComponent& ShellTest::makeMainComponent()
+{
+    if (bridge == nullptr)
+        makeController();
+    main = std::make_unique<MainComponent>();
+    return *main;
+}
+} // namespace shelltest

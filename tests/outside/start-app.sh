@@ -1,0 +1,35 @@
+# Sourced by the outside tests of the application: starts it with a private data
+# root and waits for its own main window "MV Tuner" on the X display.
+#   start_app <program>   sets root (the data root) and pid; removes both on exit
+#   wait_for_window       fails when the window does not show within 30 s
+[[ -n "${DISPLAY:-}" ]] || { echo "no X display: run under xvfb-run" >&2; exit 1; }
+
+start_app() {
+    root="$(mktemp -d)"
+    MV_DATA_ROOT="$root" HOME="$root/home" "$1" &
+    pid=$!
+    trap 'kill -KILL "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$root"' EXIT
+}
+
+# True when one of the windows titled "MV Tuner" belongs to our process: tests that
+# run side by side share the display.
+own_window_shown() {
+    local id
+    for id in $(xwininfo -root -tree 2>/dev/null | awk '/"MV Tuner"/ { print $1 }'); do
+        xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -qw "$pid" && return 0
+    done
+    return 1
+}
+
+wait_for_window() {
+    for _ in $(seq 1 150); do
+        if own_window_shown; then
+            kill -0 "$pid" 2>/dev/null || { echo "application exited" >&2; return 1; }
+            return 0
+        fi
+        kill -0 "$pid" 2>/dev/null || { echo "application exited before showing its window" >&2; return 1; }
+        sleep 0.2
+    done
+    echo "no window \"MV Tuner\" within 30 s" >&2
+    return 1
+}
