@@ -5,6 +5,7 @@
 #include "engine/MvxTransportSource.h"
 #include "engine/SyntheticAudio.h"
 #include "state/StatsManager.h"
+#include "support/ChangeCounter.h"
 
 #include <functional>
 
@@ -60,20 +61,5 @@ protected:
     double host = 1000.0; // seconds
     // 2024-03-05 14:07:09 in the tests' time zone (UTC).
     double wall = (double)juce::Time (2024, 2, 5, 14, 7, 9, 0, true).toMilliseconds() / 1000.0;
-};
-
-/** Counts the change messages of one broadcaster. */
-struct ChangeCounter : juce::ChangeListener
-{
-    explicit ChangeCounter (juce::ChangeBroadcaster& b)
-        : broadcaster (b)
-    {
-        broadcaster.addChangeListener (this);
-    }
-    ~ChangeCounter() override { broadcaster.removeChangeListener (this); }
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-
-    juce::ChangeBroadcaster& broadcaster;
-    int count = 0;
 };
 } // namespace mvtest
