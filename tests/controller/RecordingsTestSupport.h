@@ -5,6 +5,7 @@
 #include "engine/MvxTransportSource.h"
 #include "engine/SyntheticAudio.h"
 #include "state/StatsManager.h"
+#include "support/ChangeCounter.h"
 
 #include <functional>
 
@@ -62,18 +63,4 @@ protected:
     double wall = (double)juce::Time (2024, 2, 5, 14, 7, 9, 0, true).toMilliseconds() / 1000.0;
 };
 
-/** Counts the change messages of one broadcaster. */
-struct ChangeCounter : juce::ChangeListener
-{
-    explicit ChangeCounter (juce::ChangeBroadcaster& b)
-        : broadcaster (b)
-    {
-        broadcaster.addChangeListener (this);
-    }
-    ~ChangeCounter() override { broadcaster.removeChangeListener (this); }
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-
-    juce::ChangeBroadcaster& broadcaster;
-    int count = 0;
-};
 } // namespace mvtest
