@@ -50,6 +50,11 @@ public:
     void activateStuff (SkillMode skill);
     /** The octave label, the mask's visibility and the wheel's note names. */
     void updateButtons();
+    /** What both owners do on their tick: once the wheel has been left alone for the
+        manager's reveal duration after its last use (and no press is held or
+        sustained), the mask returns, the wheel and the octave controls hide and the
+        reveal time is cleared. True when it did so. */
+    bool endWheelRevealWhenDue();
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;

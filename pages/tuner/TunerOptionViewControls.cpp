@@ -117,6 +117,20 @@ void TunerOptionView::tonewheelReleased()
         manager.wheelRevealTime = now;
 }
 
+bool TunerOptionView::endWheelRevealWhenDue()
+{
+    if (!(manager.wheelRevealTime > 0.0) || manager.wheelTouchTime != 0.0 ||
+        !(manager.hostClock() > manager.wheelRevealTime + manager.wheelRevealDuration))
+        return false;
+    spotlightMask.setAlpha (1.0f);
+    toneWheel.setAlpha (0.0f);
+    octaveDownButton.setVisible (false);
+    octaveUpButton.setVisible (false);
+    octaveLabel.setVisible (false);
+    manager.wheelRevealTime = 0.0;
+    return true;
+}
+
 //==============================================================================
 void TunerOptionView::passToParent (const juce::MouseEvent& e,
                                     void (juce::Component::*handler) (const juce::MouseEvent&))

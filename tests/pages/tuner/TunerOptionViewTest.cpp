@@ -422,6 +422,30 @@ TEST_F (TunerOptionViewTest, WheelTapStopsTheToneAndAHoldLeavesItSustained)
     EXPECT_DOUBLE_EQ (page.wheelRevealTime, 20.2);
 }
 
+TEST_F (TunerOptionViewTest, TheWheelHidesOnlyAfterTheRevealPeriodWithoutAPressHeld)
+{
+    auto& view = makeView();
+    page.now = 10.0;
+    view.tonewheelPressed();
+    page.now = 20.0;
+    EXPECT_FALSE (view.endWheelRevealWhenDue()) << "a press held (or sustained) keeps it up";
+
+    page.now = 20.1;
+    view.tonewheelReleased(); // a hold: sustained, the press time stays
+    bridge->setSustained (false);
+    page.wheelTouchTime = 0.0; // as the page's note area does when it ends the sustain
+    page.wheelRevealTime = 20.1;
+    page.now = 21.6;
+    EXPECT_FALSE (view.endWheelRevealWhenDue()) << "1.5 s exactly is not yet past";
+    page.now = 21.7;
+    EXPECT_TRUE (view.endWheelRevealWhenDue());
+    EXPECT_FLOAT_EQ (view.spotlightMask.getAlpha(), 1.0f);
+    EXPECT_FLOAT_EQ (view.toneWheel.getAlpha(), 0.0f);
+    EXPECT_FALSE (view.octaveUpButton.isVisible() || view.octaveDownButton.isVisible() || view.octaveLabel.isVisible());
+    EXPECT_DOUBLE_EQ (page.wheelRevealTime, 0.0);
+    EXPECT_FALSE (view.endWheelRevealWhenDue());
+}
+
 TEST_F (TunerOptionViewTest, AShortReleaseWhileSustainedKeepsTheSustain)
 {
     auto& view = makeView();
