@@ -62,5 +62,4 @@ protected:
     // 2024-03-05 14:07:09 in the tests' time zone (UTC).
     double wall = (double)juce::Time (2024, 2, 5, 14, 7, 9, 0, true).toMilliseconds() / 1000.0;
 };
-
 } // namespace mvtest

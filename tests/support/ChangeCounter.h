@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_events/juce_events.h>
+#include <utility>
 
 namespace mvtest
 {
@@ -14,6 +15,13 @@ struct ChangeCounter : juce::ChangeListener
     }
     ~ChangeCounter() override { broadcaster.removeChangeListener (this); }
     void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+
+    /** Delivers a pending message at once, then returns the count and starts again at 0. */
+    int take()
+    {
+        broadcaster.dispatchPendingMessages();
+        return std::exchange (count, 0);
+    }
 
     juce::ChangeBroadcaster& broadcaster;
     int count = 0;
