@@ -27,12 +27,7 @@ struct Page : ConfigBaseView
     std::vector<juce::String> events;
 };
 
-void tap (juce::Component& c)
-{
-    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
-    c.mouseDown (widgettest::mouseEvent (c, left));
-    c.mouseUp (widgettest::mouseEvent (c, left));
-}
+using kittest::tap;
 
 bool layoutHolds (const juce::FlexBox& box, const juce::Component& c)
 {

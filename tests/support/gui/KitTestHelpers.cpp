@@ -38,6 +38,23 @@ void clickListRow (juce::ListBox& list, int row)
     rowComponent->mouseUp (widgettest::mouseEvent (*rowComponent, left));
 }
 
+void tap (juce::Component& c)
+{
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    c.mouseDown (widgettest::mouseEvent (c, left));
+    c.mouseUp (widgettest::mouseEvent (c, left));
+}
+
+void clickToggle (juce::Button& b)
+{
+    b.setToggleState (!b.getToggleState(), juce::sendNotification);
+}
+
+void pick (KavoChoiceButton& button, int index)
+{
+    button.genericItemChooserSelected (nullptr, index);
+}
+
 juce::CallOutBox* findCallOut (juce::Component& parent)
 {
     for (auto* c : parent.getChildren())

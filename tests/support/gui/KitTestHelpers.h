@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/GenericItemChooser.h"
+#include "widgets/KavoChoiceButton.h"
 
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -19,6 +20,18 @@ void clickRow (GenericItemChooser&, int row);
 void clickRow (juce::ListBox&, int row);
 /** The same on any list box, scrolled first so that the row is on screen. */
 void clickListRow (juce::ListBox&, int row);
+
+/** A press and release at the component's centre, delivered to the component
+    itself (for components that take taps in their own mouse handlers, such as
+    settings rows). */
+void tap (juce::Component&);
+
+/** What a click does to a button that toggles (a toggle row, a switch): its
+    state flips and its listeners hear of it at once. */
+void clickToggle (juce::Button&);
+
+/** The entry picked in the choice button's opened list, as a user's pick reaches it. */
+void pick (KavoChoiceButton&, int index);
 
 /** The first call-out box among the component's children, or null. */
 juce::CallOutBox* findCallOut (juce::Component& parent);

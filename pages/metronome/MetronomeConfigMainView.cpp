@@ -1,0 +1,350 @@
+#include "pages/metronome/MetronomeConfigMainView.h"
+
+#include "controller/ActionBridge.h"
+#include "engine/Metronome.h"
+#include "model/MetronomePresetGroup.h"
+#include "pages/metronome/MetronomeConfigCountinView.h"
+#include "pages/metronome/MetronomeConfigSoundView.h"
+#include "state/AppState.h"
+
+#include <cmath>
+
+namespace
+{
+using Page = MetronomeConfigMainView;
+
+constexpr juce::uint32 backgroundColour = 0xff1a1a1a;
+constexpr float soundTextMinimumScale = 0.6f;
+
+enum class RowKind
+{
+    label,
+    toggle,
+    choice,
+    choiceWithToggle,
+    slider,
+    footer
+};
+
+struct RowSpec
+{
+    RowKind kind;
+    int id; // -1 for footers
+    const char* title;
+    int gap;
+    float titleShare = 0.0f; // 0 keeps the kit's share for the kind
+};
+
+// In display order.
+constexpr RowSpec rowTable[] = {
+    { RowKind::label, Page::soundRow, "Metronome Sound", 12, 0.4f },
+    { RowKind::toggle, Page::subdivBeatSoundRow, "Subdivision Uses Beat Sound", 1 },
+    { RowKind::toggle, Page::singleAccentRow, "Use Single Accent Sound", 1 },
+    { RowKind::choiceWithToggle, Page::countInRow, "Count-In", 12, 0.7f },
+    { RowKind::label, Page::countInSettingsRow, "Count-In Settings", 1, 0.4f },
+    { RowKind::toggle, Page::visualCountInRow, "Show Visual Count-In", 1 },
+    { RowKind::toggle, Page::presetsChangeTempoRow, "Presets Change Tempo", 12 },
+    { RowKind::choice, Page::tempoAdjusterRow, "Tempo Adjuster", 1, 0.7f },
+    { RowKind::toggle, Page::simpleOwnSettingsRow, "Simple Met uses own settings", 1 },
+    { RowKind::toggle, Page::nextMeasureRow, "Change on Next Measure", 12 },
+    { RowKind::footer, -1,
+      "Enable for changes to meter, subdivisions, and tempo to occur on the next measure boundary.", 0 },
+    { RowKind::slider, Page::avSyncRow, "A/V Sync Offset", 12 },
+    { RowKind::footer, -1,
+      "If the audio and video of the metronome are not in sync in your setup, you can adjust that here.", 0 },
+    { RowKind::toggle, Page::abletonLinkRow, "Ableton Link", 12 },
+    { RowKind::footer, -1, "Provides metronome tempo syncing across participating devices on a WiFi network.", 0 },
+    { RowKind::toggle, Page::pulseModeRow, "Pulse Mode", 12 },
+    { RowKind::footer, -1,
+      "Enables different feel for accents and subdivisions when connected to a wearable pulse metronome.", 0 },
+};
+
+struct ChoiceItem
+{
+    const char* text;
+    int id; // what the page stores
+};
+
+constexpr ChoiceItem countInTypeItems[] = {
+    { "Start", 1 }, { "Range Start", 4 }, { "Each Preset", 2 }, { "Each Bar", 3 }, { "Count-In Only", 5 },
+};
+
+constexpr ChoiceItem tempoAdjusterItems[] = { { "Auto", 0 }, { "Wheel", 1 }, { "Slider", 2 } };
+
+// The options that are plain switches of the settings; some also reach the engine
+// (buttonClicked).
+struct ConfigToggle
+{
+    int rowId;
+    bool MVConfig::*setting;
+};
+
+constexpr ConfigToggle configToggles[] = {
+    { Page::subdivBeatSoundRow, &MVConfig::subdiv_beat_sound },
+    { Page::visualCountInRow, &MVConfig::showVisualCountIn },
+    { Page::presetsChangeTempoRow, &MVConfig::restore_preset_tempo },
+    { Page::simpleOwnSettingsRow, &MVConfig::basic_keeps_state },
+    { Page::nextMeasureRow, &MVConfig::quantize_metro_changes },
+    { Page::pulseModeRow, &MVConfig::bodybeat_metro },
+};
+
+// The A/V offset in milliseconds either way of 0.
+constexpr double avSyncRangeMs = 2000.0;
+
+template <size_t n>
+void addItems (KavoChoiceButton& button, const ChoiceItem (&items)[n])
+{
+    for (const auto& item : items)
+        button.addItem (juce::translate (item.text), item.id);
+}
+
+/** Ties to even, as the settings' float values are shown everywhere. */
+int roundToEven (double v)
+{
+    return (int)std::nearbyint (v);
+}
+} // namespace
+
+MetronomeConfigMainView::MetronomeConfigMainView()
+{
+    title = TRANS ("Metronome Options");
+    shortTitle = TRANS ("Met Options");
+
+    for (const auto& spec : rowTable)
+    {
+        const auto text = juce::translate (spec.title);
+        switch (spec.kind)
+        {
+        case RowKind::label:
+        {
+            auto* label = addLabelRow (spec.id, text, spec.gap, 0, spec.titleShare);
+            (spec.id == soundRow ? soundLabel : countInLengthLabel) = label;
+            break;
+        }
+        case RowKind::toggle:
+            addToggleButtonRow (spec.id, text, spec.gap, 0);
+            break;
+        case RowKind::choice:
+        case RowKind::choiceWithToggle:
+        {
+            auto* choice = addChoiceButtonRow (spec.id, text, spec.gap, 0, spec.kind == RowKind::choiceWithToggle);
+            auto* row = getRowById (spec.id);
+            row->titleProportion = spec.titleShare;
+            row->updateLayout();
+            if (spec.id == countInRow)
+            {
+                countInChoice = choice;
+                addItems (*choice, countInTypeItems);
+                row->titleButton.addListener (this);
+            }
+            else
+            {
+                tempoAdjusterChoice = choice;
+                addItems (*choice, tempoAdjusterItems);
+            }
+            break;
+        }
+        case RowKind::slider:
+            avSyncSlider = addSliderRow (spec.id, text, spec.gap, 0);
+            break;
+        case RowKind::footer:
+            addFooterRow (text, 0);
+            break;
+        }
+    }
+
+    // The sound's text joins two set names: let it close up rather than cut off.
+    soundLabel->setMinimumHorizontalScale (soundTextMinimumScale);
+
+    avSyncSlider->setRange (-avSyncRangeMs, avSyncRangeMs, 1.0);
+    avSyncSlider->setTextValueSuffix (" " + TRANS ("ms"));
+    avSyncSlider->setDoubleClickReturnValue (true, 0.0); // Alt-click too
+    avSyncSlider->onDragStart = [this] { avSyncDragStarted(); };
+    avSyncSlider->onDragEnd = [this] { avSyncDragEnded(); };
+
+    updateLayout();
+}
+
+MetronomeConfigMainView::~MetronomeConfigMainView()
+{
+    if (auto* row = getRowById (countInRow))
+        row->titleButton.removeListener (this);
+}
+
+void MetronomeConfigMainView::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (backgroundColour));
+}
+
+juce::ToggleButton* MetronomeConfigMainView::toggleOf (int rowId)
+{
+    auto* row = getRowById (rowId);
+    return row != nullptr ? dynamic_cast<juce::ToggleButton*> (row->control.get()) : nullptr;
+}
+
+juce::ToggleButton& MetronomeConfigMainView::countInToggle()
+{
+    return getRowById (countInRow)->titleButton;
+}
+
+int MetronomeConfigMainView::rowIdOf (const juce::Button* b)
+{
+    for (auto* row : rows)
+        if (row->control.get() == b)
+            return row->rowId;
+    return -1;
+}
+
+juce::String MetronomeConfigMainView::soundText (bool useCount, bool countOnly, const juce::String& mainSet,
+                                                 const juce::String& countSet)
+{
+    if (!useCount)
+        return mainSet;
+    if (countOnly)
+        return countSet + " Voice";
+    return mainSet + " + " + countSet + " Voice";
+}
+
+juce::String MetronomeConfigMainView::countInLengthText (const MetronomeCountIn& countIn)
+{
+    int count = countIn.beatcount;
+    const char* singular = "beat";
+    const char* plural = "beats";
+    if (countIn.unit == 0)
+    {
+        count = countIn.barcount;
+        singular = "bar";
+        plural = "bars";
+    }
+    else if (countIn.unit == 2)
+    {
+        count = countIn.eighthcount;
+        singular = "eighth";
+        plural = "eighths";
+    }
+    // 0 and 1 both take the singular.
+    return juce::String (count) + " " + juce::translate (count >= 2 ? plural : singular);
+}
+
+void MetronomeConfigMainView::updateState()
+{
+    auto& state = *AppState::getInstance();
+    auto* metronome = state.metronome;
+    if (metronome == nullptr)
+        return;
+    auto& config = state.config;
+    const auto& group = *config.getCurrentMetronomeGroup();
+
+    soundLabel->setText (soundText (group.metro_use_count, group.metro_count_only,
+                                    metronome->getSampleSetName (KavoAudio::Metronome::mainSlot),
+                                    metronome->getCountSampleSetName()),
+                         juce::dontSendNotification);
+
+    for (const auto& t : configToggles)
+        if (auto* toggle = toggleOf (t.rowId))
+            toggle->setToggleState (config.*t.setting, juce::dontSendNotification);
+    toggleOf (singleAccentRow)->setToggleState (group.secondary_accent_primary, juce::dontSendNotification);
+
+    countInLengthLabel->setText (countInLengthText (group.countIn), juce::dontSendNotification);
+    // Types below 2 ("none chosen" and "start") show as "Start".
+    countInChoice->setSelectedId (group.countin_type < 2 ? 1 : group.countin_type);
+    countInToggle().setToggleState (group.do_countin, juce::dontSendNotification);
+    tempoAdjusterChoice->setSelectedId (config.tempo_popup_mode);
+
+    avSyncSlider->setValue (roundToEven ((float)(config.avsync_offset * 1000.0)), juce::dontSendNotification);
+
+    auto* bridge = state.actionBridge;
+    toggleOf (abletonLinkRow)
+        ->setToggleState (bridge != nullptr && bridge->isAbletonLinkEnabled(), juce::dontSendNotification);
+}
+
+void MetronomeConfigMainView::buttonClicked (juce::Button* b)
+{
+    auto& state = *AppState::getInstance();
+    auto& config = state.config;
+    auto* metronome = state.metronome;
+    auto* bridge = state.actionBridge;
+    const bool on = b->getToggleState();
+
+    if (b == &countInToggle())
+    {
+        config.getCurrentMetronomeGroup()->do_countin = on;
+        if (bridge != nullptr)
+            bridge->configMetroCountInFromSettings();
+        return;
+    }
+
+    const int id = rowIdOf (b);
+    for (const auto& t : configToggles)
+        if (t.rowId == id)
+            config.*t.setting = on;
+
+    switch (id)
+    {
+    case subdivBeatSoundRow:
+        if (metronome != nullptr)
+            metronome->subdivUsesBeatSound = on;
+        break;
+    case singleAccentRow:
+        config.getCurrentMetronomeGroup()->secondary_accent_primary = on;
+        if (metronome != nullptr)
+            metronome->singleAccentSound = on;
+        break;
+    case nextMeasureRow:
+        if (metronome != nullptr)
+            metronome->applyChangesAtOnce = !on;
+        break;
+    case abletonLinkRow:
+        if (bridge != nullptr)
+            bridge->setAbletonLinkEnabled (on);
+        break;
+    default:
+        break; // stored only, or not a row of this page
+    }
+}
+
+void MetronomeConfigMainView::sliderValueChanged (juce::Slider* slider)
+{
+    if (slider == avSyncSlider)
+        AppState::getInstance()->config.avsync_offset = slider->getValue() * 0.001;
+}
+
+void MetronomeConfigMainView::choiceButtonSelected (KavoChoiceButton* button, int, int id)
+{
+    auto& state = *AppState::getInstance();
+    if (button == countInChoice)
+    {
+        state.config.getCurrentMetronomeGroup()->countin_type = id;
+        if (state.actionBridge != nullptr)
+            state.actionBridge->configMetroCountInFromSettings();
+    }
+    else if (button == tempoAdjusterChoice)
+    {
+        state.config.tempo_popup_mode = id;
+    }
+}
+
+void MetronomeConfigMainView::configurationRowViewSelected (ConfigurationRowView* row)
+{
+    if (row->rowId == soundRow)
+        pushBaseView (std::make_unique<MetronomeConfigSoundView> (false));
+    else if (row->rowId == countInSettingsRow)
+        pushBaseView (std::make_unique<MetronomeConfigCountinView>());
+}
+
+void MetronomeConfigMainView::avSyncDragStarted()
+{
+    auto* bridge = AppState::getInstance()->actionBridge;
+    if (bridge == nullptr || !bridge->isMetronomeEnabled())
+        return;
+    // setAlpha does nothing when the alpha is already the one asked for.
+    if (auto* box = findParentComponentOfClass<juce::CallOutBox>())
+        box->setAlpha (draggingCallOutAlpha);
+}
+
+void MetronomeConfigMainView::avSyncDragEnded()
+{
+    // Whatever the metronome does now: a drag that began while it ran ends opaque.
+    if (auto* box = findParentComponentOfClass<juce::CallOutBox>())
+        box->setAlpha (1.0f);
+}
