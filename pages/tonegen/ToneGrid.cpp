@@ -68,7 +68,7 @@ void ToneGrid::setNotesAndLabels()
 {
     const auto& config = appState->config;
     const int key = pitchClass ((int)config.key_note);
-    const auto* bridge = appState->actionBridge;
+    auto* bridge = appState->actionBridge;
 
     for (int i = 0; i < padCount && i < pads.size(); ++i)
     {
@@ -92,8 +92,11 @@ void ToneGrid::setNotesAndLabels()
         // transposed one it sounds.
         bool sounding = false;
         if (bridge != nullptr)
+        {
+            const juce::ScopedLock voices (bridge->voiceLock);
             for (const auto& slot : bridge->voiceSlots)
                 sounding = sounding || (slot.active && slot.requestedNote == note);
+        }
         setActive (sounding, i, false);
     }
 

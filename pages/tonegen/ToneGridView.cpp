@@ -111,7 +111,9 @@ void ToneGridView::forEachSlotWithNote (int note, Visit&& visit)
     if (bridge == nullptr)
         return;
     // Compared by written note, as the pads are: under a transposition the slot
-    // sounds another note than the pad names.
+    // sounds another note than the pad names. The lock is the controller's own
+    // (recursive: visit may stop a note).
+    const juce::ScopedLock voices (bridge->voiceLock);
     const int slots = juce::jmin (maxVoices, ActionBridge::numVoiceSlots);
     for (int s = 0; s < slots; ++s)
         if (const auto& slot = bridge->voiceSlots[(size_t)s]; slot.active && slot.requestedNote == note)

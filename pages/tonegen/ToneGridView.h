@@ -56,7 +56,8 @@ public:
     void updateLiveNote (int note, float seconds);
     /** Queues a statistics query unless one is in flight or nothing can run it. */
     void statsUpdateCallback();
-    /** Puts the last fetched statistics on their rings. */
+    /** Puts the last fetched statistics on their rings; statistics fetched for a
+        range that has since been restarted are dropped and fetched again. */
     void updateStatsView();
 
     void resized() override;
