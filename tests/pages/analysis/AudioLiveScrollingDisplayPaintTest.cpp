@@ -1,5 +1,6 @@
 #include "ScrollerTestSupport.h"
 #include "engine/TimbreColor.h"
+#include "model/TuningManager.h"
 
 #include <cmath>
 
@@ -273,4 +274,86 @@ TEST_F (ScrollerPaint, NoteLabelsStackInUpToThreeRows)
         EXPECT_TRUE (anyPixel (image, { x, y + 6, 12, 8 }, [&] (juce::Colour p) { return isInk (p, background); }))
             << "row " << row;
     }
+}
+
+//==============================================================================
+// With the custom temperament on, a note is judged against its tempered target:
+// a just major third (about 14 cents below the equal one) is in tune.
+TEST_F (ScrollerPaint, TargetsFollowTheTemperamentWhenItIsOn)
+{
+    KavoAudio::TuningManager tuning;
+    tuning.populateDefaults(); // "Just / Pure" current
+    auto* savedTuning = app.tuningManager;
+    app.tuningManager = &tuning;
+    settings->key_note = 60.0f;
+    const float justThird = tuning.applyTemperament (64.0f, 60.0f);
+    ASSERT_LT (justThird, 63.9f);
+
+    fillColumns (visibleLine, runs ({ { 100, 300, justThird } }));
+    const auto& dark = AudioLiveScrollingDisplay::paletteFor (false);
+    for (bool tempered : { true, false })
+    {
+        settings->use_custom_temperament = tempered;
+        const auto image = paint();
+        const float y = tempered ? centre : centre - 200.0f * (justThird - 64.0f);
+        EXPECT_TRUE (near (image.getPixelAt (210, juce::roundToInt (y) + (tempered ? 2 : 0)),
+                           juce::Colour (tempered ? dark.inTune : dark.nearFlat)))
+            << (tempered ? "tempered" : "equal");
+    }
+    app.tuningManager = savedTuning;
+}
+
+// The current note is named after the transposition, or in a movable-Do
+// notation by its degree in the key instead.
+TEST_F (ScrollerPaint, TheCurrentNameFollowsTranspositionOrTheMovableDoKey)
+{
+    const auto savedNotation = gNotationType;
+    tuner.stable = false;
+    fillColumns (visibleLine, {});
+    const juce::Rectangle<int> nameBox (765, 185, 34, 30);
+    auto nameFor = [&] (NotationType notation, float key, int transpose, double note)
+    {
+        gNotationType = notation;
+        settings->key_note = key;
+        settings->transpose_note = transpose;
+        reportNote (note);
+        tuner.stable = false;
+        return paint().getClippedImage (nameBox).createCopy();
+    };
+    auto same = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+
+    const auto c = nameFor (kNotationEnglish, 60.0f, 0, 60.0);
+    EXPECT_FALSE (same (c, nameFor (kNotationEnglish, 60.0f, 0, 62.0)));
+    EXPECT_TRUE (same (c, nameFor (kNotationEnglish, 60.0f, 2, 62.0)));  // transposed by a tone
+    EXPECT_FALSE (same (c, nameFor (kNotationEnglish, 62.0f, 0, 62.0))); // the key names nothing here
+
+    const auto doInC = nameFor (kNotationMoveableDo, 60.0f, 0, 60.0);
+    EXPECT_TRUE (same (doInC, nameFor (kNotationMoveableDo, 62.0f, 0, 62.0)));  // Do of D
+    EXPECT_TRUE (same (doInC, nameFor (kNotationMoveableDo, 67.0f, 5, 67.0)));  // Do of G; no transposition
+    EXPECT_FALSE (same (doInC, nameFor (kNotationMoveableDo, 62.0f, 0, 60.0))); // Te of D
+    gNotationType = savedNotation;
+}
+
+// Any size paints: tiny ones leave no room for the plot, wide ones use wider columns.
+TEST_F (ScrollerPaint, PaintsAtAnySize)
+{
+    fillColumns (
+        Columns::numColumns, [] (int k) { return 55.0f + (float)(k % 200) * 0.05f; },
+        [] (int k) { return 0.3f * std::sin ((float)k); });
+    reportNote (60.2);
+    for (auto [w, h] : { std::pair{ 1, 1 }, std::pair{ 15, 10 }, std::pair{ 60, 300 }, std::pair{ 2600, 120 } })
+        for (int size : { 0, 1, 2 })
+        {
+            display.pitchPlotSize = size;
+            display.setSize (w, h);
+            const auto image = paint();
+            EXPECT_EQ (image.getWidth(), w);
+        }
 }
