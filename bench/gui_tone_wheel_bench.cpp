@@ -4,25 +4,16 @@
 // second, so a paint must stay under 2.5 ms (5 % of one core).
 // "core_percent_at_20_per_second" is the share of one core those repaints take
 // (the thread's CPU time per paint).
+#include "ViewBenchmarks.h"
 #include "controller/ActionBridge.h"
 #include "pages/tonegen/ToneWheel.h"
 #include "state/AppState.h"
-
-#include <benchmark/benchmark.h>
-#include <ctime>
 
 namespace
 {
 constexpr int wheelSize = 638;
 constexpr int litNotes[] = { 60, 62, 64, 65, 67, 69, 71, 73 }; // eight sectors
 constexpr double repaintsPerSecond = 20.0;
-
-double threadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
-}
 
 void paintWheel (benchmark::State& state)
 {
@@ -69,14 +60,5 @@ BENCHMARK (paintWheel)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {
-    benchmark::Initialize (&argc, argv);
-    // As the application does towards X11: with a factory set, JUCE initialises
-    // Xlib's threads and installs its X error handlers.
-    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
-    {
-        const juce::ScopedJuceInitialiser_GUI gui;
-        benchmark::RunSpecifiedBenchmarks();
-    }
-    benchmark::Shutdown();
-    return 0;
+    return runViewBenchmarks (argc, argv);
 }

@@ -8,77 +8,13 @@
 // Prints its figures; exits non-zero when a target is missed.
 #include "engine/MvxTransportSource.h"
 #include "tests/engine/SyntheticAudio.h"
+#include "tests/support/AllocationHooks.h" // this program's one copy of the heap hooks
 
-#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <juce_events/juce_events.h>
 #include <thread>
 #include <vector>
-
-//==============================================================================
-// Counting the heap calls of the rendering thread.
-extern "C"
-{
-    void* __libc_malloc (size_t);
-    void* __libc_calloc (size_t, size_t);
-    void* __libc_realloc (void*, size_t);
-    void* __libc_memalign (size_t, size_t);
-    void __libc_free (void*);
-}
-
-namespace
-{
-thread_local bool countingThisThread = false;
-std::atomic<long> heapCalls{ 0 };
-
-inline void noteHeapCall() noexcept
-{
-    if (countingThisThread)
-        ++heapCalls;
-}
-} // namespace
-
-extern "C"
-{
-    void* malloc (size_t size)
-    {
-        noteHeapCall();
-        return __libc_malloc (size);
-    }
-    void* calloc (size_t count, size_t size)
-    {
-        noteHeapCall();
-        return __libc_calloc (count, size);
-    }
-    void* realloc (void* pointer, size_t size)
-    {
-        noteHeapCall();
-        return __libc_realloc (pointer, size);
-    }
-    void free (void* pointer)
-    {
-        if (pointer != nullptr)
-            noteHeapCall();
-        __libc_free (pointer);
-    }
-    int posix_memalign (void** result, size_t alignment, size_t size)
-    {
-        noteHeapCall();
-        *result = __libc_memalign (alignment, size);
-        return *result != nullptr ? 0 : ENOMEM;
-    }
-    void* aligned_alloc (size_t alignment, size_t size)
-    {
-        noteHeapCall();
-        return __libc_memalign (alignment, size);
-    }
-    void* memalign (size_t alignment, size_t size)
-    {
-        noteHeapCall();
-        return __libc_memalign (alignment, size);
-    }
-}
 
 //==============================================================================
 namespace
@@ -97,6 +33,7 @@ struct Rendered
 {
     juce::AudioBuffer<float> audio;
     double cpuSeconds = 0.0, slowestBlockSeconds = 0.0;
+    int heapCalls = 0;
 };
 
 /** A transport playing file from its start with the given stretch. */
@@ -123,7 +60,7 @@ public:
     {
         Rendered result;
         result.audio.setSize (2, frames);
-        countingThisThread = true;
+        const mvtest::ScopedAllocationCounter counter;
         for (int done = 0; done < frames; done += blockSize)
         {
             const int count = std::min (blockSize, frames - done);
@@ -133,7 +70,7 @@ public:
             result.cpuSeconds += spent;
             result.slowestBlockSeconds = std::max (result.slowestBlockSeconds, spent);
         }
-        countingThisThread = false;
+        result.heapCalls = counter.heapCalls();
         return result;
     }
 
@@ -256,13 +193,14 @@ int main()
             double least = 1e9, sum = 0.0, slowest = 0.0;
         };
         std::vector<Figures> figures (cases.size());
-        heapCalls = 0;
+        long heapCalls = 0;
         for (int run = 0; run < runs; ++run)
             for (size_t i = 0; i < cases.size(); ++i)
             {
                 const auto& c = cases[i];
                 Player player (*c.file, (c.playbackRate - 1.0) * 100.0, c.cents);
                 const auto out = player.render ((int)(rate * seconds));
+                heapCalls += out.heapCalls;
                 const double share = 100.0 * out.cpuSeconds / seconds;
                 figures[i].least = std::min (figures[i].least, share);
                 figures[i].sum += share;
@@ -282,10 +220,10 @@ int main()
                          f.slowest * 1000.0, 1000.0 * blockSize / rate, stretching ? "" : "  [stretcher bypassed]");
         }
         std::printf ("  largest cost of stretching stereo: %.2f %% of one core (target: at most 10 %%)\n", worstShare);
-        std::printf ("\nHeap calls on the rendering thread: %ld (target: none)\n", heapCalls.load());
+        std::printf ("\nHeap calls on the rendering thread: %ld (target: none)\n", heapCalls);
         std::printf ("Load average at the end: %s\n",
                      juce::File ("/proc/loadavg").loadFileAsString().trim().toRawUTF8());
-        allMet = allMet && worstShare <= 10.0 && heapCalls.load() == 0;
+        allMet = allMet && worstShare <= 10.0 && heapCalls == 0;
     }
 
     folder.deleteRecursively();

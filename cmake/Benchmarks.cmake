@@ -1,13 +1,20 @@
 # bench/<name>_bench.cpp are Google Benchmark programs (bench_<name>); any other
 # bench/<name>.cpp is a plain program that prints its own figures (<name>).
 # tools/run-benchmarks.sh builds and runs the Google Benchmark ones.
-# bench/gui_*.cpp measure views: they also link mvgui and are built only with it.
+# bench/gui_*.cpp and the benchmarks listed in MV_VIEW_BENCHES measure views: they
+# also link mvgui and are built only with it.
+
+set(MV_VIEW_BENCHES analysis_plots_bench)
 
 file(GLOB MV_BENCH_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/bench/*.cpp")
 add_custom_target(benchmarks)
 foreach(src IN LISTS MV_BENCH_SOURCES)
     get_filename_component(name "${src}" NAME_WE)
-    if(name MATCHES "^gui_" AND NOT MV_BUILD_GUI)
+    set(is_view FALSE)
+    if(name MATCHES "^gui_" OR name IN_LIST MV_VIEW_BENCHES)
+        set(is_view TRUE)
+    endif()
+    if(is_view AND NOT MV_BUILD_GUI)
         continue()
     endif()
     if(name MATCHES "^(.*)_bench$")
@@ -19,7 +26,7 @@ foreach(src IN LISTS MV_BENCH_SOURCES)
         add_executable(${target} "${src}")
         target_link_libraries(${target} PRIVATE mvcore)
     endif()
-    if(name MATCHES "^gui_")
+    if(is_view)
         target_link_libraries(${target} PRIVATE mvgui)
     endif()
     target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/bench")

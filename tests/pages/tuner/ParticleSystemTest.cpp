@@ -1,6 +1,6 @@
 #include "pages/tuner/ParticleSystem.h"
 
-#include "support/gui/AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "support/gui/KitTestHelpers.h"
 #include "support/gui/ScreenShots.h"
 #include "support/gui/WidgetTestHelpers.h"
@@ -271,20 +271,20 @@ TEST_F (Particles, ClicksPassThroughToTheButtonBeneath)
 
 TEST_F (Particles, AnimationStepsOfAFullBurstAllocateNothing)
 {
-    if (!widgettest::ScopedAllocationCounter::isAvailable())
+    if (!mvtest::ScopedAllocationCounter::isAvailable())
         GTEST_SKIP() << "the allocator cannot be watched in this build";
 
     system.particleType = 3;
     {
         // Emission makes each particle's own image: the counter sees that.
-        widgettest::ScopedAllocationCounter counter;
+        mvtest::ScopedAllocationCounter counter;
         fillUp ({ 200, 300 }, 280);
         ASSERT_GE (counter.count(), 240);
     }
     int steps = 0, allocations = 0;
     while (!system.particles.empty() && steps < 400)
     {
-        widgettest::ScopedAllocationCounter counter;
+        mvtest::ScopedAllocationCounter counter;
         step();
         allocations += counter.count();
         ++steps;

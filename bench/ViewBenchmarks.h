@@ -1,0 +1,31 @@
+#pragma once
+
+// What the benchmarks of views share: the CPU clock of the measuring thread,
+// and a main that runs the Google Benchmark cases with JUCE's GUI set up.
+
+#include <benchmark/benchmark.h>
+#include <ctime>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** CPU seconds this thread has used. */
+inline double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+}
+
+/** The body of a view benchmark's main. */
+inline int runViewBenchmarks (int argc, char** argv)
+{
+    benchmark::Initialize (&argc, argv);
+    // As the application does towards X11: with a factory set, JUCE initialises
+    // Xlib's threads and installs its X error handlers.
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
+    {
+        const juce::ScopedJuceInitialiser_GUI gui;
+        benchmark::RunSpecifiedBenchmarks();
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,168 @@
+// The analysis page's plots as they run: a real pitch detector (analysing on
+// this thread) hears a synthetic tone with glides, vibrato and gaps, so what it
+// publishes changes from frame to frame, and each plot is repainted offscreen
+// at its 50 ms rate.
+//
+// Figures, each the thread's CPU time as a share of one core:
+//   - "display_core_percent": the live scrolling display's repaints at
+//     1280 x 720, per pitch mode (0 line, 1 tall line, 2 bar); target under 5 %;
+//   - "audio_core_percent": its device callback at 48 kHz in 256-sample
+//     blocks; target under 0.1 %, with "audio_heap_calls" 0.
+// Run under xvfb-run, like the GUI tests.
+#include "TunerEngineSetup.h"
+#include "ViewBenchmarks.h"
+#include "engine/AudioTuner.h"
+#include "pages/analysis/AudioLiveScrollingDisplay.h"
+#include "state/AppState.h"
+#include "tests/support/AllocationHooks.h" // this program's one copy of the heap hooks
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 256;
+constexpr int frameSamples = 2400; // 50 ms, played on average (in whole chunks of 2048)
+constexpr int width = 1280, height = 720;
+
+/** Six seconds of playing, repeated: a glide, a short gap, a note with vibrato,
+    a long gap, a slowly drifting note. Three partials, so the detector finds a
+    harmonic series. */
+class PlayedTone
+{
+public:
+    void render (float* out, int count)
+    {
+        for (int i = 0; i < count; ++i, ++position)
+        {
+            const double t = std::fmod ((double)position / rate, 6.0);
+            double hz = 0.0;
+            if (t < 1.5)
+                hz = 220.0 * std::pow (1.5, t / 1.5);
+            else if (t >= 1.8 && t < 3.3)
+                hz = 293.66 * std::pow (2.0, 0.3 / 12.0 * std::sin (juce::MathConstants<double>::twoPi * 5.5 * t));
+            else if (t >= 4.1)
+                hz = 392.0 * std::pow (2.0, (t - 5.0) * 0.1 / 12.0);
+
+            if (hz == 0.0)
+            {
+                out[i] = 0.0f;
+                continue;
+            }
+            phase = std::fmod (phase + hz / rate, 1.0);
+            const double w = juce::MathConstants<double>::twoPi * phase;
+            out[i] = (float)(0.3 * (std::sin (w) + 0.5 * std::sin (2.0 * w) + 0.25 * std::sin (3.0 * w)));
+        }
+    }
+
+private:
+    long position = 0;
+    double phase = 0.0;
+};
+
+/** The main detector and one display, wired as the analysis page wires them. */
+struct Rig
+{
+    explicit Rig (int pitchMode)
+    {
+        configureLikeTheEngine (tuner, rate);
+        AppState::getInstance()->audioTuner = &tuner;
+        display.pitchPlotSize = pitchMode;
+        display.setSize (width, height);
+        display.columns.setTimeSpan (10.0f, rate);
+        display.updateAudioSettings();
+        display.columns.active = true; // as setActive, without the repaint timer
+        feed (rate * 11.0);            // the rings full
+    }
+
+    ~Rig() { AppState::getInstance()->audioTuner = nullptr; }
+
+    /** Plays samples through the detector and the display, eight blocks at a
+        time (the detector's hop), letting the detector analyse after each
+        eight; returns the display's CPU seconds. */
+    double feed (double samples)
+    {
+        double displaySeconds = 0.0;
+        for (owed += samples; owed >= chunkSize; owed -= chunkSize)
+        {
+            tone.render (input.data(), chunkSize);
+            for (int b = 0; b < chunkSize; b += blockSize)
+            {
+                const float* ins[] = { input.data() + b };
+                float* outs[] = { output.data() };
+                tuner.audioDeviceIOCallbackWithContext (ins, 1, outs, 1, blockSize, {});
+            }
+            const double before = threadCpuSeconds();
+            {
+                const mvtest::ScopedAllocationCounter counter;
+                for (int b = 0; b < chunkSize; b += blockSize)
+                {
+                    const float* ins[] = { input.data() + b };
+                    float* outs[] = { output.data() };
+                    display.audioDeviceIOCallbackWithContext (ins, 1, outs, 1, blockSize, {});
+                }
+                heapCalls += counter.heapCalls();
+            }
+            displaySeconds += threadCpuSeconds() - before;
+            tuner.analysePending();
+        }
+        return displaySeconds;
+    }
+
+    static constexpr int chunkSize = 8 * blockSize;
+    KavoAudio::AudioTuner tuner{ KavoAudio::AudioTuner::AnalysisThread::caller };
+    AudioLiveScrollingDisplay display;
+    PlayedTone tone;
+    std::vector<float> input = std::vector<float> (chunkSize), output = std::vector<float> (blockSize);
+    long heapCalls = 0;
+    double owed = 0.0; // samples asked for but not yet played
+};
+
+void paintScroller (benchmark::State& state)
+{
+    {
+        Rig rig ((int)state.range (0));
+        juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+        double paintSeconds = 0.0;
+        for (auto _ : state)
+        {
+            rig.feed (frameSamples);
+            const double before = threadCpuSeconds();
+            {
+                juce::Graphics g (image);
+                rig.display.paintEntireComponent (g, false);
+            }
+            paintSeconds += threadCpuSeconds() - before;
+            benchmark::DoNotOptimize (image.getPixelAt (width / 2, height / 2));
+        }
+        const auto frames = (double)juce::jmax<benchmark::IterationCount> (1, state.iterations());
+        state.counters["display_core_percent"] = paintSeconds / frames / (frameSamples / rate) * 100.0;
+    }
+    AppState::deleteInstance();
+}
+
+void audioSide (benchmark::State& state)
+{
+    {
+        Rig rig (0);
+        rig.heapCalls = 0;
+        double displaySeconds = 0.0;
+        constexpr double samplesPerIteration = blockSize * 64;
+        for (auto _ : state)
+            displaySeconds += rig.feed (samplesPerIteration);
+        const auto iterations = (double)juce::jmax<benchmark::IterationCount> (1, state.iterations());
+        state.counters["audio_core_percent"] = displaySeconds / (iterations * samplesPerIteration / rate) * 100.0;
+        state.counters["audio_heap_calls"] = (double)rig.heapCalls;
+    }
+    AppState::deleteInstance();
+}
+} // namespace
+
+BENCHMARK (paintScroller)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (audioSide)->Unit (benchmark::kMillisecond);
+
+int main (int argc, char** argv)
+{
+    return runViewBenchmarks (argc, argv);
+}

@@ -1,0 +1,2 @@
+// The test programs' one copy of the heap hooks.
+#include "support/AllocationHooks.h"
