@@ -413,8 +413,8 @@ TEST_F (KeyTemperamentTest, InAWindowTheSheetChangesEverythingAndThePagesHearOfI
     EXPECT_EQ (tunings.take(), 1);
     EXPECT_EQ (page.keyButtons[7].getButtonText(), "Sol");
 
-    page.suppressValueChange = false;
-    page.referenceValue = 415.0;
+    click (page.referenceButton);
+    page.referenceValue = 415.0; // as the keypad writes it
     kittest::runMessageLoop (20);
     EXPECT_EQ (config().reference_freq, 415.0);
     EXPECT_EQ (tunings.take(), 1);
