@@ -10,13 +10,15 @@ using C = MVConfig;
 
 constexpr double unbounded = Spec::noMaximum;
 constexpr double transposeBound = C::maxTransposeSemitones;
+// Any finite reference above 0 Hz, as the controller and the keypads accept it.
+constexpr double lowestReferenceHz = std::numeric_limits<double>::denorm_min();
 
 // Ranges below are the ones the values are defined over (choice indices, pans,
 // ratios) or outside which a value means nothing (a tempo or frequency of zero).
 // clang-format off
 constexpr Spec optionTable[] = {
     // Tuning and notation
-    setting ("reference_freq", &C::reference_freq, 440.0, 1.0, 20000.0),
+    setting ("reference_freq", &C::reference_freq, 440.0, lowestReferenceHz, unbounded),
     setting ("use_custom_temperament", &C::use_custom_temperament, false),
     setting ("custom_temperament", &C::custom_temperament, "Just / Pure"),
     setting ("lock_temperament_to_aref", &C::lock_temperament_to_aref, false),

@@ -90,6 +90,11 @@ void KavoChoiceButton::computeLabel()
     label.setText (text, juce::dontSendNotification);
 }
 
+void KavoChoiceButton::setLabelText (const juce::String& text)
+{
+    label.setText (text, juce::dontSendNotification);
+}
+
 bool KavoChoiceButton::hasImageAtSelection() const
 {
     return juce::isPositiveAndBelow (selectedIndex, items.size()) && items.getReference (selectedIndex).image.isValid();

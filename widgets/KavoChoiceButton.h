@@ -47,6 +47,9 @@ public:
     /** Relabels from the selection: the chosen entry's name; in multiple
         selection the first chosen name and " + " the number of further ones. */
     void computeLabel();
+    /** Shows text while no entry is chosen (an owner naming a value its entries
+        do not offer); the next choice relabels as usual. */
+    void setLabelText (const juce::String& text);
 
     void addListener (Listener* l) { listeners.add (l); }
     void removeListener (Listener* l) { listeners.remove (l); }

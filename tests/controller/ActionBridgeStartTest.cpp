@@ -96,6 +96,14 @@ TEST_F (ControllerTest, CompleteSetOfFilesIsReadBack)
     EXPECT_TRUE (dataFile (FileId::metPresetsBackup).hasIdenticalContentTo (dataFile (FileId::metPresets)));
 }
 
+TEST_F (ControllerTest, AReferenceTheKeypadAcceptsSurvivesARestart)
+{
+    start();
+    bridge->setAReferenceHz (0.5);
+    saveAndRestart();
+    EXPECT_DOUBLE_EQ (state().config.reference_freq, 0.5);
+}
+
 TEST_F (ControllerTest, SaveRestartSaveGivesIdenticalFiles)
 {
     writeDataFile (FileId::audioSetup, SettingsContent::deviceStateText);

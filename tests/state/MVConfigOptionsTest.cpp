@@ -188,6 +188,7 @@ TEST (MVConfigOptions, DamagedValuesKeepTheirDefaultsWhileTheRestLoads)
         { "tempo", "0" },
         { "reference_freq", "nan" },
         { "reference_freq", "-440" },
+        { "reference_freq", "0" },
         { "key_note", "inf" },
         { "notation_type", "24" },
         { "transpose_note", "3.5" },
@@ -232,6 +233,22 @@ TEST (MVConfigOptions, TranspositionsBeyondAnOctaveSurviveASave)
         ASSERT_TRUE (read.setState (*saved.getState()));
         EXPECT_EQ (read.transpose_note, semitones);
         EXPECT_EQ (read.quick_transpose, saved.quick_transpose) << semitones;
+    }
+}
+
+TEST (MVConfigOptions, EveryReferenceTheControllerAcceptsSurvivesASave)
+{
+    // The keypads take any positive concert A; a restart must not drop it.
+    for (const double hz : { 0.5, 1e-3, 440.0, 25000.0 })
+    {
+        MVConfig saved;
+        saved.reference_freq = hz;
+        const auto parsed = juce::parseXML (saved.getState()->toString());
+        ASSERT_NE (parsed, nullptr);
+
+        MVConfig read;
+        ASSERT_TRUE (read.setState (*parsed));
+        EXPECT_EQ (read.reference_freq, hz);
     }
 }
 

@@ -83,6 +83,12 @@ TEST (KavoChoiceButton, LabelShowsTheChoiceAndIdsSelectQuietly)
     EXPECT_EQ (button->getItemText(), "");
     button->setSelectedItemIndex (-1);
     EXPECT_TRUE (button->getSelection().isEmpty());
+
+    // With nothing chosen the owner may name a value the entries lack.
+    button->setLabelText ("Other");
+    EXPECT_EQ (button->getLabel().getText(), "Other");
+    button->setSelectedId (101);
+    EXPECT_EQ (button->getLabel().getText(), "Entry 1");
 }
 
 TEST (KavoChoiceButton, MultipleSelectionLabelNamesTheFirstAndCountsTheRest)
