@@ -4,8 +4,10 @@
 #include "app/ContainerComponent.h"
 #include "app/CountInOverlayAdapter.h"
 #include "app/CustomLayoutView.h"
+#include "app/PlayFilesWindow.h"
 #include "app/PreferencesView.h"
 #include "app/StreaksCardSchedule.h"
+#include "app/VisualTouchInterface.h"
 #include "controller/ActionBridge.h"
 #include "pages/analysis/AnalysisPage.h"
 #include "pages/metronome/MetronomePage.h"
@@ -127,8 +129,11 @@ MainComponent::MainComponent()
     dropHighlight = std::make_unique<DrawableComponent> (*dropHighlightRect);
     addChildComponent (*dropHighlight);
 
-    // The touch-indicator overlay is made here once it exists: visible over
-    // everything, and a mouse listener of this component and all its children.
+    // The touch indicator lies over everything and sees the mouse events of this
+    // component and all its children.
+    touchOverlay = std::make_unique<VisualTouchInterface>();
+    addAndMakeVisible (*touchOverlay);
+    addMouseListener (touchOverlay.get(), true);
 
     // Clicks go to the children; the spinner stays on top and lets them through.
     setInterceptsMouseClicks (false, true);
@@ -177,7 +182,8 @@ MainComponent::~MainComponent()
     tabbedComponent = nullptr;
     activitySpinner = nullptr;
     swipeOutMixer = nullptr;
-    // The touch-indicator overlay goes here once it exists.
+    removeMouseListener (touchOverlay.get());
+    touchOverlay = nullptr;
 
     // The rest in the reverse order of their declaration.
 }
@@ -210,6 +216,8 @@ void MainComponent::resized()
         tabbedComponent->setBounds (layout.tabs);
     if (activitySpinner != nullptr)
         activitySpinner->setBounds (layout.spinner);
+    if (touchOverlay != nullptr)
+        touchOverlay->setBounds (getLocalBounds());
 
     if (layout.portrait != portraitLayout)
     {

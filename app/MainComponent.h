@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainComponentLayout.h"
+#include "app/RefreshPresetsBroadcaster.h"
 #include "app/WindowCloser.h"
 #include "pages/VavaderAvazoPage.h"
 #include "pages/analysis/RecordPlaySidebar.h"
@@ -19,19 +20,22 @@ class CustomLayoutView;
 class DrawableComponent;
 class ImageSpinner;
 class MetronomePage;
+class PlayFilesWindow;
 class PreferencesView;
 class StatsPage;
 class StreaksOnboardView;
 class SwipeOutMixerView;
 class ToneGenPage;
 class TunerPage;
+class VisualTouchInterface;
 
 /** The main window's content: it owns every page once and shows them in six tabs
     at the bottom (Tuner, Sound, Analysis, Metro, Custom, Prefs), with the overlays
     that lie over the tabs: activity spinner, count-in panel, pull-down metronome,
-    sound-levels mixer, record/play sidebar, file-drop highlight and the statistics
-    pop-ups. One instance exists; it registers itself in AppState, through which
-    the rest of the program reaches its services. Message thread only.
+    sound-levels mixer, record/play sidebar, file-drop highlight, the statistics
+    pop-ups and the touch indicator. One instance exists; it registers itself in
+    AppState, through which the rest of the program reaches its services. Message
+    thread only.
 
     The class is large by design; its implementation is split by concern, each
     section below naming its source file:
@@ -175,14 +179,33 @@ public:
     void showOnboardView (bool show, bool animate, bool firstTime) override;
     void showStatsView (bool show, bool animate) override;
 
-    /** Makes the record/play sidebars follow `recordingSidebarAlwaysOn`. */
+    /** Makes the record/play sidebars follow `recordingSidebarAlwaysOn`: clears the
+        run-time sidebar request, lets each page decide on its own sidebar and lays
+        this component out again for its own sidebar strip. */
     void updateSidebarShownState();
 
+    /** The main sidebar has no close control: nothing to do. */
     void recordPlaySidebarRequestsHidden (RecordPlaySidebar*) override {}
+    /** Shows the "Media Files" window (made on first use) and brings it to the
+        front; despite the name it never hides it. */
     void recordPlaySidebarRequestFileBrowseToggle (RecordPlaySidebar*) override;
 
+    /** Any files: the importer decides by their kind what to do with them. */
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    /** Hides the highlight, then imports every path in the order given. */
     void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    /** Sets the component's bounds one pixel in from each side (no size below 0)
+        and back, so that it lays out its children again even at an unchanged size. */
+    static void nudge (juce::Component& component);
+
+    /** Tests: takes every file dialog in place of the screen. Call answer with the
+        URL the user would choose, or an empty URL for Cancel, at once or later; not
+        calling it leaves the dialog open. */
+    static inline std::function<void (const FileDialog& dialog, std::function<void (const juce::URL& chosen)> answer)>
+        fileDialogAnswerer;
 
     //==============================================================================
     // Gestures (MainComponentGestures.cpp)
@@ -192,10 +215,11 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
 
     //==============================================================================
-    // Members, in the order whose reverse the destructor ends with. The window
-    // members (detached pages' windows, the media files window) and the layout
-    // preset lists' broadcaster join at the top of this list with their classes.
+    // Members, in the order whose reverse the destructor ends with. The detached
+    // pages' window members join at the top of this list with their classes.
 
+    RefreshPresetsBroadcaster refreshPresetsBroadcaster;
+    std::unique_ptr<PlayFilesWindow> playFilesWindow;            // the "Media Files" window, made on first use
     juce::OwnedArray<juce::ResizableWindow> analysisWindows;     // open analysis windows
     juce::OwnedArray<juce::ResizableWindow> customLayoutWindows; // open custom layout windows
     std::unique_ptr<SwipeOutMixerView> swipeOutMixer;
@@ -231,7 +255,7 @@ public:
     std::unique_ptr<juce::DrawableRectangle> dropHighlightRect;
     std::unique_ptr<DrawableComponent> dropHighlight;
     juce::WeakReference<juce::Component> windowToFront; // brought to the front by timer 3
-    // The touch-indicator overlay joins here, the last child over everything.
+    std::unique_ptr<VisualTouchInterface> touchOverlay; // over everything, takes no clicks
 
 private:
     void restoreLastUsedPage();
@@ -239,8 +263,12 @@ private:
     void decideStreaksCard();
     static juce::Image makeSpinnerImage();
     static void dismissCallOut (juce::WeakReference<juce::Component>& box);
+    static void refreshDetachedPage (juce::ResizableWindow* window, bool relayout);
+    void keepTouchOverlayOnTop();
 
     std::unique_ptr<CountInOverlayAdapter> countInOverlay; // over countInView
+    std::unique_ptr<juce::FileChooser> fileChooser;        // the open file dialog, until the next one
+    int fileDialogSerial = 0;                              // the dialog whose answer is still awaited
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

@@ -2,14 +2,32 @@
 // statistics pop-ups over it.
 #include "app/CountInOverlayAdapter.h"
 #include "app/MainComponent.h"
+#include "app/PlayFilesWindow.h"
+#include "app/VisualTouchInterface.h"
+#include "controller/ActionBridge.h"
+#include "pages/analysis/AnalysisPage.h"
 #include "pages/stats/StatsPage.h"
 #include "pages/stats/StreaksOnboardView.h"
+#include "pages/tonegen/SwipeOutMixerView.h"
+#include "pages/tonegen/ToneGenPage.h"
+#include "pages/tuner/PitchStatsOptionsView.h"
+#include "pages/tuner/TunerPage.h"
 #include "state/AppState.h"
+#include "widgets/DrawableComponent.h"
+#include "widgets/ForegroundCheck.h"
 #include "widgets/ImageSpinner.h"
 
 namespace
 {
 constexpr int spinnerFrameMs = 33;
+constexpr int popTipFadeOutMs = 150;
+constexpr float popTipTextHeight = 12.0f;
+constexpr int popTipAnchorHeight = 2; // the strip below the top edge a bubble without target points at
+struct ScreenPlace
+{
+    int x, y, width, height;
+};
+constexpr ScreenPlace mediaFilesWindowPlace{ 100, 100, 480, 320 };
 } // namespace
 
 //==============================================================================
@@ -45,26 +63,194 @@ juce::Rectangle<int> MainComponent::getMainWindowBounds() const
     return getScreenBounds();
 }
 
-// The pop-tip, the page refresh, the file dialogs, the media files window, the
-// file drop and the sound page's exercise panel come with the main component's
-// services; until then they do nothing.
+//==============================================================================
+// Pop-tips.
 
-void MainComponent::showPopTip (const juce::String&, int, juce::Component*, int) {}
+void MainComponent::showPopTip (const juce::String& text, int timeoutMs, juce::Component* target, int width)
+{
+    // One bubble at a time: the previous one goes at once.
+    popTip = std::make_unique<juce::BubbleMessageComponent> (popTipFadeOutMs);
 
-void MainComponent::updateStuff (bool) {}
+    // A bubble for a control in a detached window shows in that window.
+    juce::Component* parent = this;
+    if (target != nullptr)
+    {
+        parent = target->getTopLevelComponent();
+        if (auto* window = dynamic_cast<juce::ResizableWindow*> (parent))
+            if (auto* content = window->getContentComponent())
+                parent = content;
+    }
+    // Added before it shows: a bubble that is not on screen as it shows would
+    // ignore the click that should hide it.
+    parent->addChildComponent (*popTip);
 
-void MainComponent::launchFileDialog (const FileDialog&, std::function<void (const juce::URL&)>) {}
+    juce::AttributedString message;
+    message.setJustification (juce::Justification::centred);
+    message.append (text, juce::Font (popTipTextHeight),
+                    getLookAndFeel().findColour (juce::TextButton::textColourOffId));
 
-void MainComponent::showAutoExerciseView (bool) {}
+    if (target != nullptr)
+        popTip->showAt (target, message, timeoutMs);
+    else
+        popTip->showAt (juce::Rectangle<int> (getWidth() / 2 - width / 2, 0, width, popTipAnchorHeight), message,
+                        timeoutMs);
+}
 
-void MainComponent::recordPlaySidebarRequestFileBrowseToggle (RecordPlaySidebar*) {}
+//==============================================================================
+// Refreshing the pages on screen.
+
+void MainComponent::nudge (juce::Component& component)
+{
+    const auto bounds = component.getBounds();
+    component.setBounds (bounds.getX() + 1, bounds.getY() + 1, std::max (bounds.getWidth() - 2, 0),
+                         std::max (bounds.getHeight() - 2, 0));
+    component.setBounds (bounds);
+}
+
+void MainComponent::refreshDetachedPage (juce::ResizableWindow* window, bool relayout)
+{
+    auto* page = window != nullptr ? window->getContentComponent() : nullptr;
+    if (page == nullptr)
+        return;
+    page->visibilityChanged();
+    if (relayout)
+        nudge (*page);
+}
+
+void MainComponent::updateStuff (bool relayout)
+{
+    if (tabbedComponent != nullptr)
+        visibilityChangedForTab (tabbedComponent->getCurrentTabIndex());
+
+    for (auto* window : analysisWindows)
+        refreshDetachedPage (window, relayout);
+
+    // The detached page windows follow here, in this order, each only while it
+    // exists: the tuner window's page (nudged with relayout); the pitch wheel's and
+    // then the keyboard's sound window (with relayout, their doResized); the layout
+    // manager window's content (never nudged); the string tuner's and then the
+    // pitch grid's sound window, as the other two; the metronome window's page
+    // (nudged with relayout). The preferences and custom layout windows are not
+    // refreshed here.
+
+    if (mixerShown && swipeOutMixer != nullptr)
+        swipeOutMixer->updateAll();
+
+    if (relayout && tabbedComponent != nullptr)
+        nudge (*tabbedComponent);
+}
+
+//==============================================================================
+// File dialogs.
+
+void MainComponent::launchFileDialog (const FileDialog& dialog, std::function<void (const juce::URL&)> chosen)
+{
+    // A new dialog replaces one still open, which then never answers.
+    const int serial = ++fileDialogSerial;
+    fileChooser = nullptr;
+
+    auto answer = [self = juce::Component::SafePointer<MainComponent> (this), serial,
+                   chosen = std::move (chosen)] (const juce::URL& url)
+    {
+        if (self == nullptr || self->fileDialogSerial != serial)
+            return;
+        ++self->fileDialogSerial; // answered: nothing more comes from this dialog
+        if (chosen)
+            chosen (url);
+    };
+
+    if (fileDialogAnswerer)
+    {
+        fileDialogAnswerer (dialog, std::move (answer));
+        return;
+    }
+
+    // On Linux JUCE shows zenity's or kdialog's dialog where one is installed, else
+    // its own.
+    const int flags = dialog.saving
+                          ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+                                juce::FileBrowserComponent::warnAboutOverwriting
+                          : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+    fileChooser = std::make_unique<juce::FileChooser> (dialog.title, dialog.initialFile, dialog.wildcard, true);
+    fileChooser->launchAsync (flags, [answer = std::move (answer)] (const juce::FileChooser& chooser)
+                              { answer (chooser.getURLResult()); });
+}
+
+//==============================================================================
+// The sound page's exercise panel.
+
+void MainComponent::showAutoExerciseView (bool show)
+{
+    if (soundPage != nullptr)
+        soundPage->showAutoExerciseView (show);
+}
+
+//==============================================================================
+// Record/play sidebars and the media files window.
+
+void MainComponent::updateSidebarShownState()
+{
+    AppState::getInstance()->config.recPlaySidebarRequested = 0;
+    if (tunerPage != nullptr)
+        tunerPage->updateSidebarShownState();
+    if (stringTunerPage != nullptr)
+        stringTunerPage->updateSidebarShownState();
+    if (soundPage != nullptr)
+        soundPage->updateSidebarShownState();
+    if (analysisPage != nullptr)
+        analysisPage->updateSidebarShownState();
+    // The main sidebar's own strip shows or goes.
+    resized();
+}
+
+void MainComponent::recordPlaySidebarRequestFileBrowseToggle (RecordPlaySidebar*)
+{
+    if (playFilesWindow == nullptr)
+    {
+        constexpr auto place = mediaFilesWindowPlace;
+        playFilesWindow =
+            std::make_unique<PlayFilesWindow> (juce::Rectangle<int> (place.x, place.y, place.width, place.height));
+    }
+    playFilesWindow->setVisible (true);
+    playFilesWindow->toFront (true);
+}
+
+//==============================================================================
+// Files dropped on the window.
 
 bool MainComponent::isInterestedInFileDrag (const juce::StringArray&)
 {
-    return false;
+    return true;
 }
 
-void MainComponent::filesDropped (const juce::StringArray&, int, int) {}
+void MainComponent::fileDragEnter (const juce::StringArray&, int, int)
+{
+    if (dropHighlight == nullptr)
+        return;
+    // Over the statistics pop-ups too, which may have come to the front since.
+    dropHighlight->setVisible (true);
+    dropHighlight->toFront (false);
+    keepTouchOverlayOnTop();
+}
+
+void MainComponent::fileDragExit (const juce::StringArray&)
+{
+    if (dropHighlight != nullptr)
+        dropHighlight->setVisible (false);
+}
+
+void MainComponent::filesDropped (const juce::StringArray& files, int, int)
+{
+    if (dropHighlight != nullptr)
+        dropHighlight->setVisible (false);
+    auto* bridge = AppState::getInstance()->actionBridge;
+    if (bridge == nullptr)
+        return;
+    // Nothing is filtered here: the importer tells each kind apart and reports
+    // every file in a pop-tip.
+    for (const auto& path : files)
+        bridge->doImportFile (path, false);
+}
 
 // The tab icons come with the tab bar's icon set.
 void MainComponent::updateTabImages() {}
@@ -73,11 +259,10 @@ void MainComponent::updateTabImages() {}
 // once the windows exist; until then the stored layout is written back as it was read.
 void MainComponent::saveWindowsState (MVWindowLayout&) {}
 
-void MainComponent::updateSidebarShownState()
+void MainComponent::keepTouchOverlayOnTop()
 {
-    AppState::getInstance()->config.recPlaySidebarRequested = 0;
-    // Each page's own sidebar follows the setting here once the pages have one.
-    resized();
+    if (touchOverlay != nullptr)
+        touchOverlay->toFront (false);
 }
 
 //==============================================================================
@@ -88,10 +273,9 @@ void MainComponent::showStatsChoicePopup (juce::Component*)
     // The statistics chooser opens here, in a call-out beside the anchor.
 }
 
-void MainComponent::showPitchStatsOptionsPopup (juce::Component*)
+void MainComponent::showPitchStatsOptionsPopup (juce::Component* anchor)
 {
-    // A new PitchStatsOptionsView opens here in a call-out at the anchor, sized
-    // min(width - 20, 256) x min(height - 26, 200).
+    PitchStatsOptionsView::showPopup (*this, anchor);
 }
 
 void MainComponent::showOnboardView (bool show, bool, bool firstTime)
@@ -118,6 +302,7 @@ void MainComponent::showOnboardView (bool show, bool, bool firstTime)
         streaksCard->setBounds (getLocalBounds());
         streaksCard->toFront (false);
         streaksCard->setVisible (true);
+        keepTouchOverlayOnTop();
         return;
     }
 
@@ -144,6 +329,7 @@ void MainComponent::showStatsView (bool show, bool)
     statsPage->setBounds (getLocalBounds());
     statsPage->toFront (false);
     statsPage->setVisible (true);
+    keepTouchOverlayOnTop();
 }
 
 //==============================================================================
@@ -164,7 +350,16 @@ MainComponent::CustomTooltipWindow::~CustomTooltipWindow()
 
 juce::String MainComponent::CustomTooltipWindow::getTipFor (juce::Component& c)
 {
+    // No tooltip over a pop-tip; a hidden bubble no longer counts.
     if (owner.popTip != nullptr && owner.popTip->isShowing())
         return {};
-    return juce::TooltipWindow::getTipFor (c);
+
+    // The framework's rule, with the foreground check the kit shares (the
+    // framework asks the system, which a headless display never puts in front).
+    if (!ForegroundCheck::isForeground() || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+        return {};
+    if (auto* client = dynamic_cast<juce::TooltipClient*> (&c);
+        client != nullptr && !c.isCurrentlyBlockedByAnotherModalComponent())
+        return client->getTooltip();
+    return {};
 }

@@ -3,7 +3,9 @@
 #include "app/MainComponent.h"
 #include "app/MainWindowPlacement.h"
 #include "app/QuitSignalWatcher.h"
+#include "app/VisualTouchInterface.h"
 #include "controller/ActionBridge.h"
+#include "pages/tuner/ParticleSystem.h"
 #include "state/AppState.h"
 #include "widgets/AlertBoxes.h"
 #include "widgets/RemoteControlKeyListener.h"
@@ -32,6 +34,10 @@ void VavaderAvazoApplication::initialise (const juce::String&)
 
     auto& state = *AppState::getInstance();
     state.application = this;
+
+    // The kit's pop-up lists, settings navigation and keypad carry the touch
+    // indicator like the pages, from the first one the window builds.
+    VisualTouchInterface::installInWidgetKit();
 
     // Before the window: the main component's constructor starts the controller's state.
     actionBridge = std::make_unique<ActionBridge>();
@@ -73,15 +79,15 @@ void VavaderAvazoApplication::shutdown()
         mainWindow->removeKeyListener (remoteControlKeys.get());
     mainWindow = nullptr;
     remoteControlKeys = nullptr; // it refers to the manager that the controller deletes
+    VisualTouchInterface::removeFromWidgetKit();
 
     // Then the controller, which releases the engines and managers, and the state.
     actionBridge = nullptr;
 
     AppState::deleteInstance();
 
-    // Last, the shared sprite images of the particle burst are released here once it
-    // exists (ParticleSystem::particleSmiley, particleSmileyHat, particleEighthNotes,
-    // particlesNubbin, particlesStars, particlesBar).
+    // Last, the particle burst's shared sprite images.
+    ParticleSystem::releaseSprites();
 }
 
 void VavaderAvazoApplication::anotherInstanceStarted (const juce::String& commandLine)

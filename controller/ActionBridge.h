@@ -1060,8 +1060,8 @@ public:
         True when an import succeeded; temperaments and databases answer false even
         then. Other files are ignored silently (false), except damaged files of the
         program's own exchange kinds, which get the failure pop-tip. The flag is not
-        used. */
-    bool doImportFile (const juce::String& path, bool flag = false);
+        used. Virtual so that tests of its callers can stand in for it. */
+    virtual bool doImportFile (const juce::String& path, bool flag = false);
 
     /** Set by the statistics preferences right before they open the import dialog for
         "*.db"; cleared after a database import. Without it a ".db" file is ignored. */

@@ -13,3 +13,8 @@ void AnalysisPage::visibilityChanged()
 {
     record ("visibilityChanged");
 }
+
+void AnalysisPage::updateSidebarShownState()
+{
+    record ("updateSidebarShownState");
+}

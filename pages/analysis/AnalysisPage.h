@@ -11,6 +11,7 @@ public:
     ~AnalysisPage() override;
 
     void visibilityChanged() override;
+    void updateSidebarShownState();
 
     const bool mainPage;
     const bool fullControls;

@@ -36,6 +36,16 @@ void ToneGenPage::visibilityChanged()
     record ("visibilityChanged");
 }
 
+void ToneGenPage::updateSidebarShownState()
+{
+    record ("updateSidebarShownState");
+}
+
+void ToneGenPage::showAutoExerciseView (bool show)
+{
+    record (show ? "showAutoExerciseView on" : "showAutoExerciseView off");
+}
+
 void ToneGenPage::paint (juce::Graphics& g)
 {
     PlaceholderView::paint (g);

@@ -15,6 +15,8 @@ public:
     void updateButtons();
     void resized() override;
     void visibilityChanged() override;
+    void updateSidebarShownState();
+    void showAutoExerciseView (bool show);
     void paint (juce::Graphics&) override;
 
     int playType; // a TonePlayType, as `tone_play_type`

@@ -12,3 +12,8 @@ void TunerPage::visibilityChanged()
 {
     record ("visibilityChanged");
 }
+
+void TunerPage::updateSidebarShownState()
+{
+    record ("updateSidebarShownState");
+}

@@ -11,6 +11,7 @@ public:
     ~TunerPage() override;
 
     void visibilityChanged() override;
+    void updateSidebarShownState();
 
     const bool fullPage;
 };

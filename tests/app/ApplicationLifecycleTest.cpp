@@ -1,10 +1,15 @@
 #include "app/QuitSignalWatcher.h"
 #include "app/ShellTestSupport.h"
 #include "app/VavaderAvazoApplication.h"
+#include "app/VisualTouchInterface.h"
 #include "controller/ConfigFileStore.h"
+#include "pages/tuner/ParticleSystem.h"
 #include "state/DataFolders.h"
 #include "support/gui/KitTestHelpers.h"
+#include "support/gui/WidgetTestHelpers.h"
 #include "widgets/AlertBoxes.h"
+#include "widgets/GenericItemChooser.h"
+#include "widgets/TouchOverlayHook.h"
 
 #include <csignal>
 
@@ -203,12 +208,16 @@ TEST_F (ApplicationTest, ShutdownSavesNothingAndTearsDownInOrder)
         bool controllerAlive = false, sessionHandedOver = false;
     } probe;
     app->getMainWindow()->getContentComponent()->addComponentListener (&probe);
+    ParticleSystem::getParticleSmiley(); // a burst has decoded the shared sprites
 
     app->shutdown();
     EXPECT_TRUE (probe.controllerAlive);
     EXPECT_TRUE (probe.sessionHandedOver);
     EXPECT_EQ (app->getMainWindow(), nullptr);
     EXPECT_EQ (AppState::getInstanceWithoutCreating(), nullptr);
+    EXPECT_TRUE (ParticleSystem::particleSmiley.isNull());
+    EXPECT_FALSE (TouchOverlayHook::makeOverlay);
+    EXPECT_FALSE (TouchOverlayHook::resetOverlays);
     EXPECT_TRUE (steps.isEmpty());
     EXPECT_FALSE (DataFolders::getDataFolder()
                       .getChildFile (ConfigFileStore::getFileName (ConfigFileStore::FileId::mainConfig))
@@ -262,5 +271,30 @@ TEST_F (ApplicationTest, SuspendSavesStopsTheIdleEngineAndTellsThePages)
     EXPECT_EQ (steps, juce::StringArray ({ "save" }));
     EXPECT_FALSE (bridge->keptRunningInBackground);
     AppState::getInstance()->suspendedBroadcaster.removeChangeListener (&listener);
+}
+TEST_F (ApplicationTest, TheKitsChoosersCarryTheTouchOverlayFromStartUp)
+{
+    start();
+    config().enable_visual_touches = true;
+    GenericItemChooser chooser (kittest::entries (3), 0, false);
+    chooser.setSize (200, 126);
+    auto* overlay =
+        dynamic_cast<VisualTouchInterface*> (chooser.getChildComponent (chooser.getNumChildComponents() - 1));
+    ASSERT_NE (overlay, nullptr);
+
+    {
+        kittest::DesktopMouse mouse (chooser);
+        mouse.press ({ 50.0f, 60.0f });
+        EXPECT_TRUE (overlay->touchShown);
+        EXPECT_EQ (overlay->touchPosition, juce::Point<float> (30.0f, 40.0f));
+        mouse.release ({ 50.0f, 60.0f });
+        EXPECT_FALSE (overlay->touchShown);
+    }
+
+    // Pushing a settings page clears every overlay through the kit's reset.
+    overlay->touchShown = true;
+    TouchOverlayHook::resetAll();
+    kittest::runMessageLoop (20);
+    EXPECT_FALSE (overlay->touchShown);
 }
 } // namespace
