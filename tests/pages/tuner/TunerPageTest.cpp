@@ -104,6 +104,7 @@ TEST_F (TunerPageTest, LayoutAtEachPageSizeAndSetting)
         bool portrait, tall;
         int topRow;
         Quick quick;
+        bool streaks = true; // the statistics box is 70 high with the time row, else 50
     };
     const Case cases[] = {
         { "400 x 800: too narrow for the quick row", 400, 800, true, false, true, true, 72, Quick::hidden },
@@ -114,11 +115,14 @@ TEST_F (TunerPageTest, LayoutAtEachPageSizeAndSetting)
         { "sidebar strip: 640 less 44 leaves too little", 640, 800, true, true, true, true, 72, Quick::hidden },
         { "pane", 640, 500, false, false, false, false, 60, Quick::hidden },
         { "tall pane", 500, 800, false, false, true, true, 72, Quick::hidden },
+        { "no time row", 400, 800, true, false, true, true, 72, Quick::hidden, false },
+        { "no time row, landscape", 900, 600, true, false, false, true, 72, Quick::columnBesideInfo, false },
     };
     for (const auto& c : cases)
     {
         config().show_transpose_quick = true;
         config().recPlaySidebarRequested = c.sidebarRequested ? 1 : 0;
+        config().show_time_streaks = c.streaks;
         auto& p = makePage (c.w, c.h, c.mainTab);
         const int x0 = c.sidebarRequested ? TunerPage::Layout::sidebarWidth : 0;
         EXPECT_EQ (p.portrait, c.portrait) << c.what;
@@ -136,6 +140,9 @@ TEST_F (TunerPageTest, LayoutAtEachPageSizeAndSetting)
         {
             EXPECT_EQ (p.optionView.getY(), c.topRow + 7) << c.what;
         }
+        EXPECT_NEAR (p.statsArea.getHeight(), c.streaks ? 70.0f : 50.0f, 0.01f) << c.what;
+        EXPECT_NEAR (p.statsArea.getY(), (float)(c.streaks ? p.timeCounterLabel.getY() : p.statsBar.getY()), 1.0f)
+            << c.what;
         if (c.sidebarRequested)
         {
             EXPECT_EQ (p.sidebar.getBounds(), R (0, 0, x0, c.h)) << c.what;
