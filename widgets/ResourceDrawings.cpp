@@ -18,3 +18,14 @@ std::unique_ptr<juce::Drawable> ResourceDrawings::create (const juce::String& fi
     }
     return nullptr;
 }
+
+juce::Image ResourceDrawings::createImage (const juce::String& fileName, int width, int height)
+{
+    auto drawing = create (fileName);
+    if (drawing == nullptr || width <= 0 || height <= 0)
+        return {};
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    juce::Graphics g (image);
+    drawing->drawWithin (g, image.getBounds().toFloat(), juce::RectanglePlacement::centred, 1.0f);
+    return image;
+}

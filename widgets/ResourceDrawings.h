@@ -12,4 +12,9 @@ public:
         coordinates of its view box; null when there is no such file or it does
         not parse. */
     static std::unique_ptr<juce::Drawable> create (const juce::String& fileName);
+
+    /** That drawing drawn into a transparent image of width x height pixels, in
+        proportion and centred, for components that show images rather than
+        drawables; a null image when create() finds no drawing. */
+    static juce::Image createImage (const juce::String& fileName, int width, int height);
 };

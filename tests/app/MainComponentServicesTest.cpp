@@ -2,6 +2,7 @@
 #include "app/PlayFilesWindow.h"
 #include "app/ShellTestSupport.h"
 #include "pages/analysis/AnalysisPage.h"
+#include "pages/metronome/MetronomePage.h"
 #include "pages/analysis/RecordPlaybackView.h"
 #include "pages/tonegen/SwipeOutMixerView.h"
 #include "pages/tonegen/ToneGenPage.h"
@@ -192,7 +193,8 @@ TEST_F (MainComponentServicesTest, UpdateStuffRefreshesTheTabThenTheWindowsThenT
     // Each entry notes how far the main window's own refresh had come.
     const auto note = [this, &log] (const juce::String& what)
     {
-        log.push_back (what + " (tab " + juce::String (main->tunerPage->countOf ("visibilityChanged")) + ", mixer " +
+        const bool tabDone = main->metronomePage->countOf ("visibilityChanged") > 0;
+        log.push_back (what + " (tab " + (tabDone ? "done" : "not yet") + ", mixer " +
                        juce::String (main->swipeOutMixer->countOf ("updateAll")) + ")");
     };
     const auto addWindow = [this, &note] (const juce::String& name, int width)
@@ -215,6 +217,7 @@ TEST_F (MainComponentServicesTest, UpdateStuffRefreshesTheTabThenTheWindowsThenT
     tabsListener.moved = [&note] { note ("tabs nudged"); };
     main->tabbedComponent->addComponentListener (&tabsListener);
     const auto tabsBounds = main->tabbedComponent->getBounds();
+    main->tabbedComponent->setCurrentTabIndex (MainComponent::metroTab); // a tab whose page records its refreshes
 
     struct Case
     {
@@ -222,17 +225,17 @@ TEST_F (MainComponentServicesTest, UpdateStuffRefreshesTheTabThenTheWindowsThenT
         std::vector<juce::String> expected;
     };
     const Case cases[] = {
-        { false, false, { "A refreshed (tab 2, mixer 0)", "B refreshed (tab 2, mixer 0)" } },
+        { false, false, { "A refreshed (tab done, mixer 0)", "B refreshed (tab done, mixer 0)" } },
         { true,
           true,
-          { "A refreshed (tab 2, mixer 0)", "A width 0 (tab 2, mixer 0)", "A width 1 (tab 2, mixer 0)",
-            "B refreshed (tab 2, mixer 0)", "B width 298 (tab 2, mixer 0)", "B width 300 (tab 2, mixer 0)",
-            "tabs nudged (tab 2, mixer 1)", "tabs nudged (tab 2, mixer 1)" } },
+          { "A refreshed (tab done, mixer 0)", "A width 0 (tab done, mixer 0)", "A width 1 (tab done, mixer 0)",
+            "B refreshed (tab done, mixer 0)", "B width 298 (tab done, mixer 0)", "B width 300 (tab done, mixer 0)",
+            "tabs nudged (tab done, mixer 1)", "tabs nudged (tab done, mixer 1)" } },
     };
     for (const auto& c : cases)
     {
         log.clear();
-        main->tunerPage->calls.clear();
+        main->metronomePage->calls.clear();
         main->swipeOutMixer->calls.clear();
         main->mixerShown = c.mixerShown;
         main->updateStuff (c.relayout);
@@ -403,8 +406,8 @@ TEST_F (MainComponentServicesTest, SidebarStateAndExercisePanelRequestsGoToThePa
     config().recPlaySidebarRequested = 1;
     main->updateSidebarShownState();
     EXPECT_EQ (config().recPlaySidebarRequested, 0);
-    for (auto* page : std::initializer_list<PlaceholderView*>{ main->tunerPage.get(), main->stringTunerPage.get(),
-                                                               main->soundPage.get(), main->analysisPage.get() })
+    for (auto* page : std::initializer_list<PlaceholderView*>{ main->stringTunerPage.get(), main->soundPage.get(),
+                                                               main->analysisPage.get() })
         EXPECT_EQ (page->countOf ("updateSidebarShownState"), 2) << page->getName(); // at construction and now
 
     main->showAutoExerciseView (true);

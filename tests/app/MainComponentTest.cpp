@@ -52,8 +52,10 @@ TEST_F (MainComponentTest, LoadsTheSettingsAndTranslationBeforeBuildingThePages)
     };
     makeMainComponent();
 
-    const juce::StringArray expectedOrder{ "Tuner",       "Metronome",     "Sound",        "Sound",     "Analysis",
-                                           "Preferences", "Custom Layout", "Sound Levels", "Metronome", "Rec" };
+    // The tuner page comes first: its recordings panel and its sidebar are still placeholders.
+    const juce::StringArray expectedOrder{ "Media Files",  "Rec",       "Metronome",   "Sound",
+                                           "Sound",        "Analysis",  "Preferences", "Custom Layout",
+                                           "Sound Levels", "Metronome", "Rec" };
     ASSERT_EQ ((int)built.size(), expectedOrder.size());
     for (size_t i = 0; i < built.size(); ++i)
     {
@@ -101,16 +103,18 @@ TEST_F (MainComponentTest, SixTabsEachWithItsPageAndTheSpinnerRunningUntilTheEng
 TEST_F (MainComponentTest, VisibilityChangeReachesTheContainerAndThePagesOfThatTab)
 {
     makeMainComponent();
+    // The placeholder pages count their calls (the target tuner, a page of its own,
+    // starts nothing of its own from them yet).
     const std::pair<const char*, PlaceholderView*> pages[] = {
-        { "tuner", main->tunerPage.get() },         { "string tuner", main->stringTunerPage.get() },
-        { "sound", main->soundPage.get() },         { "analysis", main->analysisPage.get() },
-        { "metronome", main->metronomePage.get() }, { "preferences", main->preferencesView.get() },
+        { "string tuner", main->stringTunerPage.get() }, { "sound", main->soundPage.get() },
+        { "analysis", main->analysisPage.get() },        { "metronome", main->metronomePage.get() },
+        { "preferences", main->preferencesView.get() },
     };
     // The calls each tab's update makes: tab 0 reaches the target tuner through its
     // container and then both tuners directly; tab 4 has no page of these.
     const std::vector<std::vector<int>> expected = {
-        { 2, 1, 0, 0, 0, 0 }, { 0, 0, 2, 0, 0, 0 }, { 0, 0, 0, 2, 0, 0 },
-        { 0, 0, 0, 0, 2, 0 }, { 0, 0, 0, 0, 0, 0 }, { 0, 0, 0, 0, 0, 2 },
+        { 1, 0, 0, 0, 0 }, { 0, 2, 0, 0, 0 }, { 0, 0, 2, 0, 0 },
+        { 0, 0, 0, 2, 0 }, { 0, 0, 0, 0, 0 }, { 0, 0, 0, 0, 2 },
     };
     for (int tab = 0; tab < MainComponent::numTabs; ++tab)
     {
