@@ -52,8 +52,8 @@ TEST_F (MainComponentTest, LoadsTheSettingsAndTranslationBeforeBuildingThePages)
     };
     makeMainComponent();
 
-    const juce::StringArray expectedOrder{ "Tuner",       "Metronome",     "Sound",        "Sound",     "Analysis",
-                                           "Preferences", "Custom Layout", "Sound Levels", "Metronome", "Rec" };
+    const juce::StringArray expectedOrder{ "Tuner",       "Metronome",     "Sound",     "Sound", "Analysis",
+                                           "Preferences", "Custom Layout", "Metronome", "Rec" };
     ASSERT_EQ ((int)built.size(), expectedOrder.size());
     for (size_t i = 0; i < built.size(); ++i)
     {
