@@ -83,6 +83,7 @@ MainComponent::MainComponent()
     // here once the window classes exist. Until then those pages stay in their tab,
     // and their stored states are written back as they were read.
 
+    // Its closeFunction becomes closeSwipeOutMixer with the main window's gestures.
     swipeOutMixer = std::make_unique<SwipeOutMixerView>();
     addChildComponent (*swipeOutMixer);
 

@@ -190,12 +190,15 @@ public:
 TEST_F (MainComponentServicesTest, UpdateStuffRefreshesTheTabThenTheWindowsThenTheMixerAndNudgesWithRelayout)
 {
     std::vector<juce::String> log;
+    // The mixer shows the input monitor's level only once it has been refreshed.
+    const auto mixerRefreshed = [this]
+    { return main->swipeOutMixer->inputChannel->levelSlider.getValue() != 1.0; };
     // Each entry notes how far the main window's own refresh had come.
-    const auto note = [this, &log] (const juce::String& what)
+    const auto note = [this, &log, &mixerRefreshed] (const juce::String& what)
     {
         const bool tabDone = main->metronomePage->countOf ("visibilityChanged") > 0;
         log.push_back (what + " (tab " + (tabDone ? "done" : "not yet") + ", mixer " +
-                       juce::String (main->swipeOutMixer->countOf ("updateAll")) + ")");
+                       juce::String (mixerRefreshed() ? 1 : 0) + ")");
     };
     const auto addWindow = [this, &note] (const juce::String& name, int width)
     {
@@ -236,11 +239,12 @@ TEST_F (MainComponentServicesTest, UpdateStuffRefreshesTheTabThenTheWindowsThenT
     {
         log.clear();
         main->metronomePage->calls.clear();
-        main->swipeOutMixer->calls.clear();
+        config().inputmon_level = c.mixerShown ? 0.5f : 0.25f; // what a mixer refresh would show
+        main->swipeOutMixer->inputChannel->levelSlider.setValue (1.0, juce::dontSendNotification);
         main->mixerShown = c.mixerShown;
         main->updateStuff (c.relayout);
         EXPECT_EQ (log, c.expected) << "relayout " << c.relayout;
-        EXPECT_EQ (main->swipeOutMixer->countOf ("updateAll"), c.mixerShown ? 1 : 0);
+        EXPECT_EQ (mixerRefreshed(), c.mixerShown);
         EXPECT_EQ (main->tabbedComponent->getBounds(), tabsBounds);
     }
     main->tabbedComponent->removeComponentListener (&tabsListener);
