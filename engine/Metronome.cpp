@@ -181,6 +181,12 @@ int Metronome::getCountInDisplayDescriptor (int index) const
     return index >= 0 && index < (int)list->size() ? (*list)[(size_t)index] : 0;
 }
 
+std::vector<int> Metronome::getCountInDescriptorList() const
+{
+    std::shared_lock<std::shared_mutex> guard (sequenceLock);
+    return countInList;
+}
+
 //==============================================================================
 void Metronome::setLivePattern (const MeterMapItem& main, const MeterMapItem& poly)
 {

@@ -123,6 +123,8 @@ public:
     /** Descriptor `index` of the raw count-in (the item's while a sequence plays);
         0 when out of range. */
     int getCountInDisplayDescriptor (int index) const;
+    /** A copy of the count-in given to setCountInDescriptorList. */
+    std::vector<int> getCountInDescriptorList() const;
 
     //==============================================================================
     // Live pattern, played when no sequence runs (message thread; sequence lock)

@@ -206,6 +206,20 @@ ConfigurationRowView* ConfigBaseView::getRowById (int rowId)
     return rows[found->second];
 }
 
+juce::ToggleButton* ConfigBaseView::getToggleButtonById (int rowId)
+{
+    auto* row = getRowById (rowId);
+    return row != nullptr ? dynamic_cast<juce::ToggleButton*> (row->control.get()) : nullptr;
+}
+
+int ConfigBaseView::getRowIdOfControl (const juce::Component* c) const
+{
+    for (auto* row : rows)
+        if (c != nullptr && row->control.get() == c)
+            return row->rowId;
+    return -1;
+}
+
 void ConfigBaseView::clear()
 {
     // The layout points at the rows: forget it with them, or the next

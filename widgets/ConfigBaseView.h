@@ -69,6 +69,10 @@ public:
 
     /** The row added under the id; null for ids never added and after clear. */
     ConfigurationRowView* getRowById (int rowId);
+    /** The button of the toggle row added under the id; null for other rows. */
+    juce::ToggleButton* getToggleButtonById (int rowId);
+    /** The id of the row whose control is c; -1 when no row's is. */
+    int getRowIdOfControl (const juce::Component* c) const;
     /** Deletes every row. */
     void clear();
 

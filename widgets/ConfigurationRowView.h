@@ -80,8 +80,10 @@ public:
     std::unique_ptr<juce::Component> control;
     /** Typeface of the row's labels; the sizes are applied to it. */
     std::optional<juce::Font> rowFont;
-    /** The title label lies over the control (a slider bar) instead of beside it. */
-    const bool controlOverTitle;
+    /** The title label lies over the control (a slider bar) instead of beside it.
+        Owners that restyle the control (a slider with buttons) may clear it, then
+        call updateLayout. */
+    bool controlOverTitle;
     juce::ImageComponent disclosureImage;
     juce::Label titleLabel;
     juce::ToggleButton titleButton;

@@ -134,7 +134,7 @@ MetronomeConfigMainView::MetronomeConfigMainView()
             if (spec.id == countInRow)
             {
                 countInChoice = choice;
-                addItems (*choice, countInTypeItems);
+                addCountInTypes (*choice);
                 row->titleButton.addListener (this);
             }
             else
@@ -176,23 +176,9 @@ void MetronomeConfigMainView::paint (juce::Graphics& g)
     g.fillAll (juce::Colour (backgroundColour));
 }
 
-juce::ToggleButton* MetronomeConfigMainView::toggleOf (int rowId)
-{
-    auto* row = getRowById (rowId);
-    return row != nullptr ? dynamic_cast<juce::ToggleButton*> (row->control.get()) : nullptr;
-}
-
 juce::ToggleButton& MetronomeConfigMainView::countInToggle()
 {
     return getRowById (countInRow)->titleButton;
-}
-
-int MetronomeConfigMainView::rowIdOf (const juce::Button* b)
-{
-    for (auto* row : rows)
-        if (row->control.get() == b)
-            return row->rowId;
-    return -1;
 }
 
 juce::String MetronomeConfigMainView::soundText (bool useCount, bool countOnly, const juce::String& mainSet,
@@ -203,6 +189,16 @@ juce::String MetronomeConfigMainView::soundText (bool useCount, bool countOnly, 
     if (countOnly)
         return countSet + " Voice";
     return mainSet + " + " + countSet + " Voice";
+}
+
+void MetronomeConfigMainView::addCountInTypes (KavoChoiceButton& button)
+{
+    addItems (button, countInTypeItems);
+}
+
+int MetronomeConfigMainView::shownCountInType (int countinType) noexcept
+{
+    return countinType < 2 ? 1 : countinType;
 }
 
 juce::String MetronomeConfigMainView::countInLengthText (const MetronomeCountIn& countIn)
@@ -241,20 +237,19 @@ void MetronomeConfigMainView::updateState()
                          juce::dontSendNotification);
 
     for (const auto& t : configToggles)
-        if (auto* toggle = toggleOf (t.rowId))
+        if (auto* toggle = getToggleButtonById (t.rowId))
             toggle->setToggleState (config.*t.setting, juce::dontSendNotification);
-    toggleOf (singleAccentRow)->setToggleState (group.secondary_accent_primary, juce::dontSendNotification);
+    getToggleButtonById (singleAccentRow)->setToggleState (group.secondary_accent_primary, juce::dontSendNotification);
 
     countInLengthLabel->setText (countInLengthText (group.countIn), juce::dontSendNotification);
-    // Types below 2 ("none chosen" and "start") show as "Start".
-    countInChoice->setSelectedId (group.countin_type < 2 ? 1 : group.countin_type);
+    countInChoice->setSelectedId (shownCountInType (group.countin_type));
     countInToggle().setToggleState (group.do_countin, juce::dontSendNotification);
     tempoAdjusterChoice->setSelectedId (config.tempo_popup_mode);
 
     avSyncSlider->setValue (roundToEven ((float)(config.avsync_offset * 1000.0)), juce::dontSendNotification);
 
     auto* bridge = state.actionBridge;
-    toggleOf (abletonLinkRow)
+    getToggleButtonById (abletonLinkRow)
         ->setToggleState (bridge != nullptr && bridge->isAbletonLinkEnabled(), juce::dontSendNotification);
 }
 
@@ -274,7 +269,7 @@ void MetronomeConfigMainView::buttonClicked (juce::Button* b)
         return;
     }
 
-    const int id = rowIdOf (b);
+    const int id = getRowIdOfControl (b);
     for (const auto& t : configToggles)
         if (t.rowId == id)
             config.*t.setting = on;

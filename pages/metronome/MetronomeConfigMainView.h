@@ -51,6 +51,12 @@ public:
         sets the engine holds. */
     static juce::String soundText (bool useCount, bool countOnly, const juce::String& mainSet,
                                    const juce::String& countSet);
+    /** The "Count-In" choices, each with the countin_type it stores; the count-in
+        page offers the same. */
+    static void addCountInTypes (KavoChoiceButton&);
+    /** The choice shown for a stored countin_type: types below 2 ("none chosen"
+        and "start") show as "Start". */
+    static int shownCountInType (int countinType) noexcept;
     /** The count-in's length in its unit: "1 bar", "2 beats", "3 eighths". */
     static juce::String countInLengthText (const MetronomeCountIn&);
 
@@ -65,10 +71,7 @@ public:
     static constexpr float draggingCallOutAlpha = 0.75f;
 
 private:
-    juce::ToggleButton* toggleOf (int rowId);
     juce::ToggleButton& countInToggle();
-    /** The id of the row whose control (or title toggle) is b; -1 for none. */
-    int rowIdOf (const juce::Button* b);
     void avSyncDragStarted();
     void avSyncDragEnded();
 

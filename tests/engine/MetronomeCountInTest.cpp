@@ -74,6 +74,7 @@ TEST (MetronomeCountIn, DescriptorsSpeakWordsNumbersAndBareClicks)
     MetroRig rig;
     rig.metronome.setLivePattern (MetroRig::meter (4), MetroRig::meter (3));
     countIn (rig, 0, 1, { -201, -500, -1000, 4 });
+    EXPECT_EQ (rig.metronome.getCountInDescriptorList(), (std::vector<int>{ -201, -500, -1000, 4 }));
     rig.setTempo (120.0);
     rig.start();
     auto got = rig.render (rig.expectedSample (4, 1, 120.0));

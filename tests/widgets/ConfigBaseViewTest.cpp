@@ -113,6 +113,14 @@ TEST (ConfigBaseView, RowKindsBuildTheirControlsAndReportToThePage)
     page.updateLayout();
     page.setSize (400, page.getContentHeight());
 
+    // Controls are found by their row's id, and the other way round.
+    EXPECT_EQ (page.getToggleButtonById (1), toggle);
+    EXPECT_EQ (page.getToggleButtonById (2), nullptr); // a choice row's title toggle is no control
+    EXPECT_EQ (page.getToggleButtonById (9), nullptr);
+    EXPECT_EQ (page.getRowIdOfControl (slider), 3);
+    EXPECT_EQ (page.getRowIdOfControl (&page.getRowById (2)->titleButton), -1);
+    EXPECT_EQ (page.getRowIdOfControl (nullptr), -1);
+
     // toggle: the button fills the row and carries the title
     auto* toggleRow = page.getRowById (1);
     EXPECT_EQ (toggleRow->control.get(), toggle);
@@ -169,6 +177,25 @@ TEST (ConfigBaseView, RowKindsBuildTheirControlsAndReportToThePage)
 
     EXPECT_EQ (page.events,
                (std::vector<juce::String>{ "button Loud clicks", "choice 1 11", "slider Volume", "row 4", "row 5" }));
+}
+
+TEST (ConfigBaseView, ASliderRowCanPutItsTitleBesideARestyledSlider)
+{
+    Page page;
+    auto* slider = page.addSliderRow (1, "Duration", 0, 0);
+    slider->setSliderStyle (juce::Slider::IncDecButtons);
+    auto& row = *page.getRowById (1);
+    row.controlOverTitle = false;
+    row.titleProportion = 0.5f;
+    row.updateLayout();
+    page.updateLayout();
+    page.setSize (300, page.getContentHeight());
+
+    // Side by side, as the row's other kinds lay out.
+    EXPECT_TRUE (layoutHolds (row.rowBox, row.titleLabel));
+    EXPECT_LE (row.titleLabel.getRight(), slider->getX());
+    EXPECT_GT (row.titleLabel.getWidth(), 100);
+    EXPECT_GT (slider->getWidth(), 100);
 }
 
 TEST (ConfigurationRowView, TapsReachListenersOnlyFromSelectableEnabledRows)

@@ -36,6 +36,15 @@ void pick (KavoChoiceButton&, int index);
 /** The first call-out box among the component's children, or null. */
 juce::CallOutBox* findCallOut (juce::Component& parent);
 
+/** What the first call-out box among the component's children shows, when it is
+    a T; null otherwise. */
+template <typename T>
+T* findCallOutContent (juce::Component& parent)
+{
+    auto* box = findCallOut (parent);
+    return box != nullptr && box->getNumChildComponents() > 0 ? dynamic_cast<T*> (box->getChildComponent (0)) : nullptr;
+}
+
 void runMessageLoop (int ms);
 
 /** Runs the message loop until done() answers true or maxMs have passed;
