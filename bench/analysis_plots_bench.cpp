@@ -6,6 +6,9 @@
 // Figures, each the thread's CPU time as a share of one core:
 //   - "display_core_percent": the live scrolling display's repaints at
 //     1280 x 720, per pitch mode (0 line, 1 tall line, 2 bar); target under 5 %;
+//   - "staff_core_percent": the same display in staff mode, per clef (0 grand
+//     staff, 1 treble), with the waveform on the staff in timbre colours;
+//     target under 5 %;
 //   - "audio_core_percent": its device callback at 48 kHz in 256-sample
 //     blocks; target under 0.1 %, with "audio_heap_calls" 0.
 // Run under xvfb-run, like the GUI tests.
@@ -61,14 +64,23 @@ private:
     double phase = 0.0;
 };
 
-/** The main detector and one display, wired as the analysis page wires them. */
+/** The main detector and one display, wired as the analysis page wires them;
+    a staff display for a clef of 0 or more. */
 struct Rig
 {
-    explicit Rig (int pitchMode)
+    explicit Rig (int pitchMode, int clef = -1)
     {
         configureLikeTheEngine (tuner, rate);
-        AppState::getInstance()->audioTuner = &tuner;
+        auto& app = *AppState::getInstance();
+        app.audioTuner = &tuner;
         display.pitchPlotSize = pitchMode;
+        if (clef >= 0)
+        {
+            app.config.clef_mode = clef;
+            display.staffMode = true;
+            display.showWaveform = true;
+            display.colourByTimbre = true;
+        }
         display.setSize (width, height);
         display.columns.setTimeSpan (10.0f, rate);
         display.updateAudioSettings();
@@ -119,25 +131,40 @@ struct Rig
     double owed = 0.0; // samples asked for but not yet played
 };
 
+/** Repaints the rig's display at its 50 ms rate; returns its share of one core in percent. */
+double paintAtFrameRate (benchmark::State& state, Rig& rig)
+{
+    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    double paintSeconds = 0.0;
+    for (auto _ : state)
+    {
+        rig.feed (frameSamples);
+        const double before = threadCpuSeconds();
+        {
+            juce::Graphics g (image);
+            rig.display.paintEntireComponent (g, false);
+        }
+        paintSeconds += threadCpuSeconds() - before;
+        benchmark::DoNotOptimize (image.getPixelAt (width / 2, height / 2));
+    }
+    const auto frames = (double)juce::jmax<benchmark::IterationCount> (1, state.iterations());
+    return paintSeconds / frames / (frameSamples / rate) * 100.0;
+}
+
+void paintStaff (benchmark::State& state)
+{
+    {
+        Rig rig (0, (int)state.range (0));
+        state.counters["staff_core_percent"] = paintAtFrameRate (state, rig);
+    }
+    AppState::deleteInstance();
+}
+
 void paintScroller (benchmark::State& state)
 {
     {
         Rig rig ((int)state.range (0));
-        juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
-        double paintSeconds = 0.0;
-        for (auto _ : state)
-        {
-            rig.feed (frameSamples);
-            const double before = threadCpuSeconds();
-            {
-                juce::Graphics g (image);
-                rig.display.paintEntireComponent (g, false);
-            }
-            paintSeconds += threadCpuSeconds() - before;
-            benchmark::DoNotOptimize (image.getPixelAt (width / 2, height / 2));
-        }
-        const auto frames = (double)juce::jmax<benchmark::IterationCount> (1, state.iterations());
-        state.counters["display_core_percent"] = paintSeconds / frames / (frameSamples / rate) * 100.0;
+        state.counters["display_core_percent"] = paintAtFrameRate (state, rig);
     }
     AppState::deleteInstance();
 }
@@ -160,6 +187,7 @@ void audioSide (benchmark::State& state)
 } // namespace
 
 BENCHMARK (paintScroller)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (paintStaff)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (audioSide)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)

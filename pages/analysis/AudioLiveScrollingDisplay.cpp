@@ -48,6 +48,7 @@ AudioLiveScrollingDisplay::AudioLiveScrollingDisplay()
     }
     updateHintTexts();
     applyHintColours();
+    updateClefImage();
 }
 
 AudioLiveScrollingDisplay::~AudioLiveScrollingDisplay()
@@ -68,6 +69,7 @@ void AudioLiveScrollingDisplay::setLightTheme (bool light)
         return;
     lightTheme = light;
     applyHintColours();
+    updateClefImage();
     repaint();
 }
 

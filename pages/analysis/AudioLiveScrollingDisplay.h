@@ -2,6 +2,7 @@
 
 #include "engine/LiveScrollingColumns.h"
 
+#include <array>
 #include <functional>
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -23,7 +24,9 @@ class TuningManager;
     whole plot from the rings while the display is active and not frozen.
 
     The page owns two of them: the waveform/pitch plot, and the note staff plot,
-    which sets staffMode and draws the same columns on a staff.
+    which sets staffMode and draws the same columns on a staff: each note as a
+    bar on its line or space of the clef chosen by "clef_mode", with its
+    accidental where it begins.
 
     A double tap (two first-touch presses 101 to 699 ms apart) freezes the plot
     or lets it run again.
@@ -78,6 +81,28 @@ public:
     using juce::Timer::isTimerRunning;
 
     //==============================================================================
+    // The staff
+
+    /** Clefs by the setting "clef_mode". */
+    enum Clef
+    {
+        grandStaff = 0,
+        trebleClef,
+        bassClef,
+        altoClef,
+        tenorClef,
+        numClefs
+    };
+
+    /** Height of a note on a clef's staff as a share of the staff plot, 0 at the
+        bottom of the clef's range and 0.5 on its centre line, or -1 when the
+        note has no place there. The black keys are spelt as the notation
+        gNotationType spells them. When given, `accidental` receives 0 (none),
+        1 (flat) or 2 (sharp), and `octaveShift` 1 when the note is drawn an
+        octave higher, 2 when two octaves lower, else 0. */
+    static float staffOffsetForNote (float note, int clef, int* accidental = nullptr, int* octaveShift = nullptr);
+
+    //==============================================================================
     // Set directly by the page (message thread)
     bool showPitch = true;
     bool showWaveform = true;
@@ -94,6 +119,8 @@ public:
     // Layout values of the last resized()
     float noteFontHeight = 18.0f;
     float labelFontHeight = 14.0f;
+    float staffSpacing = 0.0f;    // between staff lines, as of the last staff paint
+    float clefImageScale = 8.22f; // drawn height of a clef picture, in staff spacings
 
     KavoAudio::LiveScrollingColumns columns;
     juce::Label freezeHint, expandHint;
@@ -167,7 +194,13 @@ private:
         float range = 0.3f;         // semitones: half the pitch plot's height
         float inTune = 0.055f;      // semitones
         float current = 0.0f;       // the detector's note now, 0 = none
-        float deviation = 0.0f;     // of current from its target, semitones
+        // Staff mode: S, the top offset Y, the clef, and the semitones between a
+        // note and the note whose place it takes (the transposition).
+        float staffSpacing = 0.0f;
+        float staffTop = 0.0f;
+        int clef = trebleClef;
+        float staffShift = 0.0f;
+        float deviation = 0.0f; // of current from its target, semitones
         bool stable = false;
         int nameOffset = 0; // names are of (note - nameOffset)
         bool tempered = false;
@@ -188,9 +221,25 @@ private:
     void updateHintTexts();
     void applyHintColours();
 
+    /** The font of note names and accidentals: the universal font for the Japanese notations. */
+    static juce::Font noteFont (float height);
+    static juce::Colour timbreColour (float timbre, float limit, float alpha = 1.0f);
+
     Frame makeFrame (const KavoAudio::AudioTuner&) const;
     float targetNote (const Frame&, float pitch) const;
     TraceState classify (const Frame&, float pitch, float& deviation) const;
+
+    /** The colour of the waveform's bars as they are gathered column by column. */
+    struct WaveInk
+    {
+        juce::Colour colour;
+        float alpha = 1.0f;  // of the timbre colours
+        float timbre = 0.0f; // of the last column
+        bool started = false;
+    };
+    /** With the timbre colours: takes the colour of a column's timbre when it
+        differs from the last column's, first filling the bars gathered so far. */
+    void followTimbre (juce::Graphics&, WaveInk&, float timbre);
 
     void paintWaveform (juce::Graphics&, const Frame&);
     void paintPitchGrid (juce::Graphics&, const Frame&) const;
@@ -198,17 +247,40 @@ private:
     void paintStableMarker (juce::Graphics&, const Frame&) const;
     void paintCurrentNote (juce::Graphics&, const Frame&) const;
     void paintNoteLabels (juce::Graphics&, const Frame&) const;
-    void paintStaff (juce::Graphics&, const Frame&);
+    void collectNoteChanges (const Frame&);
+
+    // The staff
+    void layOutStaffFrame (Frame&) const;
     void layOutStaffFonts();
+    void updateClefImage();
+    float staffY (const Frame&, float position) const noexcept;
+    float staffNoteY (const Frame&, float note) const noexcept;
+    void paintStaff (juce::Graphics&, const Frame&);
+    void paintStaffWaveform (juce::Graphics&, const Frame&);
+    void paintAccidentals (juce::Graphics&, const Frame&) const;
+    void paintStaffLines (juce::Graphics&, const Frame&) const;
+    void drawClef (juce::Graphics&, const Frame&, int clef, float centreY) const;
 
     // Pieces of the trace
-    float tracePointY (const Frame&, TraceState, float deviation) const;
+    float tracePointY (const Frame&, TraceState, float pitch, float deviation) const;
     void strokeRun (juce::Graphics&, const Frame&, TraceState);
     void strokeGapConnector (juce::Graphics&, const Frame&);
+    void strokeGapJoin (juce::Graphics&);
 
     bool expanded = false;
     bool lightTheme = false;
     juce::uint32 lastTapTime = 0; // 0: no tap to pair with
+
+    // The clef pictures of the theme: treble, bass, alto, tenor; and each as
+    // last drawn, at a height in pixels, since drawing the paths on every paint
+    // would cost more than the rest of the staff.
+    struct RenderedClef
+    {
+        juce::Image image;
+        float height = 0.0f;
+    };
+    std::array<std::unique_ptr<juce::Drawable>, 4> clefImages;
+    mutable std::array<RenderedClef, 4> renderedClefs;
 
     // Painting scratch, kept so that a steady paint allocates nothing of its own.
     juce::Path wavePath, runPath, gapPath, strokeScratch;

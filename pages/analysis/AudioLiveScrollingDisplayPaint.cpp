@@ -73,27 +73,27 @@ bool isMovableDo (int notation) noexcept
     return notation == kNotationMoveableDo || notation == kNotationMoveableDoAsc || notation == kNotationMoveableDoDesc;
 }
 
-juce::Font noteFont (float height)
-{
-    return isJapanese (gNotationType) ? MVXLookAndFeel::getUniversalFont().withHeight (height) : juce::Font (height);
-}
-
 juce::String noteName (int note)
 {
     return KavoAudio::TuningManager::getNoteNameOnly (note, true, gNotationType, kAccidentalsOwn);
-}
-
-juce::Colour timbreColour (float timbre, float limit)
-{
-    float rgb[3] = {};
-    KavoAudio::getColorForTimbre (timbre, limit, rgb);
-    return juce::Colour::fromFloatRGBA (rgb[0], rgb[1], rgb[2], 1.0f);
 }
 } // namespace
 
 const AudioLiveScrollingDisplay::Palette& AudioLiveScrollingDisplay::paletteFor (bool light) noexcept
 {
     return light ? lightPalette : darkPalette;
+}
+
+juce::Font AudioLiveScrollingDisplay::noteFont (float height)
+{
+    return isJapanese (gNotationType) ? MVXLookAndFeel::getUniversalFont().withHeight (height) : juce::Font (height);
+}
+
+juce::Colour AudioLiveScrollingDisplay::timbreColour (float timbre, float limit, float alpha)
+{
+    float rgb[3] = {};
+    KavoAudio::getColorForTimbre (timbre, limit, rgb);
+    return juce::Colour::fromFloatRGBA (rgb[0], rgb[1], rgb[2], alpha);
 }
 
 //==============================================================================
@@ -143,6 +143,9 @@ AudioLiveScrollingDisplay::Frame AudioLiveScrollingDisplay::makeFrame (const Kav
     f.deviation = f.current > 0.0f ? f.current - targetNote (f, f.current) : 0.0f;
     f.stable = tuner.stable;
 
+    if (staffMode)
+        layOutStaffFrame (f);
+
     f.nameOffset = config.transpose_note;
     if (isMovableDo (gNotationType) && !staffMode)
     {
@@ -165,8 +168,11 @@ void AudioLiveScrollingDisplay::paint (juce::Graphics& g)
         return;
 
     const Frame f = makeFrame (*tuner);
+    if (showPitch || staffMode)
+        collectNoteChanges (f);
     if (staffMode)
     {
+        staffSpacing = f.staffSpacing;
         paintStaff (g, f);
     }
     else
@@ -240,34 +246,36 @@ void AudioLiveScrollingDisplay::paintWaveform (juce::Graphics& g, const Frame& f
 
     // Peak mode: a bar per column, mirrored about the centre line.
     waveBars.clear();
-    juce::Colour colour = plain;
-    float previousTimbre = 0.0f;
+    WaveInk ink{ plain, 1.0f };
     for (int k = 0; k < f.visibleColumns; ++k)
     {
         if (colourByTimbre)
-        {
-            const float timbre = timbreAt (k);
-            if (k == 0 || timbre != previousTimbre)
-            {
-                const auto next = timbreColour (timbre, timbreMax);
-                if (next != colour && !waveBars.isEmpty())
-                {
-                    g.setColour (colour);
-                    g.fillRectList (waveBars);
-                    waveBars.clear();
-                }
-                colour = next;
-            }
-            previousTimbre = timbre;
-        }
+            followTimbre (g, ink, timbreAt (k));
         // Whole pixels: the bars are filled straight into the image, where
         // fractional rectangles would go through an anti-aliased edge table.
         const int v = juce::roundToInt (amplitude (k));
         if (v >= 1)
             waveBars.addWithoutMerging ({ (int)f.columnX (k), (int)c - v, f.columnWidth, 2 * v });
     }
-    g.setColour (colour);
+    g.setColour (ink.colour);
     g.fillRectList (waveBars);
+}
+
+void AudioLiveScrollingDisplay::followTimbre (juce::Graphics& g, WaveInk& ink, float timbre)
+{
+    if (ink.started && timbre == ink.timbre)
+        return;
+    ink.started = true;
+    ink.timbre = timbre;
+    const auto next = timbreColour (timbre, timbreMax, ink.alpha);
+    // The bars so far keep the colour they were gathered in.
+    if (next != ink.colour && !waveBars.isEmpty())
+    {
+        g.setColour (ink.colour);
+        g.fillRectList (waveBars);
+        waveBars.clear();
+    }
+    ink.colour = next;
 }
 
 void AudioLiveScrollingDisplay::paintPitchGrid (juce::Graphics& g, const Frame& f) const
@@ -321,7 +329,9 @@ void AudioLiveScrollingDisplay::paintCurrentNote (juce::Graphics& g, const Frame
 {
     using P = PlotLayout;
     const int boxHeight = (int)(1.1f * noteFontHeight);
-    const juce::Rectangle<float> box (f.plotRight() + P::nameInset, f.centre - (float)boxHeight * 0.5f,
+    // On the staff the name stands beside the note's place, elsewhere on the centre line.
+    const float y = staffMode ? staffNoteY (f, f.current) : f.centre;
+    const juce::Rectangle<float> box (f.plotRight() + P::nameInset, y - (float)boxHeight * 0.5f,
                                       (float)f.labelWidth - 5.0f, (float)boxHeight);
 
     g.setColour (juce::Colour (f.palette->noteName));
@@ -369,10 +379,3 @@ void AudioLiveScrollingDisplay::paintNoteLabels (juce::Graphics& g, const Frame&
                     juce::Justification::centredLeft, false);
     }
 }
-
-//==============================================================================
-// Placeholder for the note staff plot to come.
-void AudioLiveScrollingDisplay::paintStaff (juce::Graphics&, const Frame&) {}
-
-// Placeholder for the note staff plot to come.
-void AudioLiveScrollingDisplay::layOutStaffFonts() {}

@@ -75,9 +75,12 @@ AudioLiveScrollingDisplay::TraceState AudioLiveScrollingDisplay::classify (const
     return deviation > 0.0f ? TraceState::farSharp : TraceState::farFlat;
 }
 
-float AudioLiveScrollingDisplay::tracePointY (const Frame& f, TraceState state, float deviation) const
+float AudioLiveScrollingDisplay::tracePointY (const Frame& f, TraceState state, float pitch, float deviation) const
 {
     using T = TraceLayout;
+    // On the staff a note's bar lies on its line or space, level while the rounded note stays.
+    if (staffMode)
+        return staffNoteY (f, pitch);
     if (pitchPlotSize != 2)
         return f.centre - juce::jlimit (-f.range, f.range, deviation) / (2.0f * f.range) * f.plotHeight;
 
@@ -89,45 +92,18 @@ float AudioLiveScrollingDisplay::tracePointY (const Frame& f, TraceState state, 
 }
 
 //==============================================================================
-void AudioLiveScrollingDisplay::paintTrace (juce::Graphics& g, const Frame& f)
+void AudioLiveScrollingDisplay::collectNoteChanges (const Frame& f)
 {
     using T = TraceLayout;
     noteChanges.clear();
-    lastRunColour = stateColour (*f.palette, TraceState::inTune);
-    runPath.clear();
-    gapPath.clear();
-
-    bool runOpen = false;
-    TraceState runState = TraceState::none;
-    int runNote = 0;
-    juce::Point<float> lastPoint; // of the newest pitched column so far
-    bool havePoint = false;
-    bool lastPointInPath = true; // whether the run's path already reaches lastPoint
-    float previousPitch = 0.0f;
-    int gapStart = -1; // first column of the gap in progress
-
     int labelledNote = 0;  // the rounded note of the last recorded change
     int changeColumn = -1; // where a different rounded note first appeared
-
-    auto closeRun = [&]
-    {
-        if (!runOpen)
-            return;
-        // A run that ends on a plateau of equal values still reaches its last column.
-        if (!lastPointInPath)
-            runPath.lineTo (lastPoint);
-        strokeRun (g, f, runState);
-        runOpen = false;
-    };
-
     for (int k = 0; k < f.visibleColumns; ++k)
     {
         const float pitch = columns.pitchRing[(size_t)f.ringIndex (k)];
-        float deviation = 0.0f;
-        const TraceState state = classify (f, pitch, deviation);
-        const int rounded = state == TraceState::none ? 0 : juce::roundToInt (pitch);
+        const int rounded = pitch > 0.0f ? juce::roundToInt (pitch) : 0;
 
-        // Labels: a gap at once, a new note once it has lasted long enough.
+        // A gap at once, a new note once it has lasted long enough.
         if (rounded == 0)
         {
             if (labelledNote != 0)
@@ -149,6 +125,43 @@ void AudioLiveScrollingDisplay::paintTrace (juce::Graphics& g, const Frame& f)
                 changeColumn = -1;
             }
         }
+    }
+}
+
+void AudioLiveScrollingDisplay::paintTrace (juce::Graphics& g, const Frame& f)
+{
+    using T = TraceLayout;
+    lastRunColour = stateColour (*f.palette, TraceState::inTune);
+    runPath.clear();
+    gapPath.clear();
+
+    bool runOpen = false;
+    TraceState runState = TraceState::none;
+    int runNote = 0;
+    juce::Point<float> lastPoint; // of the newest pitched column so far
+    bool havePoint = false;
+    bool lastPlaced = false;     // staff mode: whether lastPoint's note has a place on the staff
+    bool lastPointInPath = true; // whether the run's path already reaches lastPoint
+    float previousPitch = 0.0f;
+    int gapStart = -1; // first column of the gap in progress
+
+    auto closeRun = [&]
+    {
+        if (!runOpen)
+            return;
+        // A run that ends on a plateau of equal values still reaches its last column.
+        if (!lastPointInPath)
+            runPath.lineTo (lastPoint);
+        strokeRun (g, f, runState);
+        runOpen = false;
+    };
+
+    for (int k = 0; k < f.visibleColumns; ++k)
+    {
+        const float pitch = columns.pitchRing[(size_t)f.ringIndex (k)];
+        float deviation = 0.0f;
+        const TraceState state = classify (f, pitch, deviation);
+        const int rounded = state == TraceState::none ? 0 : juce::roundToInt (pitch);
 
         if (state == TraceState::none)
         {
@@ -158,11 +171,23 @@ void AudioLiveScrollingDisplay::paintTrace (juce::Graphics& g, const Frame& f)
             continue;
         }
 
-        const juce::Point<float> point (f.columnX (k), tracePointY (f, state, deviation));
+        const juce::Point<float> point (f.columnX (k), tracePointY (f, state, pitch, deviation));
+        const bool placed = !staffMode || staffOffsetForNote (pitch - f.staffShift, f.clef) >= 0.0f;
         bool added = true;
         if (gapStart >= 0 || !runOpen)
         {
-            if (gapStart >= 0 && havePoint)
+            if (gapStart >= 0 && havePoint && staffMode)
+            {
+                // On the staff the next note is joined straight to the last one,
+                // unless either has no place on it (it is drawn only inside the plot).
+                if (lastPlaced && placed)
+                {
+                    runPath.startNewSubPath (lastPoint);
+                    runPath.lineTo (point);
+                    strokeGapJoin (g);
+                }
+            }
+            else if (gapStart >= 0 && havePoint)
             {
                 gapPath.startNewSubPath (lastPoint);
                 if ((float)(k - gapStart) * f.columnSeconds > T::longGapSeconds)
@@ -196,6 +221,7 @@ void AudioLiveScrollingDisplay::paintTrace (juce::Graphics& g, const Frame& f)
         }
 
         lastPoint = point;
+        lastPlaced = placed;
         havePoint = true;
         lastPointInPath = added;
         runState = state;
@@ -204,8 +230,10 @@ void AudioLiveScrollingDisplay::paintTrace (juce::Graphics& g, const Frame& f)
     }
     closeRun();
 
-    // A long silence at the end still shows where the trace went: along the centre line.
-    if (gapStart >= 0 && havePoint && (float)(f.visibleColumns - gapStart) * f.columnSeconds > T::longGapSeconds)
+    // A long silence at the end still shows where the trace went: along the
+    // centre line. A staff has no such line for it.
+    if (!staffMode && gapStart >= 0 && havePoint &&
+        (float)(f.visibleColumns - gapStart) * f.columnSeconds > T::longGapSeconds)
     {
         gapPath.startNewSubPath (lastPoint);
         gapPath.lineTo (f.columnX (gapStart), f.centre);
@@ -220,7 +248,7 @@ void AudioLiveScrollingDisplay::strokeRun (juce::Graphics& g, const Frame& f, Tr
     const auto colour = stateColour (*f.palette, state);
     lastRunColour = colour;
 
-    if (pitchPlotSize != 2)
+    if (pitchPlotSize != 2 && !staffMode)
     {
         g.setColour (colour);
         g.strokePath (runPath,
@@ -229,7 +257,9 @@ void AudioLiveScrollingDisplay::strokeRun (juce::Graphics& g, const Frame& f, Tr
         return;
     }
 
-    const juce::PathStrokeType stroke (T::barThickness, juce::PathStrokeType::beveled, juce::PathStrokeType::butt);
+    // Bars: the bar plot's fixed thickness, or on the staff 0.9 staff spacings.
+    const juce::PathStrokeType stroke (staffMode ? f.thickness : T::barThickness, juce::PathStrokeType::beveled,
+                                       juce::PathStrokeType::butt);
     if (state == TraceState::inTune)
     {
         g.setColour (colour);
@@ -262,6 +292,15 @@ void AudioLiveScrollingDisplay::strokeRun (juce::Graphics& g, const Frame& f, Tr
     g.fillRect (bounds);
 }
 
+// The join after a gap on the staff is as thin as a line can be drawn (a stroke
+// of no width would draw nothing), in the colour of the run before the gap.
+void AudioLiveScrollingDisplay::strokeGapJoin (juce::Graphics& g)
+{
+    g.setColour (lastRunColour);
+    g.strokePath (runPath, juce::PathStrokeType (1.0f));
+    runPath.clear();
+}
+
 void AudioLiveScrollingDisplay::strokeGapConnector (juce::Graphics& g, const Frame& f)
 {
     const juce::Colour colour (f.palette->gapConnector);
@@ -280,7 +319,7 @@ void AudioLiveScrollingDisplay::paintStableMarker (juce::Graphics& g, const Fram
 {
     if (!f.stable || !(f.current > 0.0f))
         return;
-    const float y = tracePointY (f, TraceState::inTune, f.deviation);
+    const float y = tracePointY (f, TraceState::inTune, f.current, f.deviation);
     g.setColour (lastRunColour);
     g.fillRect (f.plotRight() + 1.0f, y - f.thickness * 0.5f, (float)f.labelWidth - 2.0f, f.thickness);
 }

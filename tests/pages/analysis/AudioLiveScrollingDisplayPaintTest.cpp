@@ -1,5 +1,4 @@
 #include "ScrollerTestSupport.h"
-#include "engine/TimbreColor.h"
 #include "model/TuningManager.h"
 
 #include <cmath>
@@ -10,13 +9,6 @@ using widgettest::near;
 namespace
 {
 using Palette = AudioLiveScrollingDisplay::Palette;
-
-juce::Colour timbreColour (float timbre, float limit)
-{
-    float rgb[3] = {};
-    KavoAudio::getColorForTimbre (timbre, limit, rgb);
-    return juce::Colour::fromFloatRGBA (rgb[0], rgb[1], rgb[2], 1.0f);
-}
 
 int distance (juce::Colour a, juce::Colour b)
 {

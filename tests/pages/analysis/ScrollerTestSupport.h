@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/AudioTuner.h"
+#include "engine/TimbreColor.h"
 #include "pages/analysis/AudioLiveScrollingDisplay.h"
 #include "pages/tuner/TunerTestSupport.h"
 #include "support/gui/WidgetTestHelpers.h"
@@ -91,6 +92,14 @@ inline std::function<float (int)> runs (std::vector<std::tuple<int, int, float>>
         }
         return 0.0f;
     };
+}
+
+/** The colour the timbre colours give a timbre, opaque. */
+inline juce::Colour timbreColour (float timbre, float limit)
+{
+    float rgb[3] = {};
+    KavoAudio::getColorForTimbre (timbre, limit, rgb);
+    return juce::Colour::fromFloatRGBA (rgb[0], rgb[1], rgb[2], 1.0f);
 }
 
 /** Clearly drawn over the background (trace, bars, text), not a faint grid line. */
