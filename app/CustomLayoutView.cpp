@@ -16,4 +16,5 @@ void CustomLayoutView::restoreState (const MVCustomWindowLayoutState& state)
 void CustomLayoutView::clearAll()
 {
     record ("clearAll");
+    restoredState = {};
 }

@@ -14,6 +14,8 @@ public:
     void restoreState (const MVCustomWindowLayoutState& state);
     /** Removes every pane. */
     void clearAll();
+    /** The pane tree as it stands. */
+    MVCustomWindowLayoutState computeState() const { return restoredState; }
 
     MVCustomWindowLayoutState restoredState; // the tree of the last restoreState
 };

@@ -1,12 +1,19 @@
 // Construction, destruction, layout and timers of the main component.
 #include "app/MainComponent.h"
 
+#include "app/AnalysisWindow.h"
 #include "app/ContainerComponent.h"
 #include "app/CountInOverlayAdapter.h"
 #include "app/CustomLayoutView.h"
+#include "app/CustomLayoutWindow.h"
+#include "app/LayoutManagerWindow.h"
+#include "app/MetronomeWindow.h"
 #include "app/PlayFilesWindow.h"
 #include "app/PreferencesView.h"
+#include "app/PreferencesWindow.h"
+#include "app/SoundWindow.h"
 #include "app/StreaksCardSchedule.h"
+#include "app/TunerWindow.h"
 #include "app/VisualTouchInterface.h"
 #include "controller/ActionBridge.h"
 #include "pages/analysis/AnalysisPage.h"
@@ -79,32 +86,53 @@ MainComponent::MainComponent()
                 self->customLayoutView->restoreState (paneTree);
         });
 
-    // The sound and layout manager windows that the stored layout keeps open are made
-    // here once the window classes exist. Until then those pages stay in their tab,
-    // and their stored states are written back as they were read.
+    // The sound windows and the layout manager window that the stored layout keeps open.
+    auto& layout = config.currentWindowLayout;
+    for (const auto type :
+         { TonePlayType::pitchWheel, TonePlayType::pitchGrid, TonePlayType::stringTuner, TonePlayType::keyboard })
+        if (const auto& window = SoundWindow::stateFor (layout, type); !window.attached)
+            soundWindowFor (type) = std::make_unique<SoundWindow> (type, window.getBounds());
+    if (!layout.layoutManagerWindowState.attached)
+        layoutManagerWindow =
+            std::make_unique<LayoutManagerWindow> (layout.layoutManagerWindowState.getBounds(), customLayoutView.get());
 
     // Its closeFunction becomes closeSwipeOutMixer with the main window's gestures.
     swipeOutMixer = std::make_unique<SwipeOutMixerView>();
     addChildComponent (*swipeOutMixer);
 
     // Six tabs, whatever is detached. A page stored as detached (target tuner,
-    // metronome, preferences) gets its window here once the window classes exist;
-    // until then it stays in its tab.
+    // metronome, preferences) gets its window instead and leaves its tab empty.
     juce::Component* tabPages[numTabs] = { tunerPage.get(),     soundPage.get(),        analysisPage.get(),
                                            metronomePage.get(), customLayoutView.get(), preferencesView.get() };
     for (int i = 0; i < numTabs; ++i)
     {
         auto* container = new ContainerComponent();
-        container->addAndMakeVisible (tabPages[i]);
         tabbedComponent->addTab (juce::translate (tabNames[i]), juce::Colour (backgroundColour), container, true);
+        if (i == tunerTab && !layout.tunerWindowState.attached)
+            tunerWindow = std::make_unique<TunerWindow> (layout.tunerWindowState.getBounds());
+        else if (i == metroTab && !layout.metronomeWindowState.attached)
+            metronomeWindow =
+                std::make_unique<MetronomeWindow> (*metronomePage, layout.metronomeWindowState.getBounds());
+        else if (i == prefsTab && !layout.preferencesWindowState.attached)
+            preferencesWindow =
+                std::make_unique<PreferencesWindow> (*preferencesView, layout.preferencesWindowState.getBounds());
+        else
+            container->addAndMakeVisible (tabPages[i]);
+        if (i == customTab)
+            customLayoutView->clearAll();
     }
-    customLayoutView->clearAll();
 
     // The tab buttons get their icon components here with the tab bar's icon set.
     updateTabImages();
+    // Tabs none of whose pages came back into the main window look as they did.
+    for (const int tab : { tunerTab, soundTab, metroTab })
+        updateTabButtonOpacity (tab);
 
-    // The analysis and custom layout windows of the stored layout open here once
-    // their classes exist.
+    // The analysis and custom layout windows of the stored layout, in their order.
+    for (const auto& window : layout.analysisWindowStates)
+        openAnalysisWindow (window);
+    for (const auto& window : layout.customLayoutWindowStates)
+        openCustomLayoutWindow (window);
 
     tabbedComponent->setCurrentTabIndex (tunerTab, false);
     tabbedComponent->getTabbedButtonBar().setColour (juce::TabbedButtonBar::frontTextColourId,
@@ -179,7 +207,11 @@ MainComponent::~MainComponent()
     metronomePage = nullptr;
     preferencesView = nullptr;
     analysisWindows.clear();
-    // The sound windows and the layout manager window go here once they exist.
+    soundWheelWindow = nullptr;
+    soundGridWindow = nullptr;
+    soundStringWindow = nullptr;
+    soundKeysWindow = nullptr;
+    layoutManagerWindow = nullptr;
     tabbedComponent = nullptr;
     activitySpinner = nullptr;
     swipeOutMixer = nullptr;

@@ -13,20 +13,26 @@
 #include <memory>
 
 class AnalysisPage;
+class AnalysisWindow;
 class ContainerComponent;
 class CountInOverlayAdapter;
 class CountInView;
 class CustomLayoutView;
 class DrawableComponent;
 class ImageSpinner;
+class LayoutManagerWindow;
 class MetronomePage;
+class MetronomeWindow;
 class PlayFilesWindow;
 class PreferencesView;
+class PreferencesWindow;
+class SoundWindow;
 class StatsPage;
 class StreaksOnboardView;
 class SwipeOutMixerView;
 class ToneGenPage;
 class TunerPage;
+class TunerWindow;
 class VisualTouchInterface;
 
 /** The main window's content: it owns every page once and shows them in six tabs
@@ -146,6 +152,51 @@ public:
         deletes it. */
     void closeWindow (juce::ResizableWindow* window) override;
 
+    /** Moving a page between its tab and a window of its own. Each writes the flag
+        into the current layout. Attaching deletes the page's window (the metronome
+        and the preferences go back into their tab; a sound play type becomes the
+        Sound tab's). Detaching opens the window at the stored bounds unless it is
+        open, moves the current tab away from the page's tab when that is current,
+        and lets the Sound tab show another play type still attached. The tab
+        button of the Tuner, Sound and Metro tabs is then dimmed while none of its
+        pages is attached. */
+    void setTunerAttached (bool attached);
+    void setStringTuningAttached (bool attached) { setSoundWindowAttached (TonePlayType::stringTuner, attached); }
+    void setSoundPitchWheelAttached (bool attached) { setSoundWindowAttached (TonePlayType::pitchWheel, attached); }
+    void setSoundGridAttached (bool attached) { setSoundWindowAttached (TonePlayType::pitchGrid, attached); }
+    void setSoundKeyboardAttached (bool attached) { setSoundWindowAttached (TonePlayType::keyboard, attached); }
+    void setMetronomeAttached (bool attached);
+    void setPreferencesAttached (bool attached);
+    /** The operation of one sound play type (the string tuner's lives in the Tuner tab). */
+    void setSoundWindowAttached (TonePlayType type, bool attached);
+
+    /** False opens the layout manager window (at its stored bounds) or brings it to
+        the front; true closes it. */
+    void setLayoutManagerWindowAttached (bool attached);
+
+    /** Opens one more analysis window showing the plot (AnalysisPage::PlotType);
+        the Analysis tab keeps its own page. */
+    void detachAnalysisPage (int plotType);
+
+    /** Every page back into the main window; the analysis, custom layout and media
+        files windows closed. The layout manager window stays. */
+    void attachAllPages();
+
+    /** Makes the first available tab after index (cyclically) the current one:
+        the Tuner tab while one of its tuners is attached, the Sound tab while a
+        sound play type is, the Analysis tab always, the Metro tab while the
+        metronome is; the Custom and Prefs tabs are never chosen. Without one the
+        current tab stays. */
+    void setCurrentTabIndexNextAvailableAfter (int index);
+
+    /** Applies window layout preset index: every page attached, the preset copied
+        into the current layout, the main window placed, the preset's pages
+        detached, the Custom tab's panes and the current tab restored and the
+        preset's analysis and custom layout windows opened. An index that names no
+        preset (the menus and lists that pass it are rebuilt asynchronously) changes
+        nothing. */
+    void loadWindowLayout (int index);
+
     /** True while the pitch wheel, the pitch grid or the keyboard is attached
         (the string tuner does not count). */
     bool isAnySoundTabAttached() const;
@@ -215,11 +266,16 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
 
     //==============================================================================
-    // Members, in the order whose reverse the destructor ends with. The detached
-    // pages' window members join at the top of this list with their classes.
+    // Members, in the order whose reverse the destructor ends with. The window
+    // members are empty while their page is attached or their window closed.
 
     RefreshPresetsBroadcaster refreshPresetsBroadcaster;
-    std::unique_ptr<PlayFilesWindow> playFilesWindow;            // the "Media Files" window, made on first use
+    std::unique_ptr<PlayFilesWindow> playFilesWindow; // the "Media Files" window, made on first use
+    std::unique_ptr<TunerWindow> tunerWindow;
+    std::unique_ptr<MetronomeWindow> metronomeWindow;
+    std::unique_ptr<PreferencesWindow> preferencesWindow;
+    std::unique_ptr<SoundWindow> soundWheelWindow, soundGridWindow, soundStringWindow, soundKeysWindow;
+    std::unique_ptr<LayoutManagerWindow> layoutManagerWindow;
     juce::OwnedArray<juce::ResizableWindow> analysisWindows;     // open analysis windows
     juce::OwnedArray<juce::ResizableWindow> customLayoutWindows; // open custom layout windows
     std::unique_ptr<SwipeOutMixerView> swipeOutMixer;
@@ -264,6 +320,16 @@ private:
     static juce::Image makeSpinnerImage();
     static void dismissCallOut (juce::WeakReference<juce::Component>& box);
     static void refreshDetachedPage (juce::ResizableWindow* window, bool relayout);
+    static void refreshSoundWindow (SoundWindow* window, bool relayout);
+
+    static MVWindowLayout& currentLayout();
+    std::unique_ptr<SoundWindow>& soundWindowFor (TonePlayType type);
+    bool isTabAvailable (int tab) const;
+    void leaveTabIfCurrent (int tab);
+    void updateTabButtonOpacity (int tab);
+    void returnLentPage (juce::Component& page, int tab);
+    void openAnalysisWindow (const MVAnalysisWindowState& state);
+    void openCustomLayoutWindow (const MVCustomLayoutWindowState& state);
     void keepTouchOverlayOnTop();
 
     std::unique_ptr<CountInOverlayAdapter> countInOverlay; // over countInView

@@ -1,8 +1,12 @@
 // The services the rest of the program asks of the main component, and the
 // statistics pop-ups over it.
 #include "app/CountInOverlayAdapter.h"
+#include "app/LayoutManagerWindow.h"
 #include "app/MainComponent.h"
+#include "app/MetronomeWindow.h"
 #include "app/PlayFilesWindow.h"
+#include "app/SoundWindow.h"
+#include "app/TunerWindow.h"
 #include "app/VisualTouchInterface.h"
 #include "controller/ActionBridge.h"
 #include "pages/analysis/AnalysisPage.h"
@@ -117,6 +121,15 @@ void MainComponent::refreshDetachedPage (juce::ResizableWindow* window, bool rel
         nudge (*page);
 }
 
+void MainComponent::refreshSoundWindow (SoundWindow* window, bool relayout)
+{
+    if (window == nullptr)
+        return;
+    window->getPage().visibilityChanged();
+    if (relayout)
+        window->doResized();
+}
+
 void MainComponent::updateStuff (bool relayout)
 {
     if (tabbedComponent != nullptr)
@@ -125,13 +138,15 @@ void MainComponent::updateStuff (bool relayout)
     for (auto* window : analysisWindows)
         refreshDetachedPage (window, relayout);
 
-    // The detached page windows follow here, in this order, each only while it
-    // exists: the tuner window's page (nudged with relayout); the pitch wheel's and
-    // then the keyboard's sound window (with relayout, their doResized); the layout
-    // manager window's content (never nudged); the string tuner's and then the
-    // pitch grid's sound window, as the other two; the metronome window's page
-    // (nudged with relayout). The preferences and custom layout windows are not
-    // refreshed here.
+    // The detached page windows, each while it exists. The preferences and custom
+    // layout windows are not refreshed here.
+    refreshDetachedPage (tunerWindow.get(), relayout);
+    refreshSoundWindow (soundWheelWindow.get(), relayout);
+    refreshSoundWindow (soundKeysWindow.get(), relayout);
+    refreshDetachedPage (layoutManagerWindow.get(), false);
+    refreshSoundWindow (soundStringWindow.get(), relayout);
+    refreshSoundWindow (soundGridWindow.get(), relayout);
+    refreshDetachedPage (metronomeWindow.get(), relayout);
 
     if (mixerShown && swipeOutMixer != nullptr)
         swipeOutMixer->updateAll();
@@ -254,10 +269,6 @@ void MainComponent::filesDropped (const juce::StringArray& files, int, int)
 
 // The tab icons come with the tab bar's icon set.
 void MainComponent::updateTabImages() {}
-
-// The detached windows, the Custom tab's panes and the current tab are stored here
-// once the windows exist; until then the stored layout is written back as it was read.
-void MainComponent::saveWindowsState (MVWindowLayout&) {}
 
 void MainComponent::keepTouchOverlayOnTop()
 {

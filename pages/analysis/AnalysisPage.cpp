@@ -18,3 +18,20 @@ void AnalysisPage::updateSidebarShownState()
 {
     record ("updateSidebarShownState");
 }
+
+void AnalysisPage::setActivePlotType (PlotType type)
+{
+    record ("setActivePlotType");
+    activePlot = type;
+}
+
+void AnalysisPage::toggleMaximizePlot()
+{
+    record ("toggleMaximizePlot");
+    plotMaximised = !plotMaximised;
+}
+
+void AnalysisPage::activateStuff()
+{
+    record ("activateStuff");
+}

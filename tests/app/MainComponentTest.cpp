@@ -373,34 +373,6 @@ TEST_F (MainComponentTest, StreaksCardAtStartFollowsTheSchedule)
     EXPECT_EQ (main->streaksCard, nullptr);
 }
 
-TEST_F (MainComponentTest, DetachedWindowStatesAreWrittenBackAsTheyWereRead)
-{
-    MVConfig stored;
-    auto& layout = stored.currentWindowLayout;
-    layout.metronomeWindowState = { false, 30, 40, 500, 520 };
-    layout.soundGridWindowState = { false, 60, 70, 480, 500 };
-    layout.tunerWindowState.attached = false;
-    layout.layoutManagerWindowState.attached = false;
-    layout.mainWindowTab = 3;
-    layout.analysisWindowStates.push_back ({ 1, true, 10, 20, 500, 650 });
-    MVCustomLayoutWindowState customWindow;
-    customWindow.paneTree = MVCustomWindowLayoutState::makeSplit (MVCustomWindowLayoutState (2),
-                                                                  MVCustomWindowLayoutState (11), true, 0.4f);
-    layout.customLayoutWindowStates.push_back (customWindow);
-    layout.customLayoutDetailState = MVCustomWindowLayoutState (5);
-    writeSettings (stored);
-
-    makeMainComponent();
-    // Until the windows exist, every page stays in its tab.
-    EXPECT_EQ (pageInTab (MainComponent::metroTab), main->metronomePage.get());
-    EXPECT_EQ (pageInTab (MainComponent::tunerTab), main->tunerPage.get());
-
-    bridge->saveAllConfig();
-    auto saved = readSettings().currentWindowLayout;
-    saved.mainWindowBounds = layout.mainWindowBounds; // the live window's, stored on every save
-    EXPECT_TRUE (saved == layout);
-}
-
 TEST_F (MainComponentTest, RendersThePortraitAndLandscapeScreens)
 {
     MVXLookAndFeel lookAndFeel;

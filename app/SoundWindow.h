@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/PageWindow.h"
+#include "pages/tonegen/TonePlayType.h"
+
+class MVWindowLayout;
+class ToneGenPage;
+
+/** A sound page of one play type (pitch wheel, string tuner, keyboard or pitch
+    grid) in a window of its own, with a page of its own. Its close box keeps the
+    window's place in the state of its play type and then, once the current event
+    is over, puts that play type back into the main window, which deletes this
+    window. Message thread only. */
+class SoundWindow : public PageWindow
+{
+public:
+    SoundWindow (TonePlayType type, juce::Rectangle<int> bounds);
+    ~SoundWindow() override;
+
+    void userTriedToCloseWindow() override;
+
+    /** Makes the page lay itself out again at its unchanged size. */
+    void doResized();
+
+    /** The state that keeps a play type's window in a layout. */
+    static MVWindowState& stateFor (MVWindowLayout& layout, TonePlayType type);
+
+    TonePlayType getType() const noexcept { return type; }
+    ToneGenPage& getPage() const noexcept { return *page; }
+
+private:
+    const TonePlayType type;
+    std::unique_ptr<ToneGenPage> page;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SoundWindow)
+};
