@@ -18,4 +18,8 @@ target_link_libraries(mvgui PUBLIC mvcore mv_juce_gui)
 # them through widgets/ResourceDrawings or by name.
 file(GLOB_RECURSE MV_IMAGE_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/images/*")
 juce_add_binary_data(mv_images HEADER_NAME BinaryData.h NAMESPACE BinaryData SOURCES ${MV_IMAGE_FILES})
+# JUCE regenerates the data only when the list of files changes; an edited
+# drawing must rebuild it too.
+add_custom_command(OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_mv_images/JuceLibraryCode/BinaryData1.cpp"
+    APPEND DEPENDS ${MV_IMAGE_FILES})
 target_link_libraries(mvgui PUBLIC mv_images)
