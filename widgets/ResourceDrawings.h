@@ -12,4 +12,11 @@ public:
         coordinates of its view box; null when there is no such file or it does
         not parse. */
     static std::unique_ptr<juce::Drawable> create (const juce::String& fileName);
+
+    /** The drawing rendered into a transparent ARGB image of that size in pixels,
+        fitted and centred with its proportions kept. Kept in juce::ImageCache, so
+        asking again for the same size while it is held (or soon after) renders
+        nothing; an invalid image when there is no such drawing or the size is
+        empty. */
+    static juce::Image getImage (const juce::String& fileName, int width, int height);
 };
