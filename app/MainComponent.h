@@ -111,8 +111,9 @@ public:
 
     /** Chooses the interface language (languageOverride, or the system's when
         empty) and installs its translation; false when none exists for a language
-        other than English. Until the program has translations, none is installed
-        and the answer is true. */
+        other than English. The language in force goes to the settings'
+        currentLanguageCode ("en-us" after a failure), where the look-and-feel
+        reads it to pick its fonts (Localisation does the choosing). */
     static bool setupLocalisation (const juce::String& languageOverride);
 
     //==============================================================================
@@ -317,7 +318,6 @@ private:
     void restoreLastUsedPage();
     void showInTunerTab (bool stringTuner);
     void decideStreaksCard();
-    static juce::Image makeSpinnerImage();
     static void dismissCallOut (juce::WeakReference<juce::Component>& box);
     static void refreshDetachedPage (juce::ResizableWindow* window, bool relayout);
     static void refreshSoundWindow (SoundWindow* window, bool relayout);

@@ -29,7 +29,8 @@ constexpr float tenthsLimitSeconds = 3.0f;
 // Beyond this (about 31 years) a duration is shown as this; keeps the hours an int.
 constexpr double longestShownSeconds = 1.0e9;
 
-constexpr const char* onboardModeNames[] = { "Never", "Every Launch", "Once a Day", "Once a Week" };
+constexpr const char* onboardModeNames[] = { NEEDS_TRANS ("Never"), NEEDS_TRANS ("Every Launch"),
+                                             NEEDS_TRANS ("Once a Day"), NEEDS_TRANS ("Once a Week") };
 
 /** Local midnight at the start of the day of a wall time, in seconds since 1970. */
 double localMidnightOf (double wallSeconds)

@@ -4,6 +4,7 @@
 #include "controller/ActionBridge.h"
 #include "state/AppState.h"
 #include "support/TestEnvironment.h"
+#include "support/gui/WidgetTestHelpers.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -19,7 +20,8 @@ public:
 };
 
 /** What every shell test starts from: a fresh data root and AppState, no assets to
-    unpack (so no sounds are copied), and a controller that finds no device. The
+    unpack (so no sounds are copied), a controller that finds no device, and the
+    C locale (so the interface speaks English unless a test says otherwise). The
     settings file of the data root can be written before the shell is built. */
 class ShellTest : public ::testing::Test
 {
@@ -48,6 +50,7 @@ protected:
     std::unique_ptr<MainComponent> main;
 
 private:
+    widgettest::ScopedLocale locale{ {}, "C.UTF-8", {}, {} };
     mvtest::ScopedDataRoot root;
     mvtest::TempFolder emptyAssets;
 };
