@@ -6,12 +6,12 @@
 // Figures, each the thread's CPU time as a share of one core:
 //   - "display_core_percent": the live scrolling display's repaints at
 //     1280 x 720, per pitch mode (0 line, 1 tall line, 2 bar); target under 5 %;
+//   - "audio_core_percent": its device callback at 48 kHz in 256-sample
+//     blocks; target under 0.1 %, with "audio_heap_calls" 0.
 //   - "spectrum_core_percent": the spectrum plot's repaints at 1280 x 720,
 //     filled (1) and as a line (0); target under 5 %;
 //   - "harmonics_core_percent": the harmonics plot's repaints at 1280 x 720
-//     with 12 and 16 partials; target under 5 %;
-//   - "audio_core_percent": its device callback at 48 kHz in 256-sample
-//     blocks; target under 0.1 %, with "audio_heap_calls" 0.
+//     with 12 and 16 partials; target under 5 %.
 // Run under xvfb-run, like the GUI tests.
 #include "TunerEngineSetup.h"
 #include "ViewBenchmarks.h"
@@ -125,56 +125,25 @@ struct Rig
     double owed = 0.0; // samples asked for but not yet played
 };
 
-/** Plays 50 ms and repaints the plot offscreen, once an iteration; returns the
-    repaints' CPU time as a share of one core. */
-double paintEveryFrame (benchmark::State& state, Rig& rig, juce::Component& plot)
-{
-    plot.setSize (width, height);
-    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
-    double paintSeconds = 0.0;
-    for (auto _ : state)
-    {
-        rig.feed (frameSamples);
-        const double before = threadCpuSeconds();
-        {
-            juce::Graphics g (image);
-            plot.paintEntireComponent (g, false);
-        }
-        paintSeconds += threadCpuSeconds() - before;
-        benchmark::DoNotOptimize (image.getPixelAt (width / 2, height / 2));
-    }
-    const auto frames = (double)juce::jmax<benchmark::IterationCount> (1, state.iterations());
-    return paintSeconds / frames / (frameSamples / rate) * 100.0;
-}
-
 void paintScroller (benchmark::State& state)
 {
     {
         Rig rig ((int)state.range (0));
-        state.counters["display_core_percent"] = paintEveryFrame (state, rig, rig.display);
-    }
-    AppState::deleteInstance();
-}
-
-void paintSpectrum (benchmark::State& state)
-{
-    {
-        Rig rig (0);
-        AppState::getInstance()->config.filled_spectral_plot = state.range (0) != 0;
-        SpectralView spectrum;
-        spectrum.setFrequencyRange (25.0f, rig.tuner.spectrumTop);
-        state.counters["spectrum_core_percent"] = paintEveryFrame (state, rig, spectrum);
-    }
-    AppState::deleteInstance();
-}
-
-void paintHarmonics (benchmark::State& state)
-{
-    {
-        Rig rig (0);
-        HarmonicsView harmonics;
-        harmonics.setNumPartials ((int)state.range (0));
-        state.counters["harmonics_core_percent"] = paintEveryFrame (state, rig, harmonics);
+        juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+        double paintSeconds = 0.0;
+        for (auto _ : state)
+        {
+            rig.feed (frameSamples);
+            const double before = threadCpuSeconds();
+            {
+                juce::Graphics g (image);
+                rig.display.paintEntireComponent (g, false);
+            }
+            paintSeconds += threadCpuSeconds() - before;
+            benchmark::DoNotOptimize (image.getPixelAt (width / 2, height / 2));
+        }
+        const auto frames = (double)juce::jmax<benchmark::IterationCount> (1, state.iterations());
+        state.counters["display_core_percent"] = paintSeconds / frames / (frameSamples / rate) * 100.0;
     }
     AppState::deleteInstance();
 }
@@ -194,12 +163,57 @@ void audioSide (benchmark::State& state)
     }
     AppState::deleteInstance();
 }
+
+/** Repaints a plot fed by the rig's detector at its 50 ms rate; returns its
+    share of one core in percent. */
+double paintAtFrameRate (benchmark::State& state, Rig& rig, juce::Component& plot)
+{
+    plot.setSize (width, height);
+    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    double paintSeconds = 0.0;
+    for (auto _ : state)
+    {
+        rig.feed (frameSamples);
+        const double before = threadCpuSeconds();
+        {
+            juce::Graphics g (image);
+            plot.paintEntireComponent (g, false);
+        }
+        paintSeconds += threadCpuSeconds() - before;
+        benchmark::DoNotOptimize (image.getPixelAt (width / 2, height / 2));
+    }
+    const auto frames = (double)juce::jmax<benchmark::IterationCount> (1, state.iterations());
+    return paintSeconds / frames / (frameSamples / rate) * 100.0;
+}
+
+void paintSpectrum (benchmark::State& state)
+{
+    {
+        Rig rig (0);
+        AppState::getInstance()->config.filled_spectral_plot = state.range (0) != 0;
+        SpectralView spectrum;
+        spectrum.setFrequencyRange (25.0f, rig.tuner.spectrumTop);
+        state.counters["spectrum_core_percent"] = paintAtFrameRate (state, rig, spectrum);
+    }
+    AppState::deleteInstance();
+}
+
+void paintHarmonics (benchmark::State& state)
+{
+    {
+        Rig rig (0);
+        HarmonicsView harmonics;
+        harmonics.setNumPartials ((int)state.range (0));
+        state.counters["harmonics_core_percent"] = paintAtFrameRate (state, rig, harmonics);
+    }
+    AppState::deleteInstance();
+}
 } // namespace
 
 BENCHMARK (paintScroller)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (audioSide)->Unit (benchmark::kMillisecond);
 BENCHMARK (paintSpectrum)->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond);
 BENCHMARK (paintHarmonics)->Arg (12)->Arg (16)->Unit (benchmark::kMillisecond);
-BENCHMARK (audioSide)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {

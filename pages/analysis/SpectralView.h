@@ -68,8 +68,10 @@ public:
 
     /** Builds the outline of the detector's spectrum into the point buffer, in
         the plot's coordinates (origin 8 pixels in from the top left): the
-        leading closing point, one point per pixel column the bins reach, and
-        the trailing closing point. Returns the number of points. */
+        leading closing point, a point for each bin or group of bins merged
+        by their largest power (bins less than a pixel apart; on a plot too
+        wide for the buffer, a little more), and the trailing closing point.
+        Returns the number of points, 0 while the detector has no spectrum. */
     int buildSpectrumPoints (const KavoAudio::AudioTuner&);
 
     /** The points of the last build; valid up to its count. */
