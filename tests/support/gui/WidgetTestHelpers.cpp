@@ -79,6 +79,17 @@ bool near (juce::Colour a, juce::Colour b, int tolerance)
     return close (a.getAlpha(), b.getAlpha()) && close (a.getRed(), b.getRed()) && close (a.getGreen(), b.getGreen()) &&
            close (a.getBlue(), b.getBlue());
 }
+
+bool anyPixel (const juce::Image& image, juce::Rectangle<int> area, const std::function<bool (juce::Colour)>& test)
+{
+    area = area.getIntersection (image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (test (image.getPixelAt (x, y)))
+                return true;
+    return false;
+}
+
 namespace
 {
 struct CountingImage : juce::CachedComponentImage

@@ -2,6 +2,7 @@
 
 #include "widgets/InterfaceLanguage.h"
 
+#include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <map>
 #include <memory>
@@ -48,6 +49,9 @@ public:
 
 /** True when the two colours differ by at most tolerance in every channel. */
 bool near (juce::Colour a, juce::Colour b, int tolerance = 2);
+
+/** Some pixel of the area (as far as it lies inside the image) passes the test. */
+bool anyPixel (const juce::Image&, juce::Rectangle<int> area, const std::function<bool (juce::Colour)>& test);
 
 /** Counts the component's repaint requests, as they are made, for the life of the
     object: it makes the component visible and hooks in as its cached image (so the
