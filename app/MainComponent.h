@@ -264,7 +264,8 @@ public:
     std::unique_ptr<StreaksOnboardView> streaksCard;
     std::unique_ptr<PitchStretchViewNav> pitchStretchView; // the tempo and pitch panel, made on first use
     std::unique_ptr<KavoCallOutBox> pitchStretchCallOut;   // the call-out the panel was last shown in
-    juce::WeakReference<juce::Component> soundChooserBox;  // call-out boxes of the last type choosers
+
+    juce::WeakReference<juce::Component> soundChooserBox; // call-out boxes of the last type choosers
     juce::WeakReference<juce::Component> tunerChooserBox;
     juce::WeakReference<juce::Component> metroChooserBox;
     std::unique_ptr<juce::DrawableRectangle> dropHighlightRect;
