@@ -56,7 +56,7 @@ RecordPlaySidebar::RecordPlaySidebar (bool withCloseButton)
     buttonContainer.setInterceptsMouseClicks (false, true);
     buttonContainer.setVisible (true);
 
-    // The buttons in their order of construction, which is also their order of focus.
+    // Built in a fixed order, which is also the order of the container's children.
     setUpImageButton (recordInstrumentsButton, juce::translate ("Record Instruments"));
     setPictures (recordInstrumentsButton, recordInstrumentsPictures);
     recordInstrumentsButton.setTooltip (juce::translate ("Record Instruments or metronome"));

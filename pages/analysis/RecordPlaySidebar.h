@@ -74,7 +74,7 @@ public:
     struct Layout
     {
         static constexpr int closeBandHeight = 40;
-        static constexpr int minContainerHeight = 300; // shorter strips scroll by dragging
+        static constexpr int minContainerHeight = 300; // and never shorter than the column: short strips drag-scroll
         static constexpr int initialWidth = 600, initialHeight = 172;
         static constexpr float spacerWidth = 2.0f;
         static constexpr float filesWidth = 20.0f, buttonWidth = 32.0f, buttonHeight = 44.0f;
