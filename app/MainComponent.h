@@ -4,9 +4,11 @@
 #include "app/RefreshPresetsBroadcaster.h"
 #include "app/WindowCloser.h"
 #include "pages/VavaderAvazoPage.h"
+#include "pages/analysis/PitchStretchViewNav.h"
 #include "pages/analysis/RecordPlaySidebar.h"
 #include "pages/tonegen/TonePlayType.h"
 #include "state/MainComponentServices.h"
+#include "widgets/KavoCallOutBox.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -49,7 +51,8 @@ class VisualTouchInterface;
     - MainComponentTabs.cpp: the tab bar, page visibility and the sound page's play type;
     - MainComponentWindows.cpp: detachable pages and windows, the command target;
     - MainComponentServices.cpp: the services the program calls and the statistics pop-ups;
-    - MainComponentGestures.cpp: the pull-down metronome and swipe-out mixer gestures. */
+    - MainComponentGestures.cpp: the pull-down metronome and swipe-out mixer gestures;
+    - MainComponentPitchStretch.cpp: the tempo and pitch panel. */
 class MainComponent : public juce::Component,
                       public juce::Button::Listener,
                       public juce::MultiTimer,
@@ -260,6 +263,16 @@ public:
         fileDialogAnswerer;
 
     //==============================================================================
+    // The tempo and pitch panel (MainComponentPitchStretch.cpp)
+
+    /** Shows the one tempo and pitch panel (made on first use, then reused) in a new
+        call-out pointing at anchor inside anchor's top-level component, within that
+        component's safe fit area; the call-out shown before goes. The panel is sized
+        from this component: at most 276 x 326 less 20 x 26. Clicks outside close the
+        call-out without reaching what lies under them. */
+    void showPitchStretchView (juce::Component* anchor) override;
+
+    //==============================================================================
     // Gestures (MainComponentGestures.cpp)
 
     void mouseDown (const juce::MouseEvent&) override;
@@ -306,6 +319,9 @@ public:
     std::unique_ptr<juce::BubbleMessageComponent> popTip;
     std::unique_ptr<StatsPage> statsPage; // statistics pop-ups, over the whole component
     std::unique_ptr<StreaksOnboardView> streaksCard;
+    std::unique_ptr<PitchStretchViewNav> pitchStretchView; // the tempo and pitch panel, made on first use
+    std::unique_ptr<KavoCallOutBox> pitchStretchCallOut;   // the call-out the panel was last shown in
+
     juce::WeakReference<juce::Component> soundChooserBox; // call-out boxes of the last type choosers
     juce::WeakReference<juce::Component> tunerChooserBox;
     juce::WeakReference<juce::Component> metroChooserBox;

@@ -52,9 +52,9 @@ TEST_F (MainComponentTest, LoadsTheSettingsAndTranslationBeforeBuildingThePages)
     };
     makeMainComponent();
 
-    // The tuner page comes first: its recordings panel and its sidebar are still placeholders.
-    const juce::StringArray expectedOrder{ "Media Files", "Rec",           "Metronome", "Sound", "Sound", "Analysis",
-                                           "Preferences", "Custom Layout", "Metronome", "Rec" };
+    // The tuner page comes first: its recordings panel is still a placeholder.
+    const juce::StringArray expectedOrder{ "Media Files", "Metronome",   "Sound",         "Sound",
+                                           "Analysis",    "Preferences", "Custom Layout", "Metronome" };
     ASSERT_EQ ((int)built.size(), expectedOrder.size());
     for (size_t i = 0; i < built.size(); ++i)
     {

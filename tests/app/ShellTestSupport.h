@@ -3,6 +3,7 @@
 #include "app/MainComponent.h"
 #include "controller/ActionBridge.h"
 #include "state/AppState.h"
+#include "support/NoDeviceManager.h"
 #include "support/TestEnvironment.h"
 #include "support/gui/WidgetTestHelpers.h"
 
@@ -11,13 +12,7 @@
 
 namespace shelltest
 {
-/** A device manager that knows no device type: the engine start finds no device and
-    never opens the machine's own sound card. */
-class NoDeviceManager : public juce::AudioDeviceManager
-{
-public:
-    void createAudioDeviceTypes (juce::OwnedArray<juce::AudioIODeviceType>&) override {}
-};
+using mvtest::NoDeviceManager;
 
 /** What every shell test starts from: a fresh data root and AppState, no assets to
     unpack (so no sounds are copied), a controller that finds no device, and the

@@ -48,6 +48,7 @@ public:
             onSaveWindowsState (layout);
     }
     void showAutoExerciseView (bool show) override { exerciseViewRequests.push_back (show); }
+    void showPitchStretchView (juce::Component* anchor) override { pitchStretchAnchors.push_back (anchor); }
 
     struct OpenedFileDialog
     {
@@ -86,7 +87,8 @@ public:
     std::function<void (MVWindowLayout&)> onSaveWindowsState;
     FakeCountInOverlay countInOverlay;
     bool countInOverlayPresent = true;
-    std::vector<bool> exerciseViewRequests; // the flag of each showAutoExerciseView call
+    std::vector<bool> exerciseViewRequests;            // the flag of each showAutoExerciseView call
+    std::vector<juce::Component*> pitchStretchAnchors; // the anchor of each showPitchStretchView call
 
     JUCE_DECLARE_NON_COPYABLE (FakeMainComponentServices)
 };
