@@ -1248,6 +1248,10 @@ public:
         limit (seconds) ends it by timer 5 once reached; 0 or less runs open-ended. */
     void startTimedEvent (double limitSeconds);
 
+    /** Drops the running timed event without a record: its start and target become
+        0 and timer 5 stops. Nothing happens to the metronome. */
+    void cancelTimedEvent();
+
     /** Stores the running timed event and ends it; with a limit the practice stops
         too (metronome, notes, exercise). Returns the stored row id, -1 when it could
         not be stored, 0 when no event ran. */

@@ -27,12 +27,18 @@ ScopedForegroundAnswer::~ScopedForegroundAnswer()
 
 juce::MouseEvent mouseEvent (juce::Component& c, juce::ModifierKeys mods, std::optional<juce::Point<float>> pos)
 {
-    auto at = pos.value_or (c.getLocalBounds().getCentre().toFloat());
+    const auto at = pos.value_or (c.getLocalBounds().getCentre().toFloat());
+    return dragEvent (c, at, at, mods);
+}
+
+juce::MouseEvent dragEvent (juce::Component& c, juce::Point<float> downAt, juce::Point<float> at,
+                            juce::ModifierKeys mods)
+{
     auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods,
                              juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                              juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                             juce::MouseInputSource::defaultTiltY, &c, &c, now, at, now, 1, false);
+                             juce::MouseInputSource::defaultTiltY, &c, &c, now, downAt, now, 1, false);
 }
 
 ScopedLocale::ScopedLocale (const juce::String& language, const juce::String& lcAll, const juce::String& lcMessages,

@@ -17,6 +17,10 @@ juce::Image paintToImage (juce::Component&);
 juce::MouseEvent mouseEvent (juce::Component&, juce::ModifierKeys mods,
                              std::optional<juce::Point<float>> pos = std::nullopt);
 
+/** A mouse event of a drag on the component: pressed at downAt, now at `at`. */
+juce::MouseEvent dragEvent (juce::Component&, juce::Point<float> downAt, juce::Point<float> at,
+                            juce::ModifierKeys mods = {});
+
 /** Sets the locale environment variables for its life (empty string: unset) and restores them after. */
 class ScopedLocale
 {
