@@ -2,8 +2,9 @@
 #include "app/PlayFilesWindow.h"
 #include "app/ShellTestSupport.h"
 #include "pages/analysis/AnalysisPage.h"
-#include "pages/metronome/MetronomePage.h"
 #include "pages/analysis/RecordPlaybackView.h"
+#include "pages/metronome/MetronomePage.h"
+#include "pages/stats/TimerDisplayView.h"
 #include "pages/tonegen/SwipeOutMixerView.h"
 #include "pages/tonegen/ToneGenPage.h"
 #include "pages/tuner/PitchStatsOptionsView.h"
@@ -191,8 +192,7 @@ TEST_F (MainComponentServicesTest, UpdateStuffRefreshesTheTabThenTheWindowsThenT
 {
     std::vector<juce::String> log;
     // The mixer shows the input monitor's level only once it has been refreshed.
-    const auto mixerRefreshed = [this]
-    { return main->swipeOutMixer->inputChannel->levelSlider.getValue() != 1.0; };
+    const auto mixerRefreshed = [this] { return main->swipeOutMixer->inputChannel->levelSlider.getValue() != 1.0; };
     // Each entry notes how far the main window's own refresh had come.
     const auto note = [this, &log, &mixerRefreshed] (const juce::String& what)
     {
@@ -437,6 +437,34 @@ TEST_F (MainComponentServicesTest, PitchStatisticsOptionsOpenInACallOutAtTheAnch
     ASSERT_NE (view, nullptr);
     EXPECT_EQ (view->getBounds().getWidth(), PitchStatsOptionsView::popupSize (400, 600).getWidth());
     box->dismiss();
+    kittest::runMessageLoop (20);
+}
+
+TEST_F (MainComponentServicesTest, TheStatisticsChooserOpensThePracticeTimerAtTheSameAnchor)
+{
+    juce::TextButton anchor ("stats");
+    main->getTabContainer (MainComponent::tunerTab)->addAndMakeVisible (anchor);
+    anchor.setBounds (100, 400, 60, 30);
+
+    main->showStatsChoicePopup (&anchor);
+    auto* chooser = kittest::findCallOutContent<GenericItemChooser> (*main);
+    ASSERT_NE (chooser, nullptr);
+    ASSERT_EQ (chooser->getItems()[1].name, "Practice Timer");
+    kittest::clickRow (*chooser, 1);
+
+    // The chooser goes; the timer stays, pointing where the chooser pointed.
+    TimerDisplayView* panel = nullptr;
+    ASSERT_TRUE (kittest::runMessageLoopUntil (
+        [&]
+        {
+            panel = kittest::findCallOutContent<TimerDisplayView> (*main);
+            return panel != nullptr && kittest::findCallOutContent<GenericItemChooser> (*main) == nullptr;
+        }));
+    kittest::runMessageLoop (50);
+    EXPECT_NE (kittest::findCallOutContent<TimerDisplayView> (*main), nullptr) << "still open";
+    EXPECT_EQ (panel->getBounds().withZeroOrigin(), juce::Rectangle<int> (320, 225));
+    EXPECT_EQ (panel->titleLabel.getText(), "Practice Timer");
+    kittest::findCallOut (*main)->dismiss();
     kittest::runMessageLoop (20);
 }
 
