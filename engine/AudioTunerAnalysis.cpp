@@ -19,12 +19,30 @@ constexpr double highestFundamental = 4500.0;
 // fundamental cannot be told from its neighbours in this frame.
 constexpr double minFundamentalBins = 3.5;
 
-// The short frames of the early looks: about 16 and 32 ms rounded up to a power
-// of two (1024 and 2048 samples at 44.1 and 48 kHz); the shorter sees a high
-// note sooner, the longer resolves notes down to about 80 Hz. A look must
-// explain most of the partials' amplitude before it may start a note.
-constexpr double onsetFrameSeconds[] = { 0.016, 0.032 };
+// The short frames: about 16, 32 and 64 ms rounded up to a power of two (1024,
+// 2048 and 4096 samples at 44.1 and 48 kHz); the shortest sees a high note
+// soonest, the longest resolves notes down to about 40 Hz. A short frame must
+// explain most of the partials' amplitude before its pitch counts.
+constexpr double shortFrameSeconds[] = { 0.016, 0.032, 0.064 };
 constexpr double maxUnexplainedAtOnset = 0.35;
+
+// At every step a short frame of about 32 ms ending with the long frame shows
+// where the pitch is now. While the two agree the long frame's pitch stands (it
+// is the more precise); when the pitch moves (vibrato, a slide, the next note)
+// they part, and the short frame's pitch is the one that holds. They agree
+// within four of their combined standard errors, but never closer than this
+// and never further apart than that (semitones).
+constexpr int followFrame = 1; // index into shortFrameSeconds
+constexpr double minAgreement = 0.02, maxAgreement = 0.06;
+// A short frame a whole number of octaves (or a twelfth) off the long frame
+// has mistaken a harmonic for the fundamental: the long frame resolves the
+// series better and stands.
+constexpr double harmonicIntervals[] = { 12.0, 19.02, 24.0 };
+constexpr double harmonicIntervalTolerance = 0.3;
+
+// While a note sounds, a short look at every block watches for the next note:
+// the look resolves notes down to this share of the sounding note's pitch.
+constexpr double changeLookReach = 0.7;
 
 // At an onset only the strongest partials stand out of the noise yet. Two of
 // them may well be harmonics 2 and 4, which would pass for a fundamental an
@@ -143,6 +161,9 @@ void AudioTunerAnalysis::restart()
     notes.closePassage();
     setUp();
     nextStep = readPosition + (std::uint64_t)hop();
+    // What sounds when the detector starts is looked at early like any onset:
+    // no background is known yet to rise above.
+    startWindowEnd = readPosition + (std::uint64_t)frameSize;
 }
 
 void AudioTunerAnalysis::stop()
@@ -160,19 +181,19 @@ void AudioTunerAnalysis::setUp()
     spectrum.prepare (frameSize, sampleRate);
     estimator.setRange (lowestFundamental, std::min (highestFundamental, 0.45 * sampleRate), minFundamentalBins);
 
-    onsetFramesInUse = 0;
-    for (double seconds : onsetFrameSeconds)
+    shortFramesInUse = 0;
+    for (double seconds : shortFrameSeconds)
     {
         const int size = powerOfTwoAtOrAbove ((int)(seconds * sampleRate));
         if (size * 2 <= frameSize) // else the frame is short enough by itself
-            onsetSpectra[(size_t)onsetFramesInUse++].prepare (size, sampleRate);
+            shortSpectra[(size_t)shortFramesInUse++].prepare (size, sampleRate);
     }
 
     const int periodWindow = powerOfTwoAtOrAbove ((int)(periodWindowSeconds * sampleRate));
     periodicityInUse = periodWindow * 2 <= frameSize;
     if (periodicityInUse)
         periodicity.prepare (periodWindow, sampleRate, std::min (highestFundamental, 0.45 * sampleRate));
-    periodLookTop = onsetFramesInUse > 0 ? periodLookTopBins * sampleRate / onsetSpectra[0].getFrameSize() : 0.0;
+    periodLookTop = shortFramesInUse > 0 ? periodLookTopBins * sampleRate / shortSpectra[0].getFrameSize() : 0.0;
 
     frame.assign ((size_t)std::max (frameSize + 1, (int)blockSize), 0.0f);
     notes.setTiming (hop(), sampleRate);
@@ -212,23 +233,35 @@ void AudioTunerAnalysis::processBlock (std::uint64_t blockEnd)
         if (step >= historyStart + (std::uint64_t)frameSize + 1)
         {
             notes.setTiming (hop(), sampleRate);
-            analyseFrame (step, spectrum, false);
+            analyseStep (step);
             analysed = true;
         }
     }
+    if (analysed || blockPeak < levelThreshold())
+        return;
+
+    if (notes.isNoteActive())
+    {
+        lookForChange (blockEnd);
+        return;
+    }
 
     // Early looks, while no note sounds and the level has just risen.
-    if (analysed || !louderThanBackground || blockEnd > onsetWindowEnd || blockPeak < levelThreshold())
+    if ((!louderThanBackground || blockEnd > onsetWindowEnd) && blockEnd > startWindowEnd)
         return;
     for (int look = 1; look <= onsetLooksPerBlock && !notes.isNoteActive(); ++look)
     {
         const auto lookEnd = blockEnd - (std::uint64_t) (blockSize * (onsetLooksPerBlock - look) / onsetLooksPerBlock);
         bool seen = false;
-        for (int i = 0; i < onsetFramesInUse && !seen; ++i)
+        for (int i = 0; i < shortFramesInUse && !seen; ++i)
         {
-            auto& frameSpectrum = onsetSpectra[(size_t)i];
-            seen = lookEnd >= historyStart + (std::uint64_t)frameSpectrum.getFrameSize() + 1 &&
-                   analyseFrame (lookEnd, frameSpectrum, true);
+            AudioTunerPitchEstimator::Estimate e;
+            seen = lookAt (lookEnd, shortSpectra[(size_t)i], e) && convincesAtOnset (e);
+            if (seen)
+            {
+                publishHarmonics (e);
+                commit (toFrame (e, 0, lookEnd, shortSpectra[(size_t)i]));
+            }
         }
         if (!seen && periodicityInUse)
             lookForPeriod (lookEnd);
@@ -250,33 +283,99 @@ void AudioTunerAnalysis::commit (const AudioTunerFrame& f)
     if (tuner.noteStartClearRequested.exchange (false))
         notes.endNote();
     notes.process (f);
+    stepTaken (f);
+}
+
+void AudioTunerAnalysis::stepTaken (const AudioTunerFrame& f)
+{
     tuner.stepCount = tuner.stepCount + 1;
     ++steps;
     if (auto* listener = tuner.listener.get())
         listener->analysisStepFinished (tuner, f.position);
 }
 
-bool AudioTunerAnalysis::analyseFrame (std::uint64_t frameEnd, AudioTunerSpectrum& frameSpectrum, bool earlyLook)
+bool AudioTunerAnalysis::lookAt (std::uint64_t frameEnd, AudioTunerSpectrum& frameSpectrum,
+                                 AudioTunerPitchEstimator::Estimate& estimate)
 {
     const int size = frameSpectrum.getFrameSize();
-    if (!tuner.ring.read (frameEnd, frame.data(), size + 1))
+    estimate = {};
+    if (frameEnd < historyStart + (std::uint64_t)size + 1 || !tuner.ring.read (frameEnd, frame.data(), size + 1))
         return false;
-
-    const bool loudEnough = peakOf (frame.data(), size + 1) >= levelThreshold();
-    const int kept = earlyLook ? 0 : keptSpectrumBins();
-    frameSpectrum.analyse (frame.data(), (int)(tuner.upperFrequency / frameSpectrum.getBinWidth()), kept);
-    if (!earlyLook)
-        publishSpectrum (kept);
-
-    AudioTunerPitchEstimator::Estimate estimate;
-    if (loudEnough)
+    frameSpectrum.analyse (frame.data(), (int)(tuner.upperFrequency / frameSpectrum.getBinWidth()), 0);
+    if (peakOf (frame.data(), size + 1) >= levelThreshold())
         estimate = estimator.estimate (frameSpectrum);
-    if (earlyLook && !convincesAtOnset (estimate))
-        return false;
+    return estimate.found;
+}
 
-    publishHarmonics (estimate);
-    commit (toFrame (estimate, earlyLook ? 0 : hop(), frameEnd));
-    return true;
+void AudioTunerAnalysis::analyseStep (std::uint64_t frameEnd)
+{
+    if (!tuner.ring.read (frameEnd, frame.data(), frameSize + 1))
+        return;
+    const bool loudEnough = peakOf (frame.data(), frameSize + 1) >= levelThreshold();
+    const int kept = keptSpectrumBins();
+    spectrum.analyse (frame.data(), (int)(tuner.upperFrequency / spectrum.getBinWidth()), kept);
+    publishSpectrum (kept);
+    AudioTunerPitchEstimator::Estimate longEstimate;
+    if (loudEnough)
+        longEstimate = estimator.estimate (spectrum);
+
+    // The short frame that resolves the pitch found (or the sounding note's).
+    AudioTunerPitchEstimator::Estimate shortEstimate;
+    AudioTunerSpectrum* shortSpectrum = nullptr;
+    const double reference = longEstimate.found              ? longEstimate.frequency
+                             : notes.getSoundingNote() > 0.0 ? frequencyOf (notes.getSoundingNote())
+                                                             : 0.0;
+    for (int i = std::min (followFrame, shortFramesInUse - 1); loudEnough && i >= 0 && i < shortFramesInUse; ++i)
+    {
+        auto& candidate = shortSpectra[(size_t)i];
+        if (reference > 0.0 && reference < minFundamentalBins * candidate.getBinWidth())
+            continue;
+        if (lookAt (frameEnd, candidate, shortEstimate) && convincesAtOnset (shortEstimate))
+            shortSpectrum = &candidate;
+        break;
+    }
+
+    const bool useShort = shortSpectrum != nullptr && (!longEstimate.found || movedAway (longEstimate, shortEstimate));
+    const auto& chosen = useShort ? shortEstimate : longEstimate;
+    publishHarmonics (chosen);
+    commit (toFrame (chosen, hop(), frameEnd, useShort ? *shortSpectrum : spectrum));
+}
+
+bool AudioTunerAnalysis::movedAway (const AudioTunerPitchEstimator::Estimate& longEstimate,
+                                    const AudioTunerPitchEstimator::Estimate& shortEstimate) const
+{
+    const double apart = 12.0 * std::log2 (shortEstimate.frequency / longEstimate.frequency);
+    for (double interval : harmonicIntervals)
+        if (std::abs (std::abs (apart) - interval) <= harmonicIntervalTolerance)
+            return false;
+    const auto semitones = [] (const AudioTunerPitchEstimator::Estimate& e)
+    { return 12.0 / std::numbers::ln2 * e.uncertainty / e.frequency; };
+    const double agreement =
+        std::clamp (4.0 * std::hypot (semitones (longEstimate), semitones (shortEstimate)), minAgreement, maxAgreement);
+    return std::abs (apart) > agreement;
+}
+
+void AudioTunerAnalysis::lookForChange (std::uint64_t blockEnd)
+{
+    // The shortest frame that still resolves a note somewhat below the sounding one.
+    const double lowest = changeLookReach * frequencyOf (notes.getSoundingNote());
+    for (int i = 0; i < shortFramesInUse; ++i)
+    {
+        auto& frameSpectrum = shortSpectra[(size_t)i];
+        if (lowest < minFundamentalBins * frameSpectrum.getBinWidth() && i + 1 < shortFramesInUse)
+            continue;
+        AudioTunerPitchEstimator::Estimate e;
+        if (lookAt (blockEnd, frameSpectrum, e) && convincesAtOnset (e))
+        {
+            const auto look = toFrame (e, 0, blockEnd, frameSpectrum);
+            if (notes.processLook (look))
+            {
+                publishHarmonics (e);
+                stepTaken (look);
+            }
+        }
+        return;
+    }
 }
 
 int AudioTunerAnalysis::keptSpectrumBins() const
@@ -325,8 +424,13 @@ void AudioTunerAnalysis::publishHarmonics (const AudioTunerPitchEstimator::Estim
     }
 }
 
+double AudioTunerAnalysis::frequencyOf (double note) const
+{
+    return tuner.referenceFrequency * std::exp2 ((note - 69.0) / 12.0);
+}
+
 AudioTunerFrame AudioTunerAnalysis::toFrame (const AudioTunerPitchEstimator::Estimate& estimate, std::int64_t samples,
-                                             std::uint64_t frameEnd) const
+                                             std::uint64_t frameEnd, const AudioTunerSpectrum& from) const
 {
     AudioTunerFrame f;
     f.samples = samples;
@@ -339,8 +443,12 @@ AudioTunerFrame AudioTunerAnalysis::toFrame (const AudioTunerPitchEstimator::Est
     f.uncertainty = 12.0 / std::numbers::ln2 * estimate.uncertainty / estimate.frequency;
     f.timbre = estimate.timbre;
     f.numPartials = estimate.numPartials;
+    // A partial's bin power grows with the square of the frame: the powers of a
+    // short frame are given in the long frame's units, as the spectrum is.
+    const double scale = std::pow ((double)frameSize / from.getFrameSize(), 2.0);
     for (int i = 0; i < estimate.numPartials; ++i)
-        f.harmonicPower[(size_t)estimate.partials[(size_t)i].harmonic - 1] = (float)estimate.partials[(size_t)i].power;
+        f.harmonicPower[(size_t)estimate.partials[(size_t)i].harmonic - 1] =
+            (float)(estimate.partials[(size_t)i].power * scale);
     return f;
 }
 } // namespace KavoAudio

@@ -42,26 +42,33 @@ private:
     void stop();
     void setUp();
     void processBlock (std::uint64_t blockEnd);
-    bool analyseFrame (std::uint64_t frameEnd, AudioTunerSpectrum& frameSpectrum, bool earlyLook);
+    void analyseStep (std::uint64_t frameEnd);
+    bool movedAway (const AudioTunerPitchEstimator::Estimate& longEstimate,
+                    const AudioTunerPitchEstimator::Estimate& shortEstimate) const;
+    bool lookAt (std::uint64_t frameEnd, AudioTunerSpectrum& frameSpectrum,
+                 AudioTunerPitchEstimator::Estimate& estimate);
+    void lookForChange (std::uint64_t blockEnd);
     bool lookForPeriod (std::uint64_t frameEnd);
     void commit (const AudioTunerFrame& frame);
+    void stepTaken (const AudioTunerFrame& frame);
     float levelThreshold() const; // linear
     double noteOf (double frequency) const;
+    double frequencyOf (double note) const;
     int keptSpectrumBins() const;
     void publishSpectrum (int kept);
     void publishHarmonics (const AudioTunerPitchEstimator::Estimate& estimate);
     AudioTunerFrame toFrame (const AudioTunerPitchEstimator::Estimate& estimate, std::int64_t samples,
-                             std::uint64_t frameEnd) const;
+                             std::uint64_t frameEnd, const AudioTunerSpectrum& from) const;
     int hop() const;
 
     AudioTuner& tuner;
     AudioTunerNotes notes;
     static constexpr int onsetLooksPerBlock = 2;
-    static constexpr int numOnsetFrames = 2;
+    static constexpr int numShortFrames = 3;
 
     AudioTunerSpectrum spectrum;
-    std::array<AudioTunerSpectrum, numOnsetFrames> onsetSpectra; // shortest first
-    int onsetFramesInUse = 0;
+    std::array<AudioTunerSpectrum, numShortFrames> shortSpectra; // shortest first
+    int shortFramesInUse = 0;
     AudioTunerPitchEstimator estimator;
     AudioTunerPeriodicity periodicity;
     bool periodicityInUse = false;
@@ -76,6 +83,7 @@ private:
     std::uint64_t historyStart = 0;   // first sample of the current stretch without gaps
     std::uint64_t nextStep = 0;       // frame end of the next regular step
     std::uint64_t onsetWindowEnd = 0; // early looks run up to here; 0: no rise seen
+    std::uint64_t startWindowEnd = 0; // ... and, after the analysis started, up to here
     float level = 0.0f;
     float levelDecayPerBlock = 0.99f;
     float background = 0.0f; // quietest recent block RMS

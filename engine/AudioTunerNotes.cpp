@@ -111,6 +111,21 @@ void AudioTunerNotes::process (const AudioTunerFrame& frame)
         statistics.addSilence (frame.samples);
 }
 
+bool AudioTunerNotes::processLook (const AudioTunerFrame& look)
+{
+    if (!look.pitched || (inNote && std::abs (look.note - fast.mean) <= jumpDistance))
+        return false;
+    if (const auto* agreeing = findAgreeing (look))
+    {
+        const auto first = *agreeing;
+        startNote (first);
+        addFrame (look);
+        return true;
+    }
+    addCandidate (look);
+    return false;
+}
+
 const AudioTunerFrame* AudioTunerNotes::findAgreeing (const AudioTunerFrame& frame) const
 {
     for (int i = numCandidates; --i >= 0;)
