@@ -103,8 +103,14 @@ std::vector<Reading> parse (const juce::String& text, double timeOffset, Run* ru
 
 juce::String runProcess (const juce::StringArray& command, bool& ok)
 {
+    // Processes are started one at a time: a start racing another one's fork
+    // can hand its output to the wrong pipe.
+    static std::mutex starting;
     juce::ChildProcess process;
-    ok = process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+    {
+        std::lock_guard<std::mutex> guard (starting);
+        ok = process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+    }
     if (!ok)
         return {};
     auto output = process.readAllProcessOutput();

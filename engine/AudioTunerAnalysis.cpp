@@ -40,9 +40,47 @@ constexpr double minAgreement = 0.02, maxAgreement = 0.06;
 constexpr double harmonicIntervals[] = { 12.0, 19.02, 24.0 };
 constexpr double harmonicIntervalTolerance = 0.3;
 
-// While a note sounds, a short look at every block watches for the next note:
-// the look resolves notes down to this share of the sounding note's pitch.
+// While a note sounds, each block is compared with itself one period of the
+// sounding note earlier (within a few per cent, for vibrato): a steady tone
+// repeats, with a difference of about its noise-to-signal ratio. Where it does
+// not, a short look watches for the next note; it resolves notes down to this
+// share of the sounding note's pitch.
+constexpr double changeDifference = 0.2;
+constexpr double periodSpread = 0.04;
+constexpr int maxPeriodLags = 16;
 constexpr double changeLookReach = 0.7;
+
+struct LagRange
+{
+    int lowest, highest, stride;
+};
+
+LagRange lagsAround (double period)
+{
+    const int lowest = std::max (1, (int)std::floor (period * (1.0 - periodSpread)));
+    const int highest = (int)std::ceil (period * (1.0 + periodSpread));
+    return { lowest, highest, std::max (1, (highest - lowest) / maxPeriodLags) };
+}
+
+/** The least normalised squared difference between count samples and the same
+    samples a lag earlier, over the lags; block[-lags.highest] must be readable. */
+double repetitionDifference (const float* block, int count, const LagRange& lags)
+{
+    double least = 1.0;
+    for (int lag = lags.lowest; lag <= lags.highest; lag += lags.stride)
+    {
+        double difference = 0.0, energy = 0.0;
+        for (int i = 0; i < count; ++i)
+        {
+            const double a = block[i], b = block[i - lag];
+            difference += (a - b) * (a - b);
+            energy += a * a + b * b;
+        }
+        if (energy > 0.0)
+            least = std::min (least, difference / energy);
+    }
+    return least;
+}
 
 // At an onset only the strongest partials stand out of the noise yet. Two of
 // them may well be harmonics 2 and 4, which would pass for a fundamental an
@@ -52,13 +90,32 @@ constexpr double changeLookReach = 0.7;
 constexpr int minPartialsAtOnset = 3;
 constexpr double pureToneSnr = 3.0e4;
 // Partials that fit their series ten times worse than their noise explains are
-// not yet separate partials (the look is too short for them): no start on them.
+// not yet separate partials (the look is too short for them): no start on them,
+// unless the fit is still good to a few cents. (Partials that glide, as in a
+// vibrato, fit many times worse than the noise of a loud tone explains, though
+// only by a small fraction of a cent.)
 constexpr double maxMisfitAtOnset = 10.0;
+constexpr double closeFitSemitones = 0.02;
+
+bool fitsAtOnset (const AudioTunerPitchEstimator::Estimate& e)
+{
+    const bool fits = e.misfit <= maxMisfitAtOnset ||
+                      12.0 / std::numbers::ln2 * e.uncertainty / std::max (e.frequency, 1.0) <= closeFitSemitones;
+    return e.found && e.unexplained <= maxUnexplainedAtOnset && fits;
+}
 
 bool convincesAtOnset (const AudioTunerPitchEstimator::Estimate& e)
 {
-    return e.found && e.unexplained <= maxUnexplainedAtOnset && e.misfit <= maxMisfitAtOnset &&
+    return fitsAtOnset (e) &&
            (e.numMatches >= minPartialsAtOnset || (e.numMatches == 1 && e.strongestSnr >= pureToneSnr));
+}
+
+// The short frame of a step may stand on two partials when one of them is the
+// fundamental: a high note has few partials, and the long frame, which sees
+// more of them, catches the octave it might still miss.
+bool convincesAtStep (const AudioTunerPitchEstimator::Estimate& e)
+{
+    return convincesAtOnset (e) || (fitsAtOnset (e) && e.numMatches == 2 && e.partials[0].power > 0.0);
 }
 
 // The period look works on the newest 21 ms (1024 samples at 44.1 and 48 kHz),
@@ -299,12 +356,23 @@ bool AudioTunerAnalysis::lookAt (std::uint64_t frameEnd, AudioTunerSpectrum& fra
 {
     const int size = frameSpectrum.getFrameSize();
     estimate = {};
-    if (frameEnd < historyStart + (std::uint64_t)size + 1 || !tuner.ring.read (frameEnd, frame.data(), size + 1))
+    if (!readPadded (frameEnd, size + 1))
         return false;
     frameSpectrum.analyse (frame.data(), (int)(tuner.upperFrequency / frameSpectrum.getBinWidth()), 0);
     if (peakOf (frame.data(), size + 1) >= levelThreshold())
         estimate = estimator.estimate (frameSpectrum);
     return estimate.found;
+}
+
+bool AudioTunerAnalysis::readPadded (std::uint64_t frameEnd, int count)
+{
+    // Before the first sample analysed (or a gap) there was silence, so a short
+    // look at what sounds when the analysis starts need not wait for a full frame.
+    const int known = (int)std::min<std::uint64_t> ((std::uint64_t)count, frameEnd - std::min (frameEnd, historyStart));
+    if (known < blockSize)
+        return false;
+    std::fill (frame.begin(), frame.begin() + (count - known), 0.0f);
+    return tuner.ring.read (frameEnd, frame.data() + (count - known), known);
 }
 
 void AudioTunerAnalysis::analyseStep (std::uint64_t frameEnd)
@@ -330,12 +398,20 @@ void AudioTunerAnalysis::analyseStep (std::uint64_t frameEnd)
         auto& candidate = shortSpectra[(size_t)i];
         if (reference > 0.0 && reference < minFundamentalBins * candidate.getBinWidth())
             continue;
-        if (lookAt (frameEnd, candidate, shortEstimate) && convincesAtOnset (shortEstimate))
+        if (lookAt (frameEnd, candidate, shortEstimate) && convincesAtStep (shortEstimate))
             shortSpectrum = &candidate;
         break;
     }
 
     const bool useShort = shortSpectrum != nullptr && (!longEstimate.found || movedAway (longEstimate, shortEstimate));
+    if (getenv ("MVDBG"))
+        fprintf (stderr,
+                 "step %.4f long %d %.3f mis %.1f un %.2f n %d | short %d %.3f mis %.1f un %.2f n %d snr %.0f use %d\n",
+                 frameEnd / 48000.0, (int)longEstimate.found,
+                 longEstimate.found ? noteOf (longEstimate.frequency) : 0.0, longEstimate.misfit,
+                 longEstimate.unexplained, longEstimate.numMatches, (int)shortEstimate.found,
+                 shortEstimate.found ? noteOf (shortEstimate.frequency) : 0.0, shortEstimate.misfit,
+                 shortEstimate.unexplained, shortEstimate.numMatches, shortEstimate.strongestSnr, (int)useShort);
     const auto& chosen = useShort ? shortEstimate : longEstimate;
     publishHarmonics (chosen);
     commit (toFrame (chosen, hop(), frameEnd, useShort ? *shortSpectrum : spectrum));
@@ -357,8 +433,16 @@ bool AudioTunerAnalysis::movedAway (const AudioTunerPitchEstimator::Estimate& lo
 
 void AudioTunerAnalysis::lookForChange (std::uint64_t blockEnd)
 {
+    const double sounding = frequencyOf (notes.getSoundingNote());
+    const auto lags = lagsAround (sampleRate / sounding);
+    const int span = blockSize + lags.highest;
+    if (span <= (int)frame.size() && blockEnd >= historyStart + (std::uint64_t)span &&
+        tuner.ring.read (blockEnd, frame.data(), span) &&
+        repetitionDifference (frame.data() + lags.highest, blockSize, lags) < changeDifference)
+        return; // the sounding note goes on
+
     // The shortest frame that still resolves a note somewhat below the sounding one.
-    const double lowest = changeLookReach * frequencyOf (notes.getSoundingNote());
+    const double lowest = changeLookReach * sounding;
     for (int i = 0; i < shortFramesInUse; ++i)
     {
         auto& frameSpectrum = shortSpectra[(size_t)i];

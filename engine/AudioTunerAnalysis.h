@@ -48,6 +48,7 @@ private:
     bool lookAt (std::uint64_t frameEnd, AudioTunerSpectrum& frameSpectrum,
                  AudioTunerPitchEstimator::Estimate& estimate);
     void lookForChange (std::uint64_t blockEnd);
+    bool readPadded (std::uint64_t frameEnd, int count);
     bool lookForPeriod (std::uint64_t frameEnd);
     void commit (const AudioTunerFrame& frame);
     void stepTaken (const AudioTunerFrame& frame);

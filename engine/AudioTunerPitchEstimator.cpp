@@ -31,6 +31,10 @@ constexpr double lowestJudgedFrequency = 15.0;
 // signal-to-noise ratio of -9 dB still does in a long frame).
 constexpr double loneToneSnr = 100.0;
 
+// A proposal within this share of the matching tolerance of an earlier one is
+// not judged again.
+constexpr double proposalTolerance = 0.05;
+
 // A series that leaves more than half of the amplitude unexplained is no pitch.
 constexpr double maxUnexplained = 0.5;
 
@@ -52,6 +56,7 @@ AudioTunerPitchEstimator::AudioTunerPitchEstimator()
     matches.reserve (maxHarmonic);
     bestMatches.reserve (maxHarmonic);
     strongest.reserve (proposers);
+    proposed.reserve (proposers * maxDivisor);
 }
 
 void AudioTunerPitchEstimator::setRange (double minHz, double maxHz, double minimumBins)
@@ -66,10 +71,11 @@ int AudioTunerPitchEstimator::matchPartials (double fundamental, const AudioTune
     matches.clear();
     const auto& peaks = spectrum.getPeaks();
     const double tolerance = matchTolerance * fundamental + 0.5 * spectrum.getBinWidth();
+    const double perHarmonic = 1.0 / fundamental;
     for (int i = 0; i < (int)peaks.size(); ++i)
     {
         const double f = peaks[(size_t)i].frequency;
-        const int h = (int)std::lround (f / fundamental);
+        const int h = (int)(f * perHarmonic + 0.5);
         if (h < 1 || h > maxHarmonic || std::abs (f - h * fundamental) > tolerance)
             continue;
         if (!matches.empty() && matches.back().harmonic == h) // peaks rise in frequency: keep the stronger
@@ -204,6 +210,18 @@ AudioTunerPitchEstimator::Fit AudioTunerPitchEstimator::fitFundamental (const Au
     return fit;
 }
 
+bool AudioTunerPitchEstimator::wasProposed (double fundamental, double binWidth) noexcept
+{
+    // Two proposals this close match the same partials and come out alike.
+    const double tolerance = proposalTolerance * (matchTolerance * fundamental + 0.5 * binWidth);
+    for (double earlier : proposed)
+        if (std::abs (earlier - fundamental) <= tolerance)
+            return true;
+    if (proposed.size() < proposed.capacity())
+        proposed.push_back (fundamental);
+    return false;
+}
+
 AudioTunerPitchEstimator::Estimate AudioTunerPitchEstimator::estimate (const AudioTunerSpectrum& spectrum) noexcept
 {
     Estimate e;
@@ -225,12 +243,13 @@ AudioTunerPitchEstimator::Estimate AudioTunerPitchEstimator::estimate (const Aud
     const double lowestJudged =
         std::min (lowest, std::max (unresolvedBins * spectrum.getBinWidth(), lowestJudgedFrequency));
     Candidate best;
+    proposed.clear();
     for (int s = 0; s < numProposers; ++s)
     {
         const double f = peaks[(size_t)strongest[(size_t)s]].frequency;
         for (int d = 1; d <= maxDivisor && f / d >= lowestJudged; ++d)
         {
-            if (f / d > maxFrequency)
+            if (f / d > maxFrequency || wasProposed (f / d, spectrum.getBinWidth()))
                 continue;
             const auto c = evaluate (f / d, spectrum);
             // On a tie the higher fundamental wins: a lower one that explains

@@ -73,6 +73,7 @@ private:
     };
 
     Candidate evaluate (double fundamental, const AudioTunerSpectrum& spectrum) noexcept;
+    bool wasProposed (double fundamental, double binWidth) noexcept;
     int matchPartials (double fundamental, const AudioTunerSpectrum& spectrum) noexcept;
     struct Fit
     {
@@ -85,5 +86,6 @@ private:
     std::vector<Match> matches;     // of the proposal being judged
     std::vector<Match> bestMatches; // of the best proposal so far
     std::vector<int> strongest;
+    std::vector<double> proposed; // fundamentals judged in this frame
 };
 } // namespace KavoAudio
