@@ -163,6 +163,7 @@ AudioTunerAnalysis::AudioTunerAnalysis (AudioTuner& t)
     : tuner (t)
     , notes (t, t.history)
 {
+    estimator.setHum (&hum);
 }
 
 int AudioTunerAnalysis::hop() const
@@ -216,6 +217,7 @@ void AudioTunerAnalysis::restart()
     readPosition = historyStart = tuner.ring.getWritePosition();
     notes.endNote();
     notes.closePassage();
+    hum.reset();
     setUp();
     nextStep = readPosition + (std::uint64_t)hop();
     // What sounds when the detector starts is looked at early like any onset:
@@ -383,6 +385,7 @@ void AudioTunerAnalysis::analyseStep (std::uint64_t frameEnd)
     const int kept = keptSpectrumBins();
     spectrum.analyse (frame.data(), (int)(tuner.upperFrequency / spectrum.getBinWidth()), kept);
     publishSpectrum (kept);
+    hum.learn (spectrum, notes.isNoteActive() ? frequencyOf (notes.getSoundingNote()) : 0.0);
     AudioTunerPitchEstimator::Estimate longEstimate;
     if (loudEnough)
         longEstimate = estimator.estimate (spectrum);

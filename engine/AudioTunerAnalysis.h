@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/AudioTunerHum.h"
 #include "engine/AudioTunerNotes.h"
 #include "engine/AudioTunerPeriodicity.h"
 #include "engine/AudioTunerPitchEstimator.h"
@@ -71,6 +72,7 @@ private:
     std::array<AudioTunerSpectrum, numShortFrames> shortSpectra; // shortest first
     int shortFramesInUse = 0;
     AudioTunerPitchEstimator estimator;
+    AudioTunerHum hum;
     AudioTunerPeriodicity periodicity;
     bool periodicityInUse = false;
     double periodLookTop = 0.0; // Hz

@@ -57,6 +57,7 @@ AudioTunerPitchEstimator::AudioTunerPitchEstimator()
     bestMatches.reserve (maxHarmonic);
     strongest.reserve (proposers);
     proposed.reserve (proposers * maxDivisor);
+    humLike.reserve (256);
 }
 
 void AudioTunerPitchEstimator::setRange (double minHz, double maxHz, double minimumBins)
@@ -74,6 +75,8 @@ int AudioTunerPitchEstimator::matchPartials (double fundamental, const AudioTune
     const double perHarmonic = 1.0 / fundamental;
     for (int i = 0; i < (int)peaks.size(); ++i)
     {
+        if (humLike[(size_t)i]) // a partial that may be mains hum is no partial of a note
+            continue;
         const double f = peaks[(size_t)i].frequency;
         const int h = (int)(f * perHarmonic + 0.5);
         if (h < 1 || h > maxHarmonic || std::abs (f - h * fundamental) > tolerance)
@@ -111,8 +114,9 @@ AudioTunerPitchEstimator::Candidate AudioTunerPitchEstimator::evaluate (double f
         return c;
 
     double total = 0.0, explained = 0.0;
-    for (const auto& p : peaks)
-        total += std::sqrt (p.power);
+    for (size_t i = 0; i < peaks.size(); ++i)
+        if (!humLike[i])
+            total += std::sqrt (peaks[i].power);
     for (const auto& m : matches)
         explained += std::sqrt (peaks[(size_t)m.peak].power);
     c.unexplained = 1.0 - explained / total;
@@ -229,9 +233,16 @@ AudioTunerPitchEstimator::Estimate AudioTunerPitchEstimator::estimate (const Aud
     if (peaks.empty())
         return e;
 
+    humLike.assign (peaks.size(), 0);
     strongest.clear();
     for (int i = 0; i < (int)peaks.size(); ++i)
-        strongest.push_back (i);
+    {
+        humLike[(size_t)i] = hum != nullptr && hum->mayBeHum (peaks[(size_t)i], spectrum) ? 1 : 0;
+        if (!humLike[(size_t)i]) // the hum proposes no fundamental
+            strongest.push_back (i);
+    }
+    if (strongest.empty())
+        return e;
     const auto byPower = [&] (int a, int b) { return peaks[(size_t)a].power > peaks[(size_t)b].power; };
     const auto numProposers = std::min ((int)strongest.size(), proposers);
     std::partial_sort (strongest.begin(), strongest.begin() + numProposers, strongest.end(), byPower);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/AudioTunerHum.h"
 #include "engine/AudioTunerSpectrum.h"
 
 #include <array>
@@ -55,6 +56,9 @@ public:
         minBins bins of the frame no fundamental is believed. */
     void setRange (double minFrequency, double maxFrequency, double minBins);
 
+    /** The hum whose partials no fundamental may rest on alone (null: none). */
+    void setHum (const AudioTunerHum* newHum) noexcept { hum = newHum; }
+
     Estimate estimate (const AudioTunerSpectrum& spectrum) noexcept;
 
 private:
@@ -87,5 +91,7 @@ private:
     std::vector<Match> bestMatches; // of the best proposal so far
     std::vector<int> strongest;
     std::vector<double> proposed; // fundamentals judged in this frame
+    const AudioTunerHum* hum = nullptr;
+    std::vector<char> humLike; // by peak: may be the hum
 };
 } // namespace KavoAudio
