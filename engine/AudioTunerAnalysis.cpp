@@ -49,6 +49,8 @@ constexpr double changeDifference = 0.2;
 constexpr double periodSpread = 0.04;
 constexpr int maxPeriodLags = 16;
 constexpr double changeLookReach = 0.7;
+// A pitch this close (semitones) to the sounding note is that note.
+constexpr double sameNoteDistance = 0.75;
 
 struct LagRange
 {
@@ -108,6 +110,31 @@ bool convincesAtOnset (const AudioTunerPitchEstimator::Estimate& e)
 {
     return fitsAtOnset (e) &&
            (e.numMatches >= minPartialsAtOnset || (e.numMatches == 1 && e.strongestSnr >= pureToneSnr));
+}
+
+// A short look may take harmonic 2 of a low note for its fundamental when the
+// frame cannot resolve the note an octave lower. The lower note's odd harmonics
+// then lie half-way between the look's partials: a look with a partial of some
+// weight there (amplitude a tenth of its strongest partial's or more) is
+// not believed.
+constexpr double halfWayWeight = 0.01; // power
+constexpr int halfWayPlaces = 4;
+
+bool octaveBelowHeard (const AudioTunerPitchEstimator::Estimate& e, const AudioTunerSpectrum& frameSpectrum)
+{
+    double strongest = 0.0;
+    for (int i = 0; i < e.numPartials; ++i)
+        strongest = std::max (strongest, e.partials[(size_t)i].power);
+    const double tolerance = 0.08 * e.frequency + 0.5 * frameSpectrum.getBinWidth();
+    for (const auto& p : frameSpectrum.getPeaks())
+    {
+        const double place = p.frequency / e.frequency - 0.5;
+        const int k = (int)std::lround (place);
+        if (k >= 0 && k < halfWayPlaces && std::abs (p.frequency - (k + 0.5) * e.frequency) <= tolerance &&
+            p.power >= halfWayWeight * strongest)
+            return true;
+    }
+    return false;
 }
 
 // The short frame of a step may stand on two partials when one of them is the
@@ -218,6 +245,7 @@ void AudioTunerAnalysis::restart()
     notes.endNote();
     notes.closePassage();
     hum.reset();
+    noteFreeFrameSeen = false;
     setUp();
     nextStep = readPosition + (std::uint64_t)hop();
     // What sounds when the detector starts is looked at early like any onset:
@@ -315,7 +343,11 @@ void AudioTunerAnalysis::processBlock (std::uint64_t blockEnd)
         for (int i = 0; i < shortFramesInUse && !seen; ++i)
         {
             AudioTunerPitchEstimator::Estimate e;
-            seen = lookAt (lookEnd, shortSpectra[(size_t)i], e) && convincesAtOnset (e);
+            seen = lookAt (lookEnd, shortSpectra[(size_t)i], e) && convincesAtOnset (e) &&
+                   !octaveBelowHeard (e, shortSpectra[(size_t)i]);
+            if (getenv ("MVDBG") && e.found)
+                fprintf (stderr, "look %.4f size %d f %.3f seen %d n %d\n", lookEnd / 48000.0,
+                         shortSpectra[(size_t)i].getFrameSize(), noteOf (e.frequency), (int)seen, e.numMatches);
             if (seen)
             {
                 publishHarmonics (e);
@@ -385,17 +417,29 @@ void AudioTunerAnalysis::analyseStep (std::uint64_t frameEnd)
     const int kept = keptSpectrumBins();
     spectrum.analyse (frame.data(), (int)(tuner.upperFrequency / spectrum.getBinWidth()), kept);
     publishSpectrum (kept);
-    hum.learn (spectrum, notes.isNoteActive() ? frequencyOf (notes.getSoundingNote()) : 0.0);
+    // Hum that sounds when the analysis starts may have been taken for a note
+    // before it was known: the frames of that first note teach it too.
+    if (!notes.isNoteActive())
+        noteFreeFrameSeen = true;
+    if (!notes.isNoteActive() || !noteFreeFrameSeen)
+        hum.learn (spectrum, notes.isNoteActive() ? frequencyOf (notes.getSoundingNote()) : 0.0);
     AudioTunerPitchEstimator::Estimate longEstimate;
     if (loudEnough)
         longEstimate = estimator.estimate (spectrum);
+    // A long frame that a note has only just begun to fill fits its series
+    // badly and is not believed; within a note its pitch still counts, as the
+    // pitch of a long frame that a vibrato smears.
+    const double sounding = notes.getSoundingNote();
+    if (longEstimate.found && !fitsAtOnset (longEstimate) &&
+        !(sounding > 0.0 && std::abs (noteOf (longEstimate.frequency) - sounding) <= sameNoteDistance))
+        longEstimate = {};
 
     // The short frame that resolves the pitch found (or the sounding note's).
     AudioTunerPitchEstimator::Estimate shortEstimate;
     AudioTunerSpectrum* shortSpectrum = nullptr;
-    const double reference = longEstimate.found              ? longEstimate.frequency
-                             : notes.getSoundingNote() > 0.0 ? frequencyOf (notes.getSoundingNote())
-                                                             : 0.0;
+    const double reference = longEstimate.found ? longEstimate.frequency
+                             : sounding > 0.0   ? frequencyOf (sounding)
+                                                : 0.0;
     for (int i = std::min (followFrame, shortFramesInUse - 1); loudEnough && i >= 0 && i < shortFramesInUse; ++i)
     {
         auto& candidate = shortSpectra[(size_t)i];
@@ -409,8 +453,9 @@ void AudioTunerAnalysis::analyseStep (std::uint64_t frameEnd)
     const bool useShort = shortSpectrum != nullptr && (!longEstimate.found || movedAway (longEstimate, shortEstimate));
     if (getenv ("MVDBG"))
         fprintf (stderr,
-                 "step %.4f long %d %.3f mis %.1f un %.2f n %d | short %d %.3f mis %.1f un %.2f n %d snr %.0f use %d\n",
-                 frameEnd / 48000.0, (int)longEstimate.found,
+                 "hum %d %.2f step %.4f long %d %.3f mis %.1f un %.2f n %d | short %d %.3f mis %.1f un %.2f n %d snr "
+                 "%.0f use %d\n",
+                 (int)hum.isPresent(), hum.getFundamental(), frameEnd / 48000.0, (int)longEstimate.found,
                  longEstimate.found ? noteOf (longEstimate.frequency) : 0.0, longEstimate.misfit,
                  longEstimate.unexplained, longEstimate.numMatches, (int)shortEstimate.found,
                  shortEstimate.found ? noteOf (shortEstimate.frequency) : 0.0, shortEstimate.misfit,
@@ -452,7 +497,7 @@ void AudioTunerAnalysis::lookForChange (std::uint64_t blockEnd)
         if (lowest < minFundamentalBins * frameSpectrum.getBinWidth() && i + 1 < shortFramesInUse)
             continue;
         AudioTunerPitchEstimator::Estimate e;
-        if (lookAt (blockEnd, frameSpectrum, e) && convincesAtOnset (e))
+        if (lookAt (blockEnd, frameSpectrum, e) && convincesAtOnset (e) && !octaveBelowHeard (e, frameSpectrum))
         {
             const auto look = toFrame (e, 0, blockEnd, frameSpectrum);
             if (notes.processLook (look))
@@ -484,6 +529,8 @@ bool AudioTunerAnalysis::lookForPeriod (std::uint64_t frameEnd)
     AudioTunerFrame f;
     f.pitched = true;
     f.note = noteOf (e.frequency);
+    if (getenv ("MVDBG"))
+        fprintf (stderr, "period %.4f f %.3f\n", frameEnd / 48000.0, f.note);
     f.uncertainty = periodUncertainty;
     f.timbre = -1.0; // not known from a period
     f.numPartials = 1;

@@ -73,6 +73,7 @@ private:
     int shortFramesInUse = 0;
     AudioTunerPitchEstimator estimator;
     AudioTunerHum hum;
+    bool noteFreeFrameSeen = false; // a long frame without a note since the analysis started
     AudioTunerPeriodicity periodicity;
     bool periodicityInUse = false;
     double periodLookTop = 0.0; // Hz

@@ -8,7 +8,7 @@ namespace KavoAudio
 namespace
 {
 constexpr double mainsFrequencies[] = { 50.0, 60.0 };
-constexpr double mainsDeviation = 0.6; // Hz of the fundamental: the grids keep their frequency within 1 %
+constexpr double mainsDeviation = 0.4; // Hz of the fundamental: grids keep their frequency far closer
 
 // The partials of one series lie on multiples of one fundamental within this
 // (Hz, plus a share of a bin): the frequency of a steady partial is measured

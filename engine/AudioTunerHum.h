@@ -17,8 +17,8 @@ namespace KavoAudio
     partials of any frame that lie on that series and are no louder than the
     hum was may be the hum. It is forgotten after a few such frames without it.
     Hum that sounds when the detector starts may have been taken for a note on
-    50 or 60 Hz: frames with such a note teach it too, when they hold the
-    series' fundamental itself.
+    50 or 60 Hz before it was known: the analysis lets the frames of that note
+    teach it too, when they hold the series' fundamental itself.
 
     Used on the analysis thread only; allocates nothing. */
 class AudioTunerHum
