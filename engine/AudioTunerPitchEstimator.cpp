@@ -47,6 +47,10 @@ constexpr double modelPrecision = 1.0e-6;
 // A stiffness term is believed when it is three of its standard errors above 0.
 constexpr double stiffnessSignificance = 3.0;
 
+// A stiff string is matched again at most this often as its stiffness firms up.
+constexpr int stiffnessPasses = 4;
+constexpr int plainHarmonics = 5;
+
 // Partials whose fit residual exceeds five standard errors are dropped.
 constexpr double outlierResidual = 5.0;
 } // namespace
@@ -143,17 +147,23 @@ AudioTunerPitchEstimator::Candidate AudioTunerPitchEstimator::evaluate (double f
 AudioTunerPitchEstimator::Fit AudioTunerPitchEstimator::fitFundamental (const AudioTunerSpectrum& spectrum,
                                                                         bool allowStiffness) noexcept
 {
-    // Each partial h at f gives f / h as an estimate of the fundamental, with a
-    // variance of its own frequency variance over h squared. The stiff-string
-    // model lets that estimate grow with h squared: f / h = F + G h^2, and the
-    // first partial then lies at F + G.
+    // Partial h of a stiff string lies at h F sqrt (1 + B h^2), so (f / h)^2 =
+    // F^2 + F^2 B h^2 is a straight line in h^2; without stiffness it is flat.
+    // Each partial is weighted by its precision: the variance of (f / h)^2 is
+    // (2 f / h)^2 times that of f / h, which is its own frequency variance over
+    // h squared. The first partial lies at sqrt (F^2 + F^2 B).
     const auto& peaks = spectrum.getPeaks();
     const double binWidth = spectrum.getBinWidth();
     auto varianceOf = [&] (const Match& m)
     {
         const auto& p = peaks[(size_t)m.peak];
-        const double h = m.harmonic;
-        return binWidth * binWidth * (precisionPerSnr * p.noise / p.power + modelPrecision) / (h * h);
+        const double h = m.harmonic, y = p.frequency / h;
+        return 4.0 * y * y * binWidth * binWidth * (precisionPerSnr * p.noise / p.power + modelPrecision) / (h * h);
+    };
+    auto squaredOf = [&] (const Match& m)
+    {
+        const double y = peaks[(size_t)m.peak].frequency / m.harmonic;
+        return y * y;
     };
 
     Fit fit;
@@ -162,8 +172,7 @@ AudioTunerPitchEstimator::Fit AudioTunerPitchEstimator::fitFundamental (const Au
         double sw = 0, sx = 0, sxx = 0, sy = 0, sxy = 0;
         for (const auto& m : matches)
         {
-            const double w = 1.0 / varianceOf (m), x = (double)m.harmonic * m.harmonic;
-            const double y = peaks[(size_t)m.peak].frequency / m.harmonic;
+            const double w = 1.0 / varianceOf (m), x = (double)m.harmonic * m.harmonic, y = squaredOf (m);
             sw += w;
             sx += w * x;
             sxx += w * x * x;
@@ -171,17 +180,17 @@ AudioTunerPitchEstimator::Fit AudioTunerPitchEstimator::fitFundamental (const Au
             sxy += w * x * y;
         }
 
-        double f = sy / sw, g = 0.0, variance = 1.0 / sw;
+        double a = sy / sw, b = 0.0, variance = 1.0 / sw; // variance of a (+ b)
         int parameters = 1;
         const double det = sw * sxx - sx * sx;
-        if (allowStiffness && matches.size() >= 4 && det > 1.0e-12 * sw * sxx)
+        if (allowStiffness && matches.size() >= 3 && det > 1.0e-12 * sw * sxx)
         {
-            const double stiffG = (sw * sxy - sx * sy) / det;
-            if (stiffG > stiffnessSignificance * std::sqrt (sw / det))
+            const double stiffB = (sw * sxy - sx * sy) / det;
+            if (stiffB > stiffnessSignificance * std::sqrt (sw / det))
             {
-                f = (sxx * sy - sx * sxy) / det;
-                g = stiffG;
-                variance = (sxx + sw - 2.0 * sx) / det; // of F + G
+                a = (sxx * sy - sx * sxy) / det;
+                b = stiffB;
+                variance = (sxx + sw - 2.0 * sx) / det;
                 parameters = 2;
             }
         }
@@ -194,8 +203,7 @@ AudioTunerPitchEstimator::Fit AudioTunerPitchEstimator::fitFundamental (const Au
         for (size_t i = 0; i < matches.size(); ++i)
         {
             const double h = matches[i].harmonic;
-            const double r =
-                (peaks[(size_t)matches[i].peak].frequency / h - (f + g * h * h)) / std::sqrt (varianceOf (matches[i]));
+            const double r = (squaredOf (matches[i]) - (a + b * h * h)) / std::sqrt (varianceOf (matches[i]));
             chiSquare += r * r;
             if (std::abs (r) > worst)
             {
@@ -204,14 +212,46 @@ AudioTunerPitchEstimator::Fit AudioTunerPitchEstimator::fitFundamental (const Au
             }
         }
         const int freedom = (int)matches.size() - parameters;
-        fit.frequency = f + g;
+        const double first = std::sqrt (std::max (a + b, 1.0e-12));
+        fit.frequency = first;
+        fit.base = std::sqrt (std::max (a, 1.0e-12));
+        fit.stiffness = a > 0.0 ? b / a : 0.0;
         fit.misfit = freedom > 0 ? chiSquare / freedom : 0.0;
-        fit.variance = variance * std::max (1.0, fit.misfit);
+        fit.variance = variance / (4.0 * first * first) * std::max (1.0, fit.misfit);
         if (worst <= outlierResidual || matches.size() <= 2)
             break;
         matches.erase (matches.begin() + (std::ptrdiff_t)worstIndex);
     }
     return fit;
+}
+
+int AudioTunerPitchEstimator::matchStiffPartials (double base, double stiffness,
+                                                  const AudioTunerSpectrum& spectrum) noexcept
+{
+    // As matchPartials, against the places of a stiff string's partials.
+    matches.clear();
+    const auto& peaks = spectrum.getPeaks();
+    const double tolerance = matchTolerance * base + 0.5 * spectrum.getBinWidth();
+    for (int i = 0; i < (int)peaks.size(); ++i)
+    {
+        if (humLike[(size_t)i])
+            continue;
+        const double f = peaks[(size_t)i].frequency;
+        double h = f / base;
+        for (int k = 0; k < 3; ++k) // f = h F sqrt (1 + B h^2), solved for h
+            h = f / (base * std::sqrt (1.0 + stiffness * h * h));
+        const int n = (int)(h + 0.5);
+        if (n < 1 || n > maxHarmonic || std::abs (f - n * base * std::sqrt (1.0 + stiffness * n * n)) > tolerance)
+            continue;
+        if (!matches.empty() && matches.back().harmonic == n)
+        {
+            if (peaks[(size_t)i].power > peaks[(size_t)matches.back().peak].power)
+                matches.back().peak = i;
+            continue;
+        }
+        matches.push_back ({ i, n });
+    }
+    return (int)matches.size();
 }
 
 bool AudioTunerPitchEstimator::wasProposed (double fundamental, double binWidth) noexcept
@@ -276,8 +316,33 @@ AudioTunerPitchEstimator::Estimate AudioTunerPitchEstimator::estimate (const Aud
     if (best.numMatches == 0 || best.unexplained > maxUnexplained || best.fundamental < lowest)
         return e;
 
+    // A stiff string's upper partials run ever sharper of the harmonic places,
+    // beyond where a plain series looks for them, and near enough to the wrong
+    // places to be taken for other harmonics. The low partials, whose places are
+    // plain, are fitted first; then all partials are matched again at the places
+    // of the string so found, and fitted again, until the match settles.
     matches = bestMatches;
-    const auto fit = fitFundamental (spectrum, true);
+    const auto low =
+        std::count_if (matches.begin(), matches.end(), [] (const Match& m) { return m.harmonic <= plainHarmonics; });
+    if (low >= 3)
+        matches.erase (std::remove_if (matches.begin(), matches.end(),
+                                       [] (const Match& m) { return m.harmonic > plainHarmonics; }),
+                       matches.end());
+    auto fit = fitFundamental (spectrum, true);
+    for (int pass = 0; pass < stiffnessPasses && fit.base > 0.0; ++pass)
+    {
+        const auto before = matches.size();
+        if (matchStiffPartials (fit.base, fit.stiffness, spectrum) == 0)
+        {
+            matches = bestMatches;
+            fit = fitFundamental (spectrum, true);
+            break;
+        }
+        const auto previous = fit;
+        fit = fitFundamental (spectrum, true);
+        if (matches.size() == before && std::abs (fit.frequency - previous.frequency) < 1.0e-9 * fit.frequency)
+            break;
+    }
     const double fundamental = fit.frequency;
     if (!(fundamental >= lowest && fundamental <= maxFrequency))
         return e;

@@ -79,9 +79,11 @@ private:
     Candidate evaluate (double fundamental, const AudioTunerSpectrum& spectrum) noexcept;
     bool wasProposed (double fundamental, double binWidth) noexcept;
     int matchPartials (double fundamental, const AudioTunerSpectrum& spectrum) noexcept;
+    int matchStiffPartials (double base, double stiffness, const AudioTunerSpectrum& spectrum) noexcept;
     struct Fit
     {
-        double frequency = 0.0, variance = 0.0; // Hz, Hz squared
+        double frequency = 0.0, variance = 0.0; // of the first partial: Hz, Hz squared
+        double base = 0.0, stiffness = 0.0;     // F and B: partial h at h F sqrt (1 + B h^2)
         double misfit = 0.0;
     };
     Fit fitFundamental (const AudioTunerSpectrum& spectrum, bool allowStiffness) noexcept;
