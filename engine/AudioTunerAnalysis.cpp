@@ -137,6 +137,24 @@ bool octaveBelowHeard (const AudioTunerPitchEstimator::Estimate& e, const AudioT
     return false;
 }
 
+// A lone partial passes for a pure tone only when the frame holds little else
+// below it: the upper partials of a low note stand alone in a frame too short
+// to resolve the partials beneath them, whose power then lies in a blur there.
+constexpr double loneToneShare = 0.1;
+
+bool aloneBelow (const AudioTunerPitchEstimator::Estimate& e, const AudioTunerSpectrum& frameSpectrum)
+{
+    if (e.numMatches != 1)
+        return true;
+    const auto& powers = frameSpectrum.getPowers();
+    const int below = std::min ((int)powers.size(), (int)(0.8 * e.frequency / frameSpectrum.getBinWidth()));
+    double sum = 0.0;
+    for (int k = 1; k < below; ++k)
+        sum += powers[(size_t)k];
+    // The partial's own bins hold about 1.5 times its peak power under the Hann window.
+    return sum <= loneToneShare * 1.5 * e.partials[0].power;
+}
+
 // The short frame of a step may stand on two partials when one of them is the
 // fundamental: a high note has few partials, and the long frame, which sees
 // more of them, catches the octave it might still miss.
@@ -154,6 +172,13 @@ constexpr double minPeriodClarity = 0.85;  // correlation at the period, 1 for a
 // the period look is not needed, and its one weakness, a period half the true
 // one when the odd harmonics are weak, is better left to the spectrum.
 constexpr double periodLookTopBins = 7.0;
+// The lowest notes, down to B0 (30.9 Hz), have their period looked for in the
+// newest 80 ms, which holds two periods of a 25 Hz tone: no spectrum that short
+// resolves their partials.
+constexpr double lowPeriodWindowSeconds = 0.08;
+
+constexpr double mainsAtStartTolerance = 0.05;
+constexpr double harmonicRatioTolerance = 0.02;
 
 int powerOfTwoAtOrAbove (int n)
 {
@@ -280,6 +305,12 @@ void AudioTunerAnalysis::setUp()
     periodicityInUse = periodWindow * 2 <= frameSize;
     if (periodicityInUse)
         periodicity.prepare (periodWindow, sampleRate, std::min (highestFundamental, 0.45 * sampleRate));
+    // The low window takes up below the notes whose two periods the first holds.
+    const int lowWindow = ((int)(lowPeriodWindowSeconds * sampleRate) + 63) / 64 * 64;
+    lowPeriodicityInUse = periodicityInUse && lowWindow * 2 <= frameSize;
+    lowPeriodTop = 2.0 * sampleRate / periodWindow;
+    if (lowPeriodicityInUse)
+        lowPeriodicity.prepare (lowWindow, sampleRate, lowPeriodTop);
     periodLookTop = shortFramesInUse > 0 ? periodLookTopBins * sampleRate / shortSpectra[0].getFrameSize() : 0.0;
 
     frame.assign ((size_t)std::max (frameSize + 1, (int)blockSize), 0.0f);
@@ -304,7 +335,10 @@ void AudioTunerAnalysis::processBlock (std::uint64_t blockEnd)
     // A rise above the background opens a window of one long frame for early
     // looks; once the long frame has filled, it sees more than they do.
     const bool louderThanBackground = blockRms > std::max (background, silenceRms) * onsetRise;
-    background = background <= 0.0f || blockRms < background ? blockRms : background * backgroundRisePerBlock;
+    // (Digital silence leaves the background at the silence floor, so that the
+    // window stays open behind a note that follows it.)
+    background = background <= 0.0f || blockRms < background ? std::max (blockRms, silenceRms)
+                                                             : background * backgroundRisePerBlock;
     if (!louderThanBackground)
         onsetWindowEnd = 0;
     else if (onsetWindowEnd == 0)
@@ -344,11 +378,19 @@ void AudioTunerAnalysis::processBlock (std::uint64_t blockEnd)
         {
             AudioTunerPitchEstimator::Estimate e;
             seen = lookAt (lookEnd, shortSpectra[(size_t)i], e) && convincesAtOnset (e) &&
-                   !octaveBelowHeard (e, shortSpectra[(size_t)i]);
-            if (getenv ("MVDBG") && e.found)
-                fprintf (stderr, "look %.4f size %d f %.3f seen %d n %d\n", lookEnd / 48000.0,
-                         shortSpectra[(size_t)i].getFrameSize(), noteOf (e.frequency), (int)seen, e.numMatches);
-            if (seen)
+                   aloneBelow (e, shortSpectra[(size_t)i]) && !octaveBelowHeard (e, shortSpectra[(size_t)i]) &&
+                   !isMainsAtStart (e.frequency);
+            if (!seen)
+                continue;
+            // A frame too short for a low note's partials shows some of its
+            // upper partials alone: a clear period of which the look's pitch is
+            // a harmonic is the note.
+            const auto low = lowPeriodicityInUse ? periodAt (lookEnd, lowPeriodicity, lowPeriodTop)
+                                                 : AudioTunerPeriodicity::Estimate{};
+            const double ratio = low.found ? e.frequency / low.frequency : 0.0;
+            if (ratio >= 1.5 && std::abs (ratio - std::round (ratio)) <= harmonicRatioTolerance * ratio)
+                commitPeriod (low, lookEnd);
+            else
             {
                 publishHarmonics (e);
                 commit (toFrame (e, 0, lookEnd, shortSpectra[(size_t)i]));
@@ -396,6 +438,14 @@ bool AudioTunerAnalysis::lookAt (std::uint64_t frameEnd, AudioTunerSpectrum& fra
     if (peakOf (frame.data(), size + 1) >= levelThreshold())
         estimate = estimator.estimate (frameSpectrum);
     return estimate.found;
+}
+
+bool AudioTunerAnalysis::isMainsAtStart (double frequency) const
+{
+    // Until the first long frame without a note has shown whether hum sounds,
+    // an early look on or near a mains frequency (a look that a frame too short
+    // for it measures coarsely) may be the hum.
+    return !noteFreeFrameSeen && AudioTunerHum::isOnMains (frequency, mainsAtStartTolerance);
 }
 
 bool AudioTunerAnalysis::readPadded (std::uint64_t frameEnd, int count)
@@ -451,15 +501,6 @@ void AudioTunerAnalysis::analyseStep (std::uint64_t frameEnd)
     }
 
     const bool useShort = shortSpectrum != nullptr && (!longEstimate.found || movedAway (longEstimate, shortEstimate));
-    if (getenv ("MVDBG"))
-        fprintf (stderr,
-                 "hum %d %.2f step %.4f long %d %.3f mis %.1f un %.2f n %d | short %d %.3f mis %.1f un %.2f n %d snr "
-                 "%.0f use %d\n",
-                 (int)hum.isPresent(), hum.getFundamental(), frameEnd / 48000.0, (int)longEstimate.found,
-                 longEstimate.found ? noteOf (longEstimate.frequency) : 0.0, longEstimate.misfit,
-                 longEstimate.unexplained, longEstimate.numMatches, (int)shortEstimate.found,
-                 shortEstimate.found ? noteOf (shortEstimate.frequency) : 0.0, shortEstimate.misfit,
-                 shortEstimate.unexplained, shortEstimate.numMatches, shortEstimate.strongestSnr, (int)useShort);
     const auto& chosen = useShort ? shortEstimate : longEstimate;
     publishHarmonics (chosen);
     commit (toFrame (chosen, hop(), frameEnd, useShort ? *shortSpectrum : spectrum));
@@ -517,20 +558,33 @@ int AudioTunerAnalysis::keptSpectrumBins() const
     return std::clamp (wanted, 0, std::min (frameSize / 2, AudioTuner::maxSpectrumBins)) & ~3;
 }
 
+AudioTunerPeriodicity::Estimate AudioTunerAnalysis::periodAt (std::uint64_t frameEnd, AudioTunerPeriodicity& p,
+                                                              double top)
+{
+    const int size = p.getWindowSize();
+    AudioTunerPeriodicity::Estimate e;
+    if (frameEnd >= historyStart + (std::uint64_t)size && tuner.ring.read (frameEnd, frame.data(), size))
+        e = p.estimate (frame.data());
+    e.found = e.found && e.clarity >= minPeriodClarity && e.frequency >= lowestFundamental && e.frequency <= top &&
+              !isMainsAtStart (e.frequency);
+    return e;
+}
+
 bool AudioTunerAnalysis::lookForPeriod (std::uint64_t frameEnd)
 {
-    const int size = periodicity.getWindowSize();
-    if (frameEnd < historyStart + (std::uint64_t)size || !tuner.ring.read (frameEnd, frame.data(), size))
-        return false;
-    const auto e = periodicity.estimate (frame.data());
-    if (!e.found || e.clarity < minPeriodClarity || e.frequency < lowestFundamental || e.frequency > periodLookTop)
-        return false;
+    auto e = periodAt (frameEnd, periodicity, periodLookTop);
+    if (!e.found && lowPeriodicityInUse)
+        e = periodAt (frameEnd, lowPeriodicity, lowPeriodTop);
+    if (e.found)
+        commitPeriod (e, frameEnd);
+    return e.found;
+}
 
+void AudioTunerAnalysis::commitPeriod (const AudioTunerPeriodicity::Estimate& e, std::uint64_t frameEnd)
+{
     AudioTunerFrame f;
     f.pitched = true;
     f.note = noteOf (e.frequency);
-    if (getenv ("MVDBG"))
-        fprintf (stderr, "period %.4f f %.3f\n", frameEnd / 48000.0, f.note);
     f.uncertainty = periodUncertainty;
     f.timbre = -1.0; // not known from a period
     f.numPartials = 1;
@@ -538,7 +592,6 @@ bool AudioTunerAnalysis::lookForPeriod (std::uint64_t frameEnd)
     tuner.harmonicNumbers[0] = 1;
     tuner.harmonicFrequencies[0] = e.frequency;
     commit (f);
-    return true;
 }
 
 void AudioTunerAnalysis::publishSpectrum (int kept)

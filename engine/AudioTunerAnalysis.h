@@ -50,7 +50,10 @@ private:
                  AudioTunerPitchEstimator::Estimate& estimate);
     void lookForChange (std::uint64_t blockEnd);
     bool readPadded (std::uint64_t frameEnd, int count);
+    bool isMainsAtStart (double frequency) const;
     bool lookForPeriod (std::uint64_t frameEnd);
+    AudioTunerPeriodicity::Estimate periodAt (std::uint64_t frameEnd, AudioTunerPeriodicity& p, double top);
+    void commitPeriod (const AudioTunerPeriodicity::Estimate& e, std::uint64_t frameEnd);
     void commit (const AudioTunerFrame& frame);
     void stepTaken (const AudioTunerFrame& frame);
     float levelThreshold() const; // linear
@@ -74,8 +77,9 @@ private:
     AudioTunerPitchEstimator estimator;
     AudioTunerHum hum;
     bool noteFreeFrameSeen = false; // a long frame without a note since the analysis started
-    AudioTunerPeriodicity periodicity;
-    bool periodicityInUse = false;
+    AudioTunerPeriodicity periodicity, lowPeriodicity;
+    bool periodicityInUse = false, lowPeriodicityInUse = false;
+    double lowPeriodTop = 0.0;  // Hz
     double periodLookTop = 0.0; // Hz
     std::vector<float> frame;
 

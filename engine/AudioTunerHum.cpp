@@ -26,6 +26,15 @@ constexpr double loudnessMargin = 2.0;
 constexpr double amplitudeMemory = 0.8;
 } // namespace
 
+bool AudioTunerHum::isOnMains (double frequency, double tolerance) noexcept
+{
+    for (double mains : mainsFrequencies)
+        for (int n = 1; n <= 2; ++n)
+            if (std::abs (frequency - n * mains) <= n * std::max (mainsDeviation, tolerance * mains))
+                return true;
+    return false;
+}
+
 void AudioTunerHum::reset() noexcept
 {
     fundamental = 0.0;
@@ -41,10 +50,7 @@ double AudioTunerHum::amplitudeOf (double power, int frameSize) noexcept
 
 void AudioTunerHum::learn (const AudioTunerSpectrum& spectrum, double soundingHz) noexcept
 {
-    bool onMains = false;
-    for (double mains : mainsFrequencies)
-        onMains = onMains || std::abs (soundingHz - mains) <= mainsDeviation;
-    if (soundingHz > 0.0 && !onMains)
+    if (soundingHz > 0.0 && !isOnMains (soundingHz))
         return;
 
     const auto& peaks = spectrum.getPeaks();

@@ -37,6 +37,10 @@ public:
     /** Whether a partial of a frame may be the hum (only while it is present). */
     bool mayBeHum (const AudioTunerSpectrum::Peak& peak, const AudioTunerSpectrum& spectrum) const noexcept;
 
+    /** Whether a fundamental lies on the mains frequencies or their octaves,
+        within the grids' own deviation or the share tolerance of them. */
+    static bool isOnMains (double frequency, double tolerance = 0.0) noexcept;
+
     /** Amplitude (linear, full scale) of a sine whose partial has this power in a frame. */
     static double amplitudeOf (double power, int frameSize) noexcept;
 
