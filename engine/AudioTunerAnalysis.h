@@ -19,11 +19,22 @@ class AudioTuner;
     requested frame, and at every hop analyses the latest frame and publishes
     what it found.
 
-    While no note sounds and the level has just risen above the background, it
-    also looks at the newest 16 and 32 ms every 256 samples (and, for low notes,
-    at the period of the newest 21 ms), so that a note's first pitch is
-    published within a few tens of milliseconds of its onset instead of waiting
-    for the long frame to fill; the long frame then takes over.
+    At every step a short frame (about 32 ms) ending with the long one tells
+    where the pitch is now: while the two agree the long frame's more precise
+    pitch stands, and when the pitch moves (a vibrato, a slide, the next note)
+    the short frame's does.
+
+    While no note sounds and the level has just risen above the background (or
+    the analysis has just started), it also looks at the newest 16, 32 and 64 ms
+    every 256 samples (and, for low notes, at the period of the newest 21 or
+    80 ms), so that a note's first pitch is published within a few tens of
+    milliseconds of its onset instead of waiting for the long frame to fill.
+    While a note sounds, each block that no longer repeats the note's period
+    gets a short look too, which may start the next note (legato) but never
+    ends or moves the sounding one.
+
+    Mains hum is learnt from the long frames without a note (AudioTunerHum);
+    the pitch estimates leave its partials out.
 
     Used by one thread at a time only (the ButlerThread, or an offline caller). */
 class AudioTunerAnalysis

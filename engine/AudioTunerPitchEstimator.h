@@ -20,8 +20,10 @@ namespace KavoAudio
     fitted to all of its partials at once, each weighted by its precision, so
     that the strong upper partials of a tone with a weak fundamental still give
     a fundamental precise to a small fraction of a cent. Stiff strings, whose
-    upper partials run sharp, are fitted with a model that allows for that, and
-    the frequency of the first partial is what is reported.
+    upper partials run sharp, are fitted with the stiff-string model (partial h
+    at h F sqrt (1 + B h^2)) from the low partials outwards, matched again at
+    the string's own places, and the frequency of the first partial is what is
+    reported. Partials that may be mains hum (see setHum) are left out.
 
     Used only on the analysis thread; allocates nothing after construction. */
 class AudioTunerPitchEstimator
