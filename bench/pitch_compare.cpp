@@ -24,6 +24,7 @@
 #include <cstring>
 #include <juce_core/juce_core.h>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <numbers>
 #include <string>
@@ -103,18 +104,23 @@ std::vector<Reading> parse (const juce::String& text, double timeOffset, Run* ru
 
 juce::String runProcess (const juce::StringArray& command, bool& ok)
 {
-    // Processes are started one at a time: a start racing another one's fork
-    // can hand its output to the wrong pipe.
+    // Processes start and end one at a time: juce's ChildProcess closes its pipe
+    // twice when it ends, which can close the pipe another start has just made
+    // and send that child's output to our own.
     static std::mutex starting;
-    juce::ChildProcess process;
+    auto process = std::make_unique<juce::ChildProcess>();
     {
         std::lock_guard<std::mutex> guard (starting);
-        ok = process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+        ok = process->start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
     }
-    if (!ok)
-        return {};
-    auto output = process.readAllProcessOutput();
-    ok = process.waitForProcessToFinish (60000) && process.getExitCode() == 0;
+    juce::String output;
+    if (ok)
+    {
+        output = process->readAllProcessOutput();
+        ok = process->waitForProcessToFinish (60000) && process->getExitCode() == 0;
+    }
+    std::lock_guard<std::mutex> guard (starting);
+    process.reset();
     return output;
 }
 
@@ -316,6 +322,9 @@ int main (int argc, char** argv)
                     Run run;
                     run.ours = parse (ours, 0.0, &run);
                     run.yin = parse (yin, aubioHopSeconds, nullptr);
+                    // A run that printed nothing failed, whatever its exit code says.
+                    oursOk = oursOk && !run.ours.empty();
+                    yinOk = yinOk && !run.yin.empty();
                     run.ok = oursOk && yinOk;
                     std::lock_guard<std::mutex> guard (lock);
                     if (!run.ok)

@@ -100,6 +100,8 @@ int main (int argc, char** argv)
         tuner.analysePending();
         analysisCpu += cpuSeconds() - before;
     }
+    // The readings go out first: a caller may read both streams from one pipe.
+    std::fflush (stdout);
     if (printCost)
         std::fprintf (stderr, "cost %.6f %.6f\n", analysisCpu, (double)reader->lengthInSamples / reader->sampleRate);
     return 0;
