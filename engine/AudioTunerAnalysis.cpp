@@ -49,6 +49,8 @@ constexpr double changeDifference = 0.2;
 constexpr double periodSpread = 0.04;
 constexpr int maxPeriodLags = 16;
 constexpr double changeLookReach = 0.7;
+// A note this far (semitones) from the sounding one certainly fails the test.
+constexpr double repeatTestReach = 2.0;
 // A pitch this close (semitones) to the sounding note is that note.
 constexpr double sameNoteDistance = 0.75;
 
@@ -136,6 +138,17 @@ bool octaveBelowHeard (const AudioTunerPitchEstimator::Estimate& e, const AudioT
     }
     return false;
 }
+
+// A frame that cannot resolve a fundamental an octave or a twelfth below its
+// pitch cannot tell its pitch from that lower note's harmonic 2 or 3 (or 4).
+// The newest samples then tell it: they repeat after the lower note's period
+// clearly better than after the pitch's own when the lower note sounds (by
+// twice the share of its power in the partials that the pitch leaves out).
+// Until they hold the lower note's period twice, the pitch is not believed.
+constexpr int maxPeriodMultiple = 4;
+constexpr double longerPeriodMargin = 0.02; // correlation
+constexpr double olderPartShare = 0.1;      // power of the older period against the newest
+constexpr double lowerNoteTop = 100.0;      // Hz: higher notes show their partials apart in time
 
 // A lone partial passes for a pure tone only when the frame holds little else
 // below it: the upper partials of a low note stand alone in a frame too short
@@ -379,7 +392,7 @@ void AudioTunerAnalysis::processBlock (std::uint64_t blockEnd)
             AudioTunerPitchEstimator::Estimate e;
             seen = lookAt (lookEnd, shortSpectra[(size_t)i], e) && convincesAtOnset (e) &&
                    aloneBelow (e, shortSpectra[(size_t)i]) && !octaveBelowHeard (e, shortSpectra[(size_t)i]) &&
-                   !isMainsAtStart (e.frequency);
+                   !isMainsAtStart (e.frequency) && !mayBeUpperPartials (lookEnd, e, shortSpectra[(size_t)i]);
             if (!seen)
                 continue;
             // A frame too short for a low note's partials shows some of its
@@ -440,6 +453,87 @@ bool AudioTunerAnalysis::lookAt (std::uint64_t frameEnd, AudioTunerSpectrum& fra
     return estimate.found;
 }
 
+bool AudioTunerAnalysis::mayBeUpperPartials (std::uint64_t frameEnd, const AudioTunerPitchEstimator::Estimate& e,
+                                             const AudioTunerSpectrum& frameSpectrum)
+{
+    // A note a twelfth or two octaves below would show its own lower partials
+    // below the pitch: with hardly any power there, only the octave below can
+    // hide (behind a weak fundamental).
+    const auto& powers = frameSpectrum.getPowers();
+    const int below = std::min ((int)powers.size(), (int)(0.8 * e.frequency / frameSpectrum.getBinWidth()));
+    double sum = 0.0, strongest = 0.0;
+    for (int k = 1; k < below; ++k)
+        sum += powers[(size_t)k];
+    for (int i = 0; i < e.numPartials; ++i)
+        strongest = std::max (strongest, e.partials[(size_t)i].power);
+    const int multiples = sum > loneToneShare * 1.5 * strongest ? maxPeriodMultiple : 2;
+    return longerPeriodHeard (frameEnd, e.frequency, multiples);
+}
+
+bool AudioTunerAnalysis::longerPeriodHeard (std::uint64_t frameEnd, double frequency, int multiples)
+{
+    int longest = 0;
+    for (int k = 2; k <= multiples; ++k)
+        if (frequency / k >= lowestFundamental && frequency / k < lowerNoteTop)
+            longest = k;
+    if (longest == 0)
+        return false;
+
+    const double period = sampleRate / frequency;
+    const int window = (int)std::ceil (period);
+    const int span = window + (int)std::ceil (longest * period) + 1;
+    if (span > (int)frame.size() || !readPadded (frameEnd, span))
+        return true;
+    const float* newest = frame.data() + span - window;
+    // The correlation of the newest period with the samples a lag earlier,
+    // blind to a level that still rises, and whether those samples are loud
+    // enough yet to tell.
+    double newestPower = 0.0;
+    for (int i = 0; i < window; ++i)
+        newestPower += (double)newest[i] * newest[i];
+    const auto correlationAt = [&] (double lag, bool& heard)
+    {
+        double best = -1.0;
+        heard = false;
+        for (int l = (int)std::floor (lag); l <= (int)std::ceil (lag); ++l)
+        {
+            double product = 0.0, older = 0.0;
+            for (int i = 0; i < window; ++i)
+            {
+                product += (double)newest[i] * newest[i - l];
+                older += (double)newest[i - l] * newest[i - l];
+            }
+            heard = heard || older >= olderPartShare * newestPower;
+            if (older > 0.0 && newestPower > 0.0)
+                best = std::max (best, product / std::sqrt (older * newestPower));
+        }
+        return best;
+    };
+    // Hum under the note moves either correlation by up to twice its share of the power.
+    const double margin =
+        longerPeriodMargin + 2.0 * std::min (1.0, hum.getPower() * window / std::max (newestPower, 1.0e-30));
+    bool heard = false;
+    const double own = correlationAt (period, heard);
+    for (int k = 2; k <= longest; ++k)
+    {
+        if (frequency / k >= lowerNoteTop || isHumFundamental (frequency / k))
+            continue;
+        const double lower = correlationAt (k * period, heard);
+        if (!heard || lower > own + margin)
+            return true;
+    }
+    return false;
+}
+
+bool AudioTunerAnalysis::isHumFundamental (double frequency) const
+{
+    // Hum repeats after its own period too: a lower period on it is the hum's.
+    if (!hum.isPresent())
+        return false;
+    const double ratio = hum.getFundamental() / frequency;
+    return std::abs (ratio - std::round (ratio)) <= harmonicRatioTolerance * ratio;
+}
+
 bool AudioTunerAnalysis::isMainsAtStart (double frequency) const
 {
     // Until the first long frame without a note has shown whether hum sounds,
@@ -480,8 +574,10 @@ void AudioTunerAnalysis::analyseStep (std::uint64_t frameEnd)
     // badly and is not believed; within a note its pitch still counts, as the
     // pitch of a long frame that a vibrato smears.
     const double sounding = notes.getSoundingNote();
-    if (longEstimate.found && !fitsAtOnset (longEstimate) &&
-        !(sounding > 0.0 && std::abs (noteOf (longEstimate.frequency) - sounding) <= sameNoteDistance))
+    const bool onSounding = sounding > 0.0 && longEstimate.found &&
+                            std::abs (noteOf (longEstimate.frequency) - sounding) <= sameNoteDistance;
+    if (longEstimate.found && !onSounding &&
+        (!fitsAtOnset (longEstimate) || mayBeUpperPartials (frameEnd, longEstimate, spectrum)))
         longEstimate = {};
 
     // The short frame that resolves the pitch found (or the sounding note's).
@@ -500,7 +596,13 @@ void AudioTunerAnalysis::analyseStep (std::uint64_t frameEnd)
         break;
     }
 
-    const bool useShort = shortSpectrum != nullptr && (!longEstimate.found || movedAway (longEstimate, shortEstimate));
+    // A short frame that leaves the sounding note by more than the period
+    // test's reach while the note's period still repeats has misread it (as
+    // the upper partials of a stiff string).
+    const bool leaves = sounding > 0.0 && std::abs (noteOf (shortEstimate.frequency) - sounding) > repeatTestReach;
+    const bool useShort =
+        shortSpectrum != nullptr && (!longEstimate.found || movedAway (longEstimate, shortEstimate)) &&
+        !mayBeUpperPartials (frameEnd, shortEstimate, *shortSpectrum) && !(leaves && soundingNoteRepeats (frameEnd));
     const auto& chosen = useShort ? shortEstimate : longEstimate;
     publishHarmonics (chosen);
     commit (toFrame (chosen, hop(), frameEnd, useShort ? *shortSpectrum : spectrum));
@@ -520,17 +622,24 @@ bool AudioTunerAnalysis::movedAway (const AudioTunerPitchEstimator::Estimate& lo
     return std::abs (apart) > agreement;
 }
 
+bool AudioTunerAnalysis::soundingNoteRepeats (std::uint64_t blockEnd)
+{
+    if (!notes.isNoteActive())
+        return false;
+    const auto lags = lagsAround (sampleRate / frequencyOf (notes.getSoundingNote()));
+    const int span = blockSize + lags.highest;
+    return span <= (int)frame.size() && blockEnd >= historyStart + (std::uint64_t)span &&
+           tuner.ring.read (blockEnd, frame.data(), span) &&
+           repetitionDifference (frame.data() + lags.highest, blockSize, lags) < changeDifference;
+}
+
 void AudioTunerAnalysis::lookForChange (std::uint64_t blockEnd)
 {
-    const double sounding = frequencyOf (notes.getSoundingNote());
-    const auto lags = lagsAround (sampleRate / sounding);
-    const int span = blockSize + lags.highest;
-    if (span <= (int)frame.size() && blockEnd >= historyStart + (std::uint64_t)span &&
-        tuner.ring.read (blockEnd, frame.data(), span) &&
-        repetitionDifference (frame.data() + lags.highest, blockSize, lags) < changeDifference)
+    if (soundingNoteRepeats (blockEnd))
         return; // the sounding note goes on
 
     // The shortest frame that still resolves a note somewhat below the sounding one.
+    const double sounding = frequencyOf (notes.getSoundingNote());
     const double lowest = changeLookReach * sounding;
     for (int i = 0; i < shortFramesInUse; ++i)
     {
@@ -538,7 +647,8 @@ void AudioTunerAnalysis::lookForChange (std::uint64_t blockEnd)
         if (lowest < minFundamentalBins * frameSpectrum.getBinWidth() && i + 1 < shortFramesInUse)
             continue;
         AudioTunerPitchEstimator::Estimate e;
-        if (lookAt (blockEnd, frameSpectrum, e) && convincesAtOnset (e) && !octaveBelowHeard (e, frameSpectrum))
+        if (lookAt (blockEnd, frameSpectrum, e) && convincesAtOnset (e) && !octaveBelowHeard (e, frameSpectrum) &&
+            !mayBeUpperPartials (blockEnd, e, frameSpectrum))
         {
             const auto look = toFrame (e, 0, blockEnd, frameSpectrum);
             if (notes.processLook (look))
@@ -561,12 +671,16 @@ int AudioTunerAnalysis::keptSpectrumBins() const
 AudioTunerPeriodicity::Estimate AudioTunerAnalysis::periodAt (std::uint64_t frameEnd, AudioTunerPeriodicity& p,
                                                               double top)
 {
+    // Hum repeats too: while it sounds, only the spectrum, which leaves it out,
+    // can tell a note's period.
     const int size = p.getWindowSize();
     AudioTunerPeriodicity::Estimate e;
+    if (hum.isPresent())
+        return e;
     if (frameEnd >= historyStart + (std::uint64_t)size && tuner.ring.read (frameEnd, frame.data(), size))
         e = p.estimate (frame.data());
     e.found = e.found && e.clarity >= minPeriodClarity && e.frequency >= lowestFundamental && e.frequency <= top &&
-              !isMainsAtStart (e.frequency);
+              !isMainsAtStart (e.frequency) && !longerPeriodHeard (frameEnd, e.frequency, maxPeriodMultiple);
     return e;
 }
 

@@ -60,8 +60,13 @@ private:
     bool lookAt (std::uint64_t frameEnd, AudioTunerSpectrum& frameSpectrum,
                  AudioTunerPitchEstimator::Estimate& estimate);
     void lookForChange (std::uint64_t blockEnd);
+    bool soundingNoteRepeats (std::uint64_t blockEnd);
     bool readPadded (std::uint64_t frameEnd, int count);
     bool isMainsAtStart (double frequency) const;
+    bool isHumFundamental (double frequency) const;
+    bool longerPeriodHeard (std::uint64_t frameEnd, double frequency, int multiples);
+    bool mayBeUpperPartials (std::uint64_t frameEnd, const AudioTunerPitchEstimator::Estimate& e,
+                             const AudioTunerSpectrum& frameSpectrum);
     bool lookForPeriod (std::uint64_t frameEnd);
     AudioTunerPeriodicity::Estimate periodAt (std::uint64_t frameEnd, AudioTunerPeriodicity& p, double top);
     void commitPeriod (const AudioTunerPeriodicity::Estimate& e, std::uint64_t frameEnd);

@@ -114,6 +114,16 @@ void AudioTunerHum::learn (const AudioTunerSpectrum& spectrum, double soundingHz
         amplitudes[n] = std::max (found[n], sameSeries ? amplitudes[n] * amplitudeMemory : 0.0);
 }
 
+double AudioTunerHum::getPower() const noexcept
+{
+    if (!isPresent())
+        return 0.0;
+    double power = 0.0;
+    for (double a : amplitudes)
+        power += 0.5 * a * a;
+    return power;
+}
+
 bool AudioTunerHum::mayBeHum (const AudioTunerSpectrum::Peak& peak, const AudioTunerSpectrum& spectrum) const noexcept
 {
     if (!isPresent())

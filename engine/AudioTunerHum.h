@@ -34,6 +34,9 @@ public:
     bool isPresent() const noexcept { return confirmations >= framesToConfirm; }
     double getFundamental() const noexcept { return fundamental; } // Hz, 0 while none is known
 
+    /** Mean square (linear full scale) of the hum learnt; 0 while none is present. */
+    double getPower() const noexcept;
+
     /** Whether a partial of a frame may be the hum (only while it is present). */
     bool mayBeHum (const AudioTunerSpectrum::Peak& peak, const AudioTunerSpectrum& spectrum) const noexcept;
 

@@ -38,6 +38,10 @@ constexpr double proposalTolerance = 0.05;
 // A series that leaves more than half of the amplitude unexplained is no pitch.
 constexpr double maxUnexplained = 0.5;
 
+// A series whose odd harmonics carry less than this share of its power is the
+// series an octave up.
+constexpr double minOddPowerShare = 0.002;
+
 // Frequency precision of one partial, in bins: 0.3 / sqrt(peak-to-noise power
 // ratio) for a Hann window, plus a floor for what the model misses (leakage
 // between partials, rounding).
@@ -315,6 +319,26 @@ AudioTunerPitchEstimator::Estimate AudioTunerPitchEstimator::estimate (const Aud
 
     if (best.numMatches == 0 || best.unexplained > maxUnexplained || best.fundamental < lowest)
         return e;
+
+    // The odd places of a series that hold hardly any of its power are no part
+    // of the note (a sampled attack's faint subharmonics, a stop an octave
+    // below drawn faintly): the note is the series an octave up.
+    double oddPower = 0.0, seriesPower = 0.0;
+    for (const auto& m : bestMatches)
+    {
+        seriesPower += peaks[(size_t)m.peak].power;
+        if (m.harmonic % 2 == 1)
+            oddPower += peaks[(size_t)m.peak].power;
+    }
+    if (oddPower < minOddPowerShare * seriesPower && 2.0 * best.fundamental <= maxFrequency)
+    {
+        const auto octaveUp = evaluate (2.0 * best.fundamental, spectrum);
+        if (octaveUp.numMatches > 0 && octaveUp.unexplained <= maxUnexplained)
+        {
+            best = octaveUp;
+            bestMatches = matches;
+        }
+    }
 
     // A stiff string's upper partials run ever sharper of the harmonic places,
     // beyond where a plain series looks for them, and near enough to the wrong
