@@ -278,7 +278,7 @@ void AudioTunerAnalysis::restart()
     levelDecayPerBlock = (float)std::exp (-blockSize / (sampleRate * levelReleaseSeconds));
     backgroundRisePerBlock = (float)std::pow (10.0, backgroundRiseDbPerSecond / 20.0 * blockSize / sampleRate);
     level = background = 0.0f;
-    onsetWindowEnd = 0;
+    onsetWindowEnd = riseEnd = 0;
     readPosition = historyStart = tuner.ring.getWritePosition();
     notes.endNote();
     notes.closePassage();
@@ -353,9 +353,12 @@ void AudioTunerAnalysis::processBlock (std::uint64_t blockEnd)
     background = background <= 0.0f || blockRms < background ? std::max (blockRms, silenceRms)
                                                              : background * backgroundRisePerBlock;
     if (!louderThanBackground)
-        onsetWindowEnd = 0;
+        onsetWindowEnd = riseEnd = 0;
     else if (onsetWindowEnd == 0)
+    {
         onsetWindowEnd = blockEnd + (std::uint64_t)frameSize;
+        riseEnd = blockEnd;
+    }
     tuner.peakLevel = level;
     readPosition = blockEnd;
 
@@ -374,16 +377,24 @@ void AudioTunerAnalysis::processBlock (std::uint64_t blockEnd)
     if (analysed || blockPeak < levelThreshold())
         return;
 
-    if (notes.isNoteActive())
+    // A rise that a sounding note's period does not explain is the next note's
+    // onset (over the last one's fading tail, say): it gets the early looks
+    // too, which may start that note but never end the sounding one.
+    const bool rising = (louderThanBackground && blockEnd <= onsetWindowEnd) || blockEnd <= startWindowEnd;
+    if (notes.isNoteActive() && !(rising && !soundingNoteRepeats (blockEnd)))
     {
         lookForChange (blockEnd);
         return;
     }
 
     // Early looks, while no note sounds and the level has just risen.
-    if ((!louderThanBackground || blockEnd > onsetWindowEnd) && blockEnd > startWindowEnd)
+    if (!rising)
         return;
-    for (int look = 1; look <= onsetLooksPerBlock && !notes.isNoteActive(); ++look)
+    const bool wasSounding = notes.isNoteActive();
+    const double soundingSince = notes.getNoteStart();
+    const auto started = [&]
+    { return notes.isNoteActive() && (!wasSounding || notes.getNoteStart() != soundingSince); };
+    for (int look = 1; look <= onsetLooksPerBlock && !started(); ++look)
     {
         const auto lookEnd = blockEnd - (std::uint64_t) (blockSize * (onsetLooksPerBlock - look) / onsetLooksPerBlock);
         bool seen = false;
@@ -402,11 +413,10 @@ void AudioTunerAnalysis::processBlock (std::uint64_t blockEnd)
                                                  : AudioTunerPeriodicity::Estimate{};
             const double ratio = low.found ? e.frequency / low.frequency : 0.0;
             if (ratio >= 1.5 && std::abs (ratio - std::round (ratio)) <= harmonicRatioTolerance * ratio)
-                commitPeriod (low, lookEnd);
+                offerLook (periodFrame (low, lookEnd), nullptr);
             else
             {
-                publishHarmonics (e);
-                commit (toFrame (e, 0, lookEnd, shortSpectra[(size_t)i]));
+                offerLook (toFrame (e, 0, lookEnd, shortSpectra[(size_t)i]), &e);
             }
         }
         if (!seen && periodicityInUse)
@@ -603,7 +613,15 @@ void AudioTunerAnalysis::analyseStep (std::uint64_t frameEnd)
     const bool useShort =
         shortSpectrum != nullptr && (!longEstimate.found || movedAway (longEstimate, shortEstimate)) &&
         !mayBeUpperPartials (frameEnd, shortEstimate, *shortSpectrum) && !(leaves && soundingNoteRepeats (frameEnd));
+    // Just after a rise that the sounding note's period does not explain, the
+    // frames still show mostly that note's tail: the next note has begun.
     const auto& chosen = useShort ? shortEstimate : longEstimate;
+    if (chosen.found && sounding > 0.0 && riseEnd > 0 && frameEnd < riseEnd + (std::uint64_t)hop() &&
+        std::abs (noteOf (chosen.frequency) - sounding) <= sameNoteDistance && !soundingNoteRepeats (frameEnd))
+    {
+        commit (toFrame ({}, hop(), frameEnd, spectrum));
+        return;
+    }
     publishHarmonics (chosen);
     commit (toFrame (chosen, hop(), frameEnd, useShort ? *shortSpectrum : spectrum));
 }
@@ -650,12 +668,7 @@ void AudioTunerAnalysis::lookForChange (std::uint64_t blockEnd)
         if (lookAt (blockEnd, frameSpectrum, e) && convincesAtOnset (e) && !octaveBelowHeard (e, frameSpectrum) &&
             !mayBeUpperPartials (blockEnd, e, frameSpectrum))
         {
-            const auto look = toFrame (e, 0, blockEnd, frameSpectrum);
-            if (notes.processLook (look))
-            {
-                publishHarmonics (e);
-                stepTaken (look);
-            }
+            offerLook (toFrame (e, 0, blockEnd, frameSpectrum), &e);
         }
         return;
     }
@@ -690,11 +703,11 @@ bool AudioTunerAnalysis::lookForPeriod (std::uint64_t frameEnd)
     if (!e.found && lowPeriodicityInUse)
         e = periodAt (frameEnd, lowPeriodicity, lowPeriodTop);
     if (e.found)
-        commitPeriod (e, frameEnd);
+        offerLook (periodFrame (e, frameEnd), nullptr);
     return e.found;
 }
 
-void AudioTunerAnalysis::commitPeriod (const AudioTunerPeriodicity::Estimate& e, std::uint64_t frameEnd)
+AudioTunerFrame AudioTunerAnalysis::periodFrame (const AudioTunerPeriodicity::Estimate& e, std::uint64_t frameEnd) const
 {
     AudioTunerFrame f;
     f.pitched = true;
@@ -703,9 +716,26 @@ void AudioTunerAnalysis::commitPeriod (const AudioTunerPeriodicity::Estimate& e,
     f.timbre = -1.0; // not known from a period
     f.numPartials = 1;
     f.position = (double)frameEnd;
-    tuner.harmonicNumbers[0] = 1;
-    tuner.harmonicFrequencies[0] = e.frequency;
-    commit (f);
+    return f;
+}
+
+void AudioTunerAnalysis::offerLook (const AudioTunerFrame& look, const AudioTunerPitchEstimator::Estimate* estimate)
+{
+    // While a note sounds a look may only start the next one.
+    const bool sounding = notes.isNoteActive();
+    if (sounding && !notes.processLook (look))
+        return;
+    if (estimate != nullptr)
+        publishHarmonics (*estimate);
+    else
+    {
+        tuner.harmonicNumbers[0] = 1; // a period gives the fundamental only
+        tuner.harmonicFrequencies[0] = frequencyOf (look.note);
+    }
+    if (sounding)
+        stepTaken (look);
+    else
+        commit (look);
 }
 
 void AudioTunerAnalysis::publishSpectrum (int kept)

@@ -69,7 +69,8 @@ private:
                              const AudioTunerSpectrum& frameSpectrum);
     bool lookForPeriod (std::uint64_t frameEnd);
     AudioTunerPeriodicity::Estimate periodAt (std::uint64_t frameEnd, AudioTunerPeriodicity& p, double top);
-    void commitPeriod (const AudioTunerPeriodicity::Estimate& e, std::uint64_t frameEnd);
+    AudioTunerFrame periodFrame (const AudioTunerPeriodicity::Estimate& e, std::uint64_t frameEnd) const;
+    void offerLook (const AudioTunerFrame& look, const AudioTunerPitchEstimator::Estimate* estimate);
     void commit (const AudioTunerFrame& frame);
     void stepTaken (const AudioTunerFrame& frame);
     float levelThreshold() const; // linear
@@ -107,6 +108,7 @@ private:
     std::uint64_t historyStart = 0;   // first sample of the current stretch without gaps
     std::uint64_t nextStep = 0;       // frame end of the next regular step
     std::uint64_t onsetWindowEnd = 0; // early looks run up to here; 0: no rise seen
+    std::uint64_t riseEnd = 0;        // end of the block where that rise began
     std::uint64_t startWindowEnd = 0; // ... and, after the analysis started, up to here
     float level = 0.0f;
     float levelDecayPerBlock = 0.99f;

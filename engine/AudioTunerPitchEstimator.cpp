@@ -39,8 +39,13 @@ constexpr double proposalTolerance = 0.05;
 constexpr double maxUnexplained = 0.5;
 
 // A series whose odd harmonics carry less than this share of its power is the
-// series an octave up.
+// series an octave up; so is one whose odd harmonics lie, with more than half
+// of their power, off the places that its even harmonics give them.
 constexpr double minOddPowerShare = 0.002;
+constexpr double belongingShare = 0.5;
+constexpr double belongingBins = 0.25;
+constexpr double belongingResidual = 3.0;
+constexpr int minEvenPartials = 3;
 
 // Frequency precision of one partial, in bins: 0.3 / sqrt(peak-to-noise power
 // ratio) for a Hann window, plus a floor for what the model misses (leakage
@@ -63,6 +68,7 @@ AudioTunerPitchEstimator::AudioTunerPitchEstimator()
 {
     matches.reserve (maxHarmonic);
     bestMatches.reserve (maxHarmonic);
+    seriesMatches.reserve (maxHarmonic);
     strongest.reserve (proposers);
     proposed.reserve (proposers * maxDivisor);
     humLike.reserve (256);
@@ -270,6 +276,86 @@ bool AudioTunerPitchEstimator::wasProposed (double fundamental, double binWidth)
     return false;
 }
 
+AudioTunerPitchEstimator::Fit AudioTunerPitchEstimator::fitSeries (const AudioTunerSpectrum& spectrum) noexcept
+{
+    // A stiff string's upper partials run ever sharper of the harmonic places,
+    // beyond where a plain series looks for them, and near enough to the wrong
+    // places to be taken for other harmonics. The low partials, whose places are
+    // plain, are fitted first; then all partials are matched again at the places
+    // of the string so found, and fitted again, until the match settles.
+    const auto low =
+        std::count_if (matches.begin(), matches.end(), [] (const Match& m) { return m.harmonic <= plainHarmonics; });
+    if (low >= 3)
+        matches.erase (std::remove_if (matches.begin(), matches.end(),
+                                       [] (const Match& m) { return m.harmonic > plainHarmonics; }),
+                       matches.end());
+    auto fit = fitFundamental (spectrum, true);
+    for (int pass = 0; pass < stiffnessPasses && fit.base > 0.0; ++pass)
+    {
+        const auto before = matches.size();
+        if (matchStiffPartials (fit.base, fit.stiffness, spectrum) == 0)
+        {
+            matches = bestMatches;
+            fit = fitFundamental (spectrum, true);
+            break;
+        }
+        const auto previous = fit;
+        fit = fitFundamental (spectrum, true);
+        if (matches.size() == before && std::abs (fit.frequency - previous.frequency) < 1.0e-9 * fit.frequency)
+            break;
+    }
+    return fit;
+}
+
+bool AudioTunerPitchEstimator::oddPartialsBelong (const AudioTunerSpectrum& spectrum) noexcept
+{
+    const auto& peaks = spectrum.getPeaks();
+    double oddPower = 0.0, seriesPower = 0.0;
+    int evens = 0;
+    for (const auto& m : matches)
+    {
+        seriesPower += peaks[(size_t)m.peak].power;
+        if (m.harmonic % 2 == 1)
+            oddPower += peaks[(size_t)m.peak].power;
+        else
+            ++evens;
+    }
+    if (evens < minEvenPartials)
+        return true; // too few to be a series of their own
+    if (oddPower < minOddPowerShare * seriesPower)
+        return false;
+
+    // The even partials alone, as the series an octave up, tell where its
+    // half-way places lie; the odd partials belong when most of their power
+    // lies there within the even partials' own spread.
+    seriesMatches = matches;
+    matches.clear();
+    for (const auto& m : seriesMatches)
+        if (m.harmonic % 2 == 0)
+            matches.push_back ({ m.peak, m.harmonic / 2 });
+    const auto upper = fitFundamental (spectrum, true);
+    matches = seriesMatches;
+    if (upper.base <= 0.0)
+        return true;
+
+    const double binWidth = spectrum.getBinWidth(), spread = std::max (1.0, upper.misfit);
+    double onSeries = 0.0;
+    for (const auto& m : matches)
+    {
+        if (m.harmonic % 2 == 0)
+            continue;
+        const auto& p = peaks[(size_t)m.peak];
+        const double place = 0.5 * m.harmonic;
+        const double expected = place * upper.base * std::sqrt (1.0 + upper.stiffness * place * place);
+        const double variance = binWidth * binWidth * (precisionPerSnr * p.noise / p.power + modelPrecision) * spread +
+                                place * place * upper.variance;
+        if (std::abs (p.frequency - expected) <=
+            std::max (belongingResidual * std::sqrt (variance), belongingBins * binWidth))
+            onSeries += p.power;
+    }
+    return onSeries >= belongingShare * oddPower;
+}
+
 AudioTunerPitchEstimator::Estimate AudioTunerPitchEstimator::estimate (const AudioTunerSpectrum& spectrum) noexcept
 {
     Estimate e;
@@ -320,52 +406,22 @@ AudioTunerPitchEstimator::Estimate AudioTunerPitchEstimator::estimate (const Aud
     if (best.numMatches == 0 || best.unexplained > maxUnexplained || best.fundamental < lowest)
         return e;
 
-    // The odd places of a series that hold hardly any of its power are no part
-    // of the note (a sampled attack's faint subharmonics, a stop an octave
-    // below drawn faintly): the note is the series an octave up.
-    double oddPower = 0.0, seriesPower = 0.0;
-    for (const auto& m : bestMatches)
-    {
-        seriesPower += peaks[(size_t)m.peak].power;
-        if (m.harmonic % 2 == 1)
-            oddPower += peaks[(size_t)m.peak].power;
-    }
-    if (oddPower < minOddPowerShare * seriesPower && 2.0 * best.fundamental <= maxFrequency)
+    matches = bestMatches;
+    auto fit = fitSeries (spectrum);
+
+    // A series whose odd places hold hardly any of its power, or partials that
+    // are no harmonics of the sound on its even places (a sampled attack's
+    // subharmonics, an organ's mutation rank, a second instrument), is the
+    // series an octave up with something else beside it.
+    if (2.0 * best.fundamental <= maxFrequency && !oddPartialsBelong (spectrum))
     {
         const auto octaveUp = evaluate (2.0 * best.fundamental, spectrum);
         if (octaveUp.numMatches > 0 && octaveUp.unexplained <= maxUnexplained)
         {
             best = octaveUp;
             bestMatches = matches;
+            fit = fitSeries (spectrum);
         }
-    }
-
-    // A stiff string's upper partials run ever sharper of the harmonic places,
-    // beyond where a plain series looks for them, and near enough to the wrong
-    // places to be taken for other harmonics. The low partials, whose places are
-    // plain, are fitted first; then all partials are matched again at the places
-    // of the string so found, and fitted again, until the match settles.
-    matches = bestMatches;
-    const auto low =
-        std::count_if (matches.begin(), matches.end(), [] (const Match& m) { return m.harmonic <= plainHarmonics; });
-    if (low >= 3)
-        matches.erase (std::remove_if (matches.begin(), matches.end(),
-                                       [] (const Match& m) { return m.harmonic > plainHarmonics; }),
-                       matches.end());
-    auto fit = fitFundamental (spectrum, true);
-    for (int pass = 0; pass < stiffnessPasses && fit.base > 0.0; ++pass)
-    {
-        const auto before = matches.size();
-        if (matchStiffPartials (fit.base, fit.stiffness, spectrum) == 0)
-        {
-            matches = bestMatches;
-            fit = fitFundamental (spectrum, true);
-            break;
-        }
-        const auto previous = fit;
-        fit = fitFundamental (spectrum, true);
-        if (matches.size() == before && std::abs (fit.frequency - previous.frequency) < 1.0e-9 * fit.frequency)
-            break;
     }
     const double fundamental = fit.frequency;
     if (!(fundamental >= lowest && fundamental <= maxFrequency))
