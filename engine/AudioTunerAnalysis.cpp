@@ -34,6 +34,7 @@ constexpr double maxUnexplainedAtOnset = 0.35;
 // and never further apart than that (semitones).
 constexpr int followFrame = 1; // index into shortFrameSeconds
 constexpr double minAgreement = 0.02, maxAgreement = 0.06;
+constexpr double fastFollowBins = 8.0; // a note this many bins of the shorter frame up is resolved well there
 // A short frame a whole number of octaves (or a twelfth) off the long frame
 // has mistaken a harmonic for the fundamental: the long frame resolves the
 // series better and stands.
@@ -604,6 +605,16 @@ void AudioTunerAnalysis::analyseStep (std::uint64_t frameEnd)
         if (lookAt (frameEnd, candidate, shortEstimate) && convincesAtStep (shortEstimate))
             shortSpectrum = &candidate;
         break;
+    }
+    // A high note's pitch moves so far within the follow frame in a wide,
+    // fast vibrato that its partials blur: the next shorter frame, which
+    // resolves it well, follows it.
+    if (shortSpectrum == nullptr && loudEnough && followFrame > 0 && followFrame < shortFramesInUse &&
+        reference >= fastFollowBins * shortSpectra[followFrame - 1].getBinWidth())
+    {
+        auto& candidate = shortSpectra[followFrame - 1];
+        if (lookAt (frameEnd, candidate, shortEstimate) && convincesAtStep (shortEstimate))
+            shortSpectrum = &candidate;
     }
 
     // A short frame that leaves the sounding note by more than the period
