@@ -640,10 +640,31 @@ void AudioTunerAnalysis::analyseStep (std::uint64_t frameEnd)
 bool AudioTunerAnalysis::movedAway (const AudioTunerPitchEstimator::Estimate& longEstimate,
                                     const AudioTunerPitchEstimator::Estimate& shortEstimate) const
 {
-    const double apart = 12.0 * std::log2 (shortEstimate.frequency / longEstimate.frequency);
+    double apart = 12.0 * std::log2 (shortEstimate.frequency / longEstimate.frequency);
     for (double interval : harmonicIntervals)
         if (std::abs (std::abs (apart) - interval) <= harmonicIntervalTolerance)
             return false;
+    // A short frame resolves too few of a stiff string's partials to fit its
+    // stiffness well, and its first partial comes out some cents off: whether
+    // the pitch moved shows in where its partials lie against the string that
+    // the long frame found.
+    if (longEstimate.stiffness > 0.0)
+    {
+        const double b = longEstimate.stiffness, base = longEstimate.frequency / std::sqrt (1.0 + b);
+        double weight = 0.0, sum = 0.0;
+        for (int i = 1; i < shortEstimate.numPartials; ++i) // the first entry holds the fitted pitch
+        {
+            const auto& p = shortEstimate.partials[(size_t)i];
+            const double h = p.harmonic;
+            if (p.power <= 0.0)
+                continue;
+            weight += p.power;
+            sum += p.power * 12.0 * std::log2 (p.frequency / (h * base * std::sqrt (1.0 + b * h * h)));
+        }
+        if (weight <= 0.0)
+            return false; // nothing to place against the string: the long frame stands
+        apart = sum / weight;
+    }
     const auto semitones = [] (const AudioTunerPitchEstimator::Estimate& e)
     { return 12.0 / std::numbers::ln2 * e.uncertainty / e.frequency; };
     const double agreement =

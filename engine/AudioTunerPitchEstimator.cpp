@@ -57,7 +57,7 @@ constexpr double modelPrecision = 1.0e-6;
 constexpr double stiffnessSignificance = 3.0;
 
 // A stiff string is matched again at most this often as its stiffness firms up.
-constexpr int stiffnessPasses = 4;
+constexpr int stiffnessPasses = 6;
 constexpr int plainHarmonics = 5;
 
 // Partials whose fit residual exceeds five standard errors are dropped.
@@ -235,8 +235,8 @@ AudioTunerPitchEstimator::Fit AudioTunerPitchEstimator::fitFundamental (const Au
     return fit;
 }
 
-int AudioTunerPitchEstimator::matchStiffPartials (double base, double stiffness,
-                                                  const AudioTunerSpectrum& spectrum) noexcept
+int AudioTunerPitchEstimator::matchStiffPartials (double base, double stiffness, const AudioTunerSpectrum& spectrum,
+                                                  int highest) noexcept
 {
     // As matchPartials, against the places of a stiff string's partials.
     matches.clear();
@@ -251,7 +251,7 @@ int AudioTunerPitchEstimator::matchStiffPartials (double base, double stiffness,
         for (int k = 0; k < 3; ++k) // f = h F sqrt (1 + B h^2), solved for h
             h = f / (base * std::sqrt (1.0 + stiffness * h * h));
         const int n = (int)(h + 0.5);
-        if (n < 1 || n > maxHarmonic || std::abs (f - n * base * std::sqrt (1.0 + stiffness * n * n)) > tolerance)
+        if (n < 1 || n > highest || std::abs (f - n * base * std::sqrt (1.0 + stiffness * n * n)) > tolerance)
             continue;
         if (!matches.empty() && matches.back().harmonic == n)
         {
@@ -283,17 +283,25 @@ AudioTunerPitchEstimator::Fit AudioTunerPitchEstimator::fitSeries (const AudioTu
     // places to be taken for other harmonics. The low partials, whose places are
     // plain, are fitted first; then all partials are matched again at the places
     // of the string so found, and fitted again, until the match settles.
+    // Each pass reaches at most twice as high as the last, so that a stiffness
+    // still known roughly never places the partials far beyond those fitted.
     const auto low =
         std::count_if (matches.begin(), matches.end(), [] (const Match& m) { return m.harmonic <= plainHarmonics; });
+    int reach = maxHarmonic;
     if (low >= 3)
+    {
         matches.erase (std::remove_if (matches.begin(), matches.end(),
                                        [] (const Match& m) { return m.harmonic > plainHarmonics; }),
                        matches.end());
+        reach = plainHarmonics;
+    }
     auto fit = fitFundamental (spectrum, true);
     for (int pass = 0; pass < stiffnessPasses && fit.base > 0.0; ++pass)
     {
         const auto before = matches.size();
-        if (matchStiffPartials (fit.base, fit.stiffness, spectrum) == 0)
+        const bool reachedTop = reach >= maxHarmonic;
+        reach = std::min (maxHarmonic, 2 * reach);
+        if (matchStiffPartials (fit.base, fit.stiffness, spectrum, reach) == 0)
         {
             matches = bestMatches;
             fit = fitFundamental (spectrum, true);
@@ -301,7 +309,8 @@ AudioTunerPitchEstimator::Fit AudioTunerPitchEstimator::fitSeries (const AudioTu
         }
         const auto previous = fit;
         fit = fitFundamental (spectrum, true);
-        if (matches.size() == before && std::abs (fit.frequency - previous.frequency) < 1.0e-9 * fit.frequency)
+        if (reachedTop && matches.size() == before &&
+            std::abs (fit.frequency - previous.frequency) < 1.0e-9 * fit.frequency)
             break;
     }
     return fit;
@@ -431,6 +440,7 @@ AudioTunerPitchEstimator::Estimate AudioTunerPitchEstimator::estimate (const Aud
     e.frequency = fundamental;
     e.uncertainty = std::sqrt (fit.variance);
     e.misfit = fit.misfit;
+    e.stiffness = fit.stiffness;
     e.numMatches = (int)matches.size();
     e.unexplained = best.unexplained;
     e.partials[0] = { 1, fundamental, 0.0 };

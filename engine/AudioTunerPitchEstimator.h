@@ -44,6 +44,7 @@ public:
         double frequency = 0.0;    // Hz of the first partial (fitted)
         double uncertainty = 0.0;  // Hz, standard error of frequency
         double misfit = 0.0;       // mean squared fit residual in standard errors (about 1 for a clean series)
+        double stiffness = 0.0;    // B: partial h at h F sqrt (1 + B h^2), 0 for a plain series
         int numMatches = 0;        // partials of the series found, upper harmonics included
         double strongestSnr = 0.0; // peak-to-noise power ratio of its strongest partial
         int numPartials = 0;       // entries of partials in use, rising harmonic numbers
@@ -81,7 +82,7 @@ private:
     Candidate evaluate (double fundamental, const AudioTunerSpectrum& spectrum) noexcept;
     bool wasProposed (double fundamental, double binWidth) noexcept;
     int matchPartials (double fundamental, const AudioTunerSpectrum& spectrum) noexcept;
-    int matchStiffPartials (double base, double stiffness, const AudioTunerSpectrum& spectrum) noexcept;
+    int matchStiffPartials (double base, double stiffness, const AudioTunerSpectrum& spectrum, int highest) noexcept;
     struct Fit
     {
         double frequency = 0.0, variance = 0.0; // of the first partial: Hz, Hz squared
