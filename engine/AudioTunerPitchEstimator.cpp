@@ -69,6 +69,7 @@ AudioTunerPitchEstimator::AudioTunerPitchEstimator()
     matches.reserve (maxHarmonic);
     bestMatches.reserve (maxHarmonic);
     seriesMatches.reserve (maxHarmonic);
+    firstMatches.reserve (maxHarmonic);
     strongest.reserve (proposers);
     proposed.reserve (proposers * maxDivisor);
     humLike.reserve (256);
@@ -278,13 +279,31 @@ bool AudioTunerPitchEstimator::wasProposed (double fundamental, double binWidth)
 
 AudioTunerPitchEstimator::Fit AudioTunerPitchEstimator::fitSeries (const AudioTunerSpectrum& spectrum) noexcept
 {
+    // The stiffness is found two ways: from the low partials outwards, each
+    // pass reaching at most twice as high as the last, so that a stiffness
+    // still known roughly never places partials far beyond those fitted (this
+    // holds where many upper partials stand clear); and from all the partials
+    // the plain series matched (this holds where a dense spectrum lets only a
+    // few of them stand clear). The fit that explains its partials better stands.
+    matches = bestMatches;
+    const auto gradual = fitStiffString (spectrum, true);
+    firstMatches = matches;
+    matches = bestMatches;
+    const auto direct = fitStiffString (spectrum, false);
+    if (direct.misfit < gradual.misfit)
+        return direct;
+    matches = firstMatches;
+    return gradual;
+}
+
+AudioTunerPitchEstimator::Fit AudioTunerPitchEstimator::fitStiffString (const AudioTunerSpectrum& spectrum,
+                                                                        bool gradually) noexcept
+{
     // A stiff string's upper partials run ever sharper of the harmonic places,
     // beyond where a plain series looks for them, and near enough to the wrong
     // places to be taken for other harmonics. The low partials, whose places are
-    // plain, are fitted first; then all partials are matched again at the places
+    // plain, are fitted first; then the partials are matched again at the places
     // of the string so found, and fitted again, until the match settles.
-    // Each pass reaches at most twice as high as the last, so that a stiffness
-    // still known roughly never places the partials far beyond those fitted.
     const auto low =
         std::count_if (matches.begin(), matches.end(), [] (const Match& m) { return m.harmonic <= plainHarmonics; });
     int reach = maxHarmonic;
@@ -293,7 +312,8 @@ AudioTunerPitchEstimator::Fit AudioTunerPitchEstimator::fitSeries (const AudioTu
         matches.erase (std::remove_if (matches.begin(), matches.end(),
                                        [] (const Match& m) { return m.harmonic > plainHarmonics; }),
                        matches.end());
-        reach = plainHarmonics;
+        if (gradually)
+            reach = plainHarmonics;
     }
     auto fit = fitFundamental (spectrum, true);
     for (int pass = 0; pass < stiffnessPasses && fit.base > 0.0; ++pass)
@@ -415,7 +435,6 @@ AudioTunerPitchEstimator::Estimate AudioTunerPitchEstimator::estimate (const Aud
     if (best.numMatches == 0 || best.unexplained > maxUnexplained || best.fundamental < lowest)
         return e;
 
-    matches = bestMatches;
     auto fit = fitSeries (spectrum);
 
     // A series whose odd places hold hardly any of its power, or partials that

@@ -91,12 +91,13 @@ private:
     };
     Fit fitFundamental (const AudioTunerSpectrum& spectrum, bool allowStiffness) noexcept;
     Fit fitSeries (const AudioTunerSpectrum& spectrum) noexcept;
+    Fit fitStiffString (const AudioTunerSpectrum& spectrum, bool gradually) noexcept;
     bool oddPartialsBelong (const AudioTunerSpectrum& spectrum) noexcept;
 
     double minFrequency = 25.0, maxFrequency = 4500.0, minBins = 3.5;
-    std::vector<Match> matches;     // of the proposal being judged
-    std::vector<Match> bestMatches; // of the best proposal so far
-    std::vector<Match> seriesMatches;
+    std::vector<Match> matches;                     // of the proposal being judged
+    std::vector<Match> bestMatches;                 // of the best proposal so far
+    std::vector<Match> seriesMatches, firstMatches; // scratch
     std::vector<int> strongest;
     std::vector<double> proposed; // fundamentals judged in this frame
     const AudioTunerHum* hum = nullptr;
