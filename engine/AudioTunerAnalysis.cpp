@@ -93,6 +93,9 @@ double repetitionDifference (const float* block, int count, const LagRange& lags
 // passes for a pure tone only when it stands so far above the noise (45 dB)
 // that any harmonic down to -32 dB would show.
 constexpr int minPartialsAtOnset = 3;
+// Two frames of different lengths that show the same pitch at once (within
+// this, semitones) are two looks that agree.
+constexpr double atOnceAgreement = 0.25;
 constexpr double pureToneSnr = 3.0e4;
 // Partials that fit their series ten times worse than their noise explains are
 // not yet separate partials (the look is too short for them): no start on them,
@@ -368,7 +371,9 @@ void AudioTunerAnalysis::processBlock (std::uint64_t blockEnd)
     {
         const auto step = nextStep;
         nextStep += (std::uint64_t)hop();
-        if (step >= historyStart + (std::uint64_t)frameSize + 1)
+        // Steps begin with the first block: until the long frame has filled,
+        // what came before counts as silence.
+        if (step >= historyStart + (std::uint64_t)blockSize)
         {
             notes.setTiming (hop(), sampleRate);
             analyseStep (step);
@@ -382,6 +387,15 @@ void AudioTunerAnalysis::processBlock (std::uint64_t blockEnd)
     // onset (over the last one's fading tail, say): it gets the early looks
     // too, which may start that note but never end the sounding one.
     const bool rising = (louderThanBackground && blockEnd <= onsetWindowEnd) || blockEnd <= startWindowEnd;
+    // A note that a look has just started is followed by looks until the
+    // first step: its first pitch came from a frame it had barely begun to fill.
+    if (notes.isNoteActive() && rising && (double)blockEnd < notes.getNoteStart() + hop() &&
+        soundingNoteRepeats (blockEnd))
+    {
+        for (int look = 1; look <= onsetLooksPerBlock; ++look)
+            followYoungNote (blockEnd - (std::uint64_t) (blockSize * (onsetLooksPerBlock - look) / onsetLooksPerBlock));
+        return;
+    }
     if (notes.isNoteActive() && !(rising && !soundingNoteRepeats (blockEnd)))
     {
         lookForChange (blockEnd);
@@ -395,16 +409,21 @@ void AudioTunerAnalysis::processBlock (std::uint64_t blockEnd)
     const double soundingSince = notes.getNoteStart();
     const auto started = [&]
     { return notes.isNoteActive() && (!wasSounding || notes.getNoteStart() != soundingSince); };
-    for (int look = 1; look <= onsetLooksPerBlock && !started(); ++look)
+    for (int look = 1; look <= onsetLooksPerBlock; ++look)
     {
         const auto lookEnd = blockEnd - (std::uint64_t) (blockSize * (onsetLooksPerBlock - look) / onsetLooksPerBlock);
+        if (started())
+        {
+            followYoungNote (lookEnd);
+            continue;
+        }
         bool seen = false;
+        const auto believable = [&] (int i, AudioTunerPitchEstimator::Estimate& e)
+        { return believableLook (lookEnd, shortSpectra[(size_t)i], e); };
         for (int i = 0; i < shortFramesInUse && !seen; ++i)
         {
             AudioTunerPitchEstimator::Estimate e;
-            seen = lookAt (lookEnd, shortSpectra[(size_t)i], e) && convincesAtOnset (e) &&
-                   aloneBelow (e, shortSpectra[(size_t)i]) && !octaveBelowHeard (e, shortSpectra[(size_t)i]) &&
-                   !isMainsAtStart (e.frequency) && !mayBeUpperPartials (lookEnd, e, shortSpectra[(size_t)i]);
+            seen = believable (i, e);
             if (!seen)
                 continue;
             // A frame too short for a low note's partials shows some of its
@@ -417,11 +436,77 @@ void AudioTunerAnalysis::processBlock (std::uint64_t blockEnd)
                 offerLook (periodFrame (low, lookEnd), nullptr);
             else
             {
-                offerLook (toFrame (e, 0, lookEnd, shortSpectra[(size_t)i]), &e);
+                // The next longer frame that agrees at once is a second look:
+                // the note starts now, with the pitch of the shorter frame,
+                // which the new note fills the more.
+                const auto look = toFrame (e, 0, lookEnd, shortSpectra[(size_t)i]);
+                AudioTunerPitchEstimator::Estimate longer;
+                if (i + 1 < shortFramesInUse && !mayBeUnknownHum (e.frequency) && believable (i + 1, longer) &&
+                    std::abs (noteOf (longer.frequency) - look.note) <= atOnceAgreement)
+                {
+                    const auto second = toFrame (longer, 0, lookEnd, shortSpectra[(size_t)i + 1]);
+                    if (notes.processLook (second))
+                    {
+                        publishHarmonics (longer);
+                        stepTaken (second);
+                    }
+                    else
+                        offerLook (look, &e);
+                }
+                else
+                    offerLook (look, &e);
             }
         }
         if (!seen && periodicityInUse)
             lookForPeriod (lookEnd);
+    }
+}
+
+bool AudioTunerAnalysis::believableLook (std::uint64_t lookEnd, AudioTunerSpectrum& frameSpectrum,
+                                         AudioTunerPitchEstimator::Estimate& e)
+{
+    return lookAt (lookEnd, frameSpectrum, e) && convincesAtOnset (e) && aloneBelow (e, frameSpectrum) &&
+           !octaveBelowHeard (e, frameSpectrum) && !isMainsAtStart (e.frequency) &&
+           !mayBeUpperPartials (lookEnd, e, frameSpectrum);
+}
+
+void AudioTunerAnalysis::followYoungNote (std::uint64_t blockEnd)
+{
+    const double sounding = notes.getSoundingNote();
+    for (int i = 0; i < shortFramesInUse; ++i)
+    {
+        auto& frameSpectrum = shortSpectra[(size_t)i];
+        AudioTunerPitchEstimator::Estimate e;
+        if (!believableLook (blockEnd, frameSpectrum, e))
+            continue;
+        const auto look = toFrame (e, 0, blockEnd, frameSpectrum);
+        if (std::abs (look.note - sounding) <= atOnceAgreement && notes.showLook (look))
+        {
+            publishHarmonics (e);
+            stepTaken (look);
+        }
+        return;
+    }
+}
+
+void AudioTunerAnalysis::confirmAtOnce (std::uint64_t frameEnd, double note, const AudioTunerSpectrum* used)
+{
+    // A new pitch that a short frame of another length shows at the same time
+    // is confirmed as by a second look; one on the mains frequencies waits, so
+    // that hum not yet learnt does not start a note at once.
+    if (mayBeUnknownHum (frequencyOf (note)))
+        return;
+    for (int i = 0; i < shortFramesInUse; ++i)
+    {
+        auto& frameSpectrum = shortSpectra[(size_t)i];
+        if (&frameSpectrum == used)
+            continue;
+        AudioTunerPitchEstimator::Estimate e;
+        if (!believableLook (frameEnd, frameSpectrum, e))
+            continue;
+        if (std::abs (noteOf (e.frequency) - note) <= atOnceAgreement)
+            notes.processLook (toFrame (e, 0, frameEnd, frameSpectrum));
+        return;
     }
 }
 
@@ -536,6 +621,11 @@ bool AudioTunerAnalysis::longerPeriodHeard (std::uint64_t frameEnd, double frequ
     return false;
 }
 
+bool AudioTunerAnalysis::mayBeUnknownHum (double frequency) const
+{
+    return !hum.isPresent() && AudioTunerHum::isOnMains (frequency, mainsAtStartTolerance);
+}
+
 bool AudioTunerAnalysis::isHumFundamental (double frequency) const
 {
     // Hum repeats after its own period too: a lower period on it is the hum's.
@@ -566,21 +656,26 @@ bool AudioTunerAnalysis::readPadded (std::uint64_t frameEnd, int count)
 
 void AudioTunerAnalysis::analyseStep (std::uint64_t frameEnd)
 {
-    if (!tuner.ring.read (frameEnd, frame.data(), frameSize + 1))
+    if (!readPadded (frameEnd, frameSize + 1))
         return;
     const bool loudEnough = peakOf (frame.data(), frameSize + 1) >= levelThreshold();
     const int kept = keptSpectrumBins();
     spectrum.analyse (frame.data(), (int)(tuner.upperFrequency / spectrum.getBinWidth()), kept);
     publishSpectrum (kept);
     // Hum that sounds when the analysis starts may have been taken for a note
-    // before it was known: the frames of that first note teach it too.
-    if (!notes.isNoteActive())
+    // before it was known: the frames of that first note teach it too. Only
+    // frames that the signal fills teach it, and until one has, a long frame's
+    // pitch on the mains frequencies may be the hum.
+    const bool filled = frameEnd >= historyStart + (std::uint64_t)frameSize + 1;
+    if (filled && !notes.isNoteActive())
         noteFreeFrameSeen = true;
-    if (!notes.isNoteActive() || !noteFreeFrameSeen)
+    if (filled && (!notes.isNoteActive() || !noteFreeFrameSeen))
         hum.learn (spectrum, notes.isNoteActive() ? frequencyOf (notes.getSoundingNote()) : 0.0);
     AudioTunerPitchEstimator::Estimate longEstimate;
     if (loudEnough)
         longEstimate = estimator.estimate (spectrum);
+    if (!filled && longEstimate.found && isMainsAtStart (longEstimate.frequency))
+        longEstimate = {};
     // A long frame that a note has only just begun to fill fits its series
     // badly and is not believed; within a note its pitch still counts, as the
     // pitch of a long frame that a vibrato smears.
@@ -633,6 +728,8 @@ void AudioTunerAnalysis::analyseStep (std::uint64_t frameEnd)
         commit (toFrame ({}, hop(), frameEnd, spectrum));
         return;
     }
+    if (chosen.found && !notes.isNoteActive())
+        confirmAtOnce (frameEnd, noteOf (chosen.frequency), useShort ? shortSpectrum : nullptr);
     publishHarmonics (chosen);
     commit (toFrame (chosen, hop(), frameEnd, useShort ? *shortSpectrum : spectrum));
 }

@@ -60,10 +60,15 @@ private:
     bool lookAt (std::uint64_t frameEnd, AudioTunerSpectrum& frameSpectrum,
                  AudioTunerPitchEstimator::Estimate& estimate);
     void lookForChange (std::uint64_t blockEnd);
+    bool believableLook (std::uint64_t lookEnd, AudioTunerSpectrum& frameSpectrum,
+                         AudioTunerPitchEstimator::Estimate& e);
+    void confirmAtOnce (std::uint64_t frameEnd, double note, const AudioTunerSpectrum* used);
+    void followYoungNote (std::uint64_t blockEnd);
     bool soundingNoteRepeats (std::uint64_t blockEnd);
     bool readPadded (std::uint64_t frameEnd, int count);
     bool isMainsAtStart (double frequency) const;
     bool isHumFundamental (double frequency) const;
+    bool mayBeUnknownHum (double frequency) const;
     bool longerPeriodHeard (std::uint64_t frameEnd, double frequency, int multiples);
     bool mayBeUpperPartials (std::uint64_t frameEnd, const AudioTunerPitchEstimator::Estimate& e,
                              const AudioTunerSpectrum& frameSpectrum);

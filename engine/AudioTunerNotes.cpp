@@ -127,6 +127,14 @@ bool AudioTunerNotes::processLook (const AudioTunerFrame& look)
     return false;
 }
 
+bool AudioTunerNotes::showLook (const AudioTunerFrame& look)
+{
+    if (!look.pitched || !inNote || std::abs (look.note - fast.mean) > jumpDistance)
+        return false;
+    publishFrame (look);
+    return true;
+}
+
 const AudioTunerFrame* AudioTunerNotes::findAgreeing (const AudioTunerFrame& frame) const
 {
     for (int i = numCandidates; --i >= 0;)

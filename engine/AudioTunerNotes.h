@@ -53,6 +53,12 @@ public:
         started a note (the detector then reports its pitch). */
     bool processLook (const AudioTunerFrame& look);
 
+    /** A look at the sounding note, between the frames: it shows its pitch as
+        the latest reading but leaves the tracks, counters and statistics to
+        the frames (a few looks at one moment would outweigh the frames around
+        it). Returns false, showing nothing, unless it is on the sounding note. */
+    bool showLook (const AudioTunerFrame& look);
+
     /** The sounding note's fast track, fractional MIDI note (0 without a note). */
     double getSoundingNote() const noexcept { return inNote ? fast.mean : 0.0; }
 
