@@ -153,6 +153,7 @@ constexpr int maxPeriodMultiple = 4;
 constexpr double longerPeriodMargin = 0.02; // correlation
 constexpr double olderPartShare = 0.1;      // power of the older period against the newest
 constexpr double lowerNoteTop = 100.0;      // Hz: higher notes show their partials apart in time
+constexpr double minRepetition = 0.8;       // correlation after the pitch's own period
 
 // A lone partial passes for a pure tone only when the frame holds little else
 // below it: the upper partials of a low note stand alone in a frame too short
@@ -577,45 +578,72 @@ bool AudioTunerAnalysis::longerPeriodHeard (std::uint64_t frameEnd, double frequ
 
     const double period = sampleRate / frequency;
     const int window = (int)std::ceil (period);
-    const int span = window + (int)std::ceil (longest * period) + 1;
+    const int span = window + lagsAround (longest * period).highest + 1;
     if (span > (int)frame.size() || !readPadded (frameEnd, span))
         return true;
     const float* newest = frame.data() + span - window;
-    // The correlation of the newest period with the samples a lag earlier,
-    // blind to a level that still rises, and whether those samples are loud
-    // enough yet to tell.
     double newestPower = 0.0;
     for (int i = 0; i < window; ++i)
         newestPower += (double)newest[i] * newest[i];
-    const auto correlationAt = [&] (double lag, bool& heard)
+
+    // The correlation of a period of samples with the one a lag later (blind
+    // to a level that still rises), at the lag about the one given that fits
+    // best (an onset's frame measures a pitch some per cent off): coarsely,
+    // then sample by sample about the best.
+    const auto correlate = [window] (const float* a, const float* b)
     {
-        double best = -1.0;
-        heard = false;
-        for (int l = (int)std::floor (lag); l <= (int)std::ceil (lag); ++l)
+        double product = 0.0, pa = 0.0, pb = 0.0;
+        for (int i = 0; i < window; ++i)
         {
-            double product = 0.0, older = 0.0;
-            for (int i = 0; i < window; ++i)
-            {
-                product += (double)newest[i] * newest[i - l];
-                older += (double)newest[i - l] * newest[i - l];
-            }
-            heard = heard || older >= olderPartShare * newestPower;
-            if (older > 0.0 && newestPower > 0.0)
-                best = std::max (best, product / std::sqrt (older * newestPower));
+            product += (double)a[i] * b[i];
+            pa += (double)a[i] * a[i];
+            pb += (double)b[i] * b[i];
         }
+        return pa > 0.0 && pb > 0.0 ? product / std::sqrt (pa * pb) : -1.0;
+    };
+    const auto bestLater = [&] (const float* from, double lag, int& bestLag)
+    {
+        const auto lags = lagsAround (lag);
+        double best = -2.0;
+        bestLag = lags.lowest;
+        for (int l = lags.lowest; l <= lags.highest; l += lags.stride)
+            if (const double c = correlate (from, from + l); c > best)
+            {
+                best = c;
+                bestLag = l;
+            }
+        const int coarse = bestLag;
+        for (int l = std::max (lags.lowest, coarse - lags.stride + 1);
+             l <= std::min (lags.highest, coarse + lags.stride - 1); ++l)
+            if (const double c = correlate (from, from + l); c > best)
+            {
+                best = c;
+                bestLag = l;
+            }
         return best;
     };
+
     // Hum under the note moves either correlation by up to twice its share of the power.
     const double margin =
         longerPeriodMargin + 2.0 * std::min (1.0, hum.getPower() * window / std::max (newestPower, 1.0e-30));
-    bool heard = false;
-    const double own = correlationAt (period, heard);
     for (int k = 2; k <= longest; ++k)
     {
         if (frequency / k >= lowerNoteTop || isHumFundamental (frequency / k))
             continue;
-        const double lower = correlationAt (k * period, heard);
-        if (!heard || lower > own + margin)
+        // The lower note's period back from the newest samples; the pitch's own
+        // period is measured from those same older samples, so that both see
+        // the note's beginning alike.
+        int lowerLag = 0;
+        const double lower = bestLater (newest - lagsAround (k * period).highest, k * period, lowerLag);
+        const float* older = newest - lagsAround (k * period).highest;
+        double olderPower = 0.0;
+        for (int i = 0; i < window; ++i)
+            olderPower += (double)older[i] * older[i];
+        int ownLag = 0;
+        const double own = bestLater (older, period, ownLag);
+        // Samples that repeat well after neither period cannot tell yet.
+        if (olderPower < olderPartShare * newestPower || lower > own + margin ||
+            own < minRepetition - (margin - longerPeriodMargin))
             return true;
     }
     return false;
@@ -682,8 +710,12 @@ void AudioTunerAnalysis::analyseStep (std::uint64_t frameEnd)
     const double sounding = notes.getSoundingNote();
     const bool onSounding = sounding > 0.0 && longEstimate.found &&
                             std::abs (noteOf (longEstimate.frequency) - sounding) <= sameNoteDistance;
+    // Nor is one that leaves a note the long frame has not yet filled: it
+    // still holds what sounded before, and the two together pass for a lower
+    // series (a fifth and an octave above a common fundamental).
+    const bool youngNote = sounding > 0.0 && (double)frameEnd < notes.getNoteStart() + frameSize;
     if (longEstimate.found && !onSounding &&
-        (!fitsAtOnset (longEstimate) || mayBeUpperPartials (frameEnd, longEstimate, spectrum)))
+        (youngNote || !fitsAtOnset (longEstimate) || mayBeUpperPartials (frameEnd, longEstimate, spectrum)))
         longEstimate = {};
 
     // The short frame that resolves the pitch found (or the sounding note's).

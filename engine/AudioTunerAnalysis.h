@@ -19,22 +19,35 @@ class AudioTuner;
     requested frame, and at every hop analyses the latest frame and publishes
     what it found.
 
-    At every step a short frame (about 32 ms) ending with the long one tells
-    where the pitch is now: while the two agree the long frame's more precise
-    pitch stands, and when the pitch moves (a vibrato, a slide, the next note)
-    the short frame's does.
+    At every step a short frame (about 32 ms, 16 ms for a high note the pitch
+    of which moves fast) ending with the long one tells where the pitch is now:
+    while the two agree the long frame's more precise pitch stands, and when
+    the pitch moves (a vibrato, a slide, the next note) the short frame's does.
+    Against a stiff string the long frame found, the short frame's partials
+    tell whether it moved. Steps begin with the first block; what came before
+    the analysis started counts as silence.
 
     While no note sounds and the level has just risen above the background (or
     the analysis has just started), it also looks at the newest 16, 32 and 64 ms
     every 256 samples (and, for low notes, at the period of the newest 21 or
     80 ms), so that a note's first pitch is published within a few tens of
     milliseconds of its onset instead of waiting for the long frame to fill.
-    While a note sounds, each block that no longer repeats the note's period
-    gets a short look too, which may start the next note (legato) but never
-    ends or moves the sounding one.
+    Two frames of different lengths that agree at once start the note; until
+    its first step, looks follow its pitch (shown as the reading only). A rise
+    that the sounding note's period does not explain (the next note over the
+    last one's tail) gets the same looks, and the sounding note's stale reading
+    gives way. While a note sounds, each block that no longer repeats the
+    note's period gets a short look too, which may start the next note
+    (legato) but never ends or moves the sounding one.
+
+    A frame too short to resolve a fundamental an octave or a twelfth below
+    its pitch (a low note's upper partials) is believed only when the newest
+    samples repeat no better after that lower note's period than after the
+    pitch's own, and hold that lower period twice.
 
     Mains hum is learnt from the long frames without a note (AudioTunerHum);
-    the pitch estimates leave its partials out.
+    the pitch estimates leave its partials out, and no period is looked for
+    while it sounds.
 
     Used by one thread at a time only (the ButlerThread, or an offline caller). */
 class AudioTunerAnalysis

@@ -23,7 +23,10 @@ namespace KavoAudio
     upper partials run sharp, are fitted with the stiff-string model (partial h
     at h F sqrt (1 + B h^2)) from the low partials outwards, matched again at
     the string's own places, and the frequency of the first partial is what is
-    reported. Partials that may be mains hum (see setHum) are left out.
+    reported. A winner whose odd partials hold hardly any power, or lie off the
+    places that its even partials give them (faint subharmonics of a sampled
+    attack, a second sound), gives way to the series an octave up. Partials
+    that may be mains hum (see setHum) are left out.
 
     Used only on the analysis thread; allocates nothing after construction. */
 class AudioTunerPitchEstimator

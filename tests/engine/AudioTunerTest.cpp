@@ -451,7 +451,7 @@ const std::vector<double> richTone{ 0.1, 0.08, 0.06, 0.05, 0.04, 0.03, 0.025, 0.
 // as it moves, within a few cents, and never falls to another octave.
 TEST (AudioTuner, FollowsAVibratoWithoutOctaveErrors)
 {
-    for (const double centre : { 57.0, 76.0 }) // A3 and E5
+    for (const double centre : { 57.0, 76.0, 91.0 }) // A3, E5 and G6
     {
         auto tuner = makeTuner (playRate);
         const auto pitchAt = [centre] (double t) { return centre + 0.4 * std::sin (2.0 * std::numbers::pi * 6.0 * t); };
@@ -498,9 +498,13 @@ TEST (AudioTuner, ReadsTheNoteAndNotTheHumUnderIt)
         for (const auto& r : readings)
         {
             if (r.seconds < 0.8)
+            {
                 ASSERT_FALSE (r.valid) << "note " << note << ": the hum read at " << r.seconds << " as " << r.note;
+            }
             else if (r.seconds > 0.85 && r.valid)
+            {
                 ASSERT_NEAR (r.note, note, 0.1) << "note " << note << " at " << r.seconds;
+            }
         }
         EXPECT_TRUE (tuner->valid);
         EXPECT_NEAR (tuner->latestNote, note, 0.0005) << "note " << note;
@@ -565,5 +569,55 @@ TEST (AudioTuner, ReadsANewNoteQuickly)
         const double delay = firstCloseReading (play (*tuner, signal), onset, c.secondNote, 10.0);
         EXPECT_GE (delay, 0.0) << c.name;
         EXPECT_LE (delay, c.withinSeconds) << c.name;
+    }
+}
+
+// A low note whose fundamental and odd harmonics are weak (here 26 and some
+// 10 dB under their neighbours) shows, in a frame too short to resolve it,
+// mostly its even harmonics: the series of the octave above. No reading may
+// show that octave while the note begins, and the note is still read.
+TEST (AudioTuner, ReadsLowNotesWithWeakOddPartialsInTheirOwnOctave)
+{
+    const std::vector<double> evenHeavy{ 0.005, 0.1, 0.03, 0.08, 0.025, 0.06, 0.02, 0.04, 0.015, 0.03 };
+    for (const double note : { 23.0, 28.0, 33.0, 38.0 }) // B0, E1, A1, D2
+    {
+        auto tuner = makeTuner (playRate);
+        const auto readings =
+            play (*tuner, silenceThen (0.4, playedTone (evenHeavy, 0.6, [note] (double) { return note; })));
+        for (const auto& r : readings)
+        {
+            if (r.valid)
+            {
+                ASSERT_LT (std::abs (r.note - note), 0.5)
+                    << "note " << note << " read as " << r.note << " at " << r.seconds;
+            }
+        }
+        EXPECT_TRUE (tuner->valid) << "note " << note;
+        EXPECT_NEAR (tuner->latestNote, note, 0.01) << "note " << note;
+    }
+}
+
+// The next note may begin while the last one still rings: its first pitch
+// comes as quickly as after silence, and the fading note's reading gives way.
+TEST (AudioTuner, ReadsTheNextNoteOverTheLastOnesTail)
+{
+    constexpr double release = 0.5, onset = 0.65;
+    auto signal = playedTone (richTone, 1.2, [] (double) { return 64.0; });
+    for (size_t i = (size_t)(release * playRate); i < signal.size(); ++i)
+        signal[i] *= (float)std::exp (-((double)i / playRate - release) / 0.08); // -16 dB at the onset
+    const auto next = playedTone (richTone, 0.5, [] (double) { return 57.0; });
+    for (size_t i = 0; i < next.size(); ++i)
+        signal[(size_t)(onset * playRate) + i] += next[i];
+    auto tuner = makeTuner (playRate);
+    const auto readings = play (*tuner, signal);
+    const double delay = firstCloseReading (readings, onset, 57.0, 10.0);
+    EXPECT_GE (delay, 0.0);
+    EXPECT_LE (delay, 0.05);
+    for (const auto& r : readings)
+    {
+        if (r.seconds > onset + 0.03 && r.seconds < onset + 0.5 && r.valid)
+        {
+            EXPECT_LT (std::abs (r.note - 57.0), 0.5) << "at " << r.seconds << ": " << r.note;
+        }
     }
 }
