@@ -601,11 +601,11 @@ bool AudioTunerAnalysis::longerPeriodHeard (std::uint64_t frameEnd, double frequ
         }
         return pa > 0.0 && pb > 0.0 ? product / std::sqrt (pa * pb) : -1.0;
     };
-    const auto bestLater = [&] (const float* from, double lag, int& bestLag)
+    const auto bestLater = [&] (const float* from, double lag)
     {
         const auto lags = lagsAround (lag);
         double best = -2.0;
-        bestLag = lags.lowest;
+        int bestLag = lags.lowest;
         for (int l = lags.lowest; l <= lags.highest; l += lags.stride)
             if (const double c = correlate (from, from + l); c > best)
             {
@@ -633,14 +633,12 @@ bool AudioTunerAnalysis::longerPeriodHeard (std::uint64_t frameEnd, double frequ
         // The lower note's period back from the newest samples; the pitch's own
         // period is measured from those same older samples, so that both see
         // the note's beginning alike.
-        int lowerLag = 0;
-        const double lower = bestLater (newest - lagsAround (k * period).highest, k * period, lowerLag);
         const float* older = newest - lagsAround (k * period).highest;
+        const double lower = bestLater (older, k * period);
         double olderPower = 0.0;
         for (int i = 0; i < window; ++i)
             olderPower += (double)older[i] * older[i];
-        int ownLag = 0;
-        const double own = bestLater (older, period, ownLag);
+        const double own = bestLater (older, period);
         // Samples that repeat well after neither period cannot tell yet.
         if (olderPower < olderPartShare * newestPower || lower > own + margin ||
             own < minRepetition - (margin - longerPeriodMargin))

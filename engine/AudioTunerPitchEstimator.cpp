@@ -40,7 +40,9 @@ constexpr double maxUnexplained = 0.5;
 
 // A series whose odd harmonics carry less than this share of its power is the
 // series an octave up; so is one whose odd harmonics lie, with more than half
-// of their power, off the places that its even harmonics give them.
+// of their power, off the places that its even harmonics give them (further
+// than three standard errors, within the even partials' own spread, and a
+// quarter of a bin). Three even partials at least must make that series.
 constexpr double minOddPowerShare = 0.002;
 constexpr double belongingShare = 0.5;
 constexpr double belongingBins = 0.25;
