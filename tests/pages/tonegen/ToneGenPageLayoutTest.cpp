@@ -1,8 +1,6 @@
 #include "ToneGenPageTestSupport.h"
 #include "support/gui/KitTestHelpers.h"
 
-#include <map>
-
 using namespace tonegentest;
 
 namespace

@@ -1,7 +1,5 @@
 #include "ToneGenPageTestSupport.h"
 
-#include <map>
-
 using namespace tonegentest;
 
 namespace
