@@ -131,6 +131,10 @@ public:
         page and the tab icons. */
     void setToneGenMode (TonePlayType type);
 
+    /** The back key on the page of the current tab: a sound page shown there may use
+        it (to close its last pop-up). True when it was used. */
+    bool currentPageBackButtonPressed();
+
     /** After a play type of the Sound tab has left for a window of its own: shows
         another play type still attached, or the pitch wheel when none is.
         The search takes the Sound tab's play types in the cyclic order pitch wheel,

@@ -8,7 +8,7 @@ SoundWindow::SoundWindow (TonePlayType playType, juce::Rectangle<int> bounds)
     : PageWindow (juce::translate ("Sound"), true)
     , type (playType)
 {
-    page = std::make_unique<ToneGenPage> (type, true, true);
+    page = ToneGenPage::create (ToneGenPage::Creator::soundWindow, type);
     showContent (*page, bounds);
     page->visibilityChanged();
 }

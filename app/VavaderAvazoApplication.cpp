@@ -151,6 +151,12 @@ void VavaderAvazoApplication::closeRequested()
 }
 
 //==============================================================================
+bool VavaderAvazoApplication::backButtonPressed()
+{
+    auto* main = AppState::getInstance()->mainComponent;
+    return main != nullptr && main->currentPageBackButtonPressed();
+}
+
 void VavaderAvazoApplication::suspended()
 {
     auto& state = *AppState::getInstance();

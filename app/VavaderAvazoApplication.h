@@ -39,6 +39,9 @@ public:
         The desktop never delivers it; nothing undoes it. */
     void suspended() override;
     void resumed() override {}
+    /** The back key of platforms that have one (the desktop never delivers it): the
+        page of the current tab may use it. */
+    bool backButtonPressed() override;
 
     /** The main window's close box: quits at once while every page is attached and no
         analysis window is open, else asks first. */
