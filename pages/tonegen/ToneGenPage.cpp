@@ -46,6 +46,11 @@ void ToneGenPage::showAutoExerciseView (bool show)
     record (show ? "showAutoExerciseView on" : "showAutoExerciseView off");
 }
 
+void ToneGenPage::showInstrumentChooser()
+{
+    record ("showInstrumentChooser");
+}
+
 void ToneGenPage::paint (juce::Graphics& g)
 {
     PlaceholderView::paint (g);

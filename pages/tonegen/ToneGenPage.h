@@ -17,6 +17,8 @@ public:
     void visibilityChanged() override;
     void updateSidebarShownState();
     void showAutoExerciseView (bool show);
+    /** Opens the instrument chooser in a call-out at the page's instrument button. */
+    void showInstrumentChooser();
     void paint (juce::Graphics&) override;
 
     int playType; // a TonePlayType, as `tone_play_type`
