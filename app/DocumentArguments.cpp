@@ -1,5 +1,7 @@
 #include "app/DocumentArguments.h"
 
+#include <cctype>
+
 namespace
 {
 constexpr const char* fileScheme = "file:";

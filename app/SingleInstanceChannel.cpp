@@ -1,5 +1,6 @@
 #include "app/SingleInstanceChannel.h"
 
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,15 +24,19 @@ SingleInstanceChannel::SingleInstanceChannel (const juce::File& dataFolder)
 
 SingleInstanceChannel::~SingleInstanceChannel()
 {
+    stopListening();
+}
+
+void SingleInstanceChannel::stopListening()
+{
     signalThreadShouldExit();
     {
-        // Wakes a read that waits for a header; a pipe being made meanwhile is
-        // closed here too, as the reader checks the flag before making it.
+        // Wakes a read that waits for a header and removes the pipe's files. The
+        // reader makes no pipe after this: it looks at the flag under the same lock.
         const juce::ScopedLock sl (pipeLock);
         pipe.close();
     }
     stopThread (4000);
-    pipe.close(); // removes the pipe's files
     callback = nullptr;
 }
 

@@ -30,7 +30,7 @@ public:
     using ArgumentsCallback = std::function<void (const juce::StringArray& arguments)>;
 
     explicit SingleInstanceChannel (const juce::File& dataFolder);
-    /** Stops listening and removes the pipe; the lock is given up. */
+    /** Stops listening and gives up the lock. */
     ~SingleInstanceChannel() override;
 
     enum class Claim
@@ -48,6 +48,10 @@ public:
         replaced) and listens on a thread of its own. False when the pipe cannot be
         made. */
     bool startListening (ArgumentsCallback onArguments);
+
+    /** Stops listening and removes the pipe; the lock stays until this object goes,
+        so that no later launch starts on the folder while this one still writes. */
+    void stopListening();
 
     /** A later launch: sends the list as one message to the listening instance.
         True when it was written whole within the time; false when the list is too

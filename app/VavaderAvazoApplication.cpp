@@ -102,13 +102,16 @@ void VavaderAvazoApplication::initialise (const juce::String&)
 void VavaderAvazoApplication::shutdown()
 {
     quitSignals = nullptr;
-    // No later launch is answered from here on.
-    instanceChannel = nullptr;
 
     // The menu bar first.
     if (mainWindow != nullptr)
         mainWindow->setMenuBar (nullptr);
     layoutNameDialog = nullptr;
+
+    // No later launch is answered from here on; the data folder stays this
+    // instance's until everything that writes to it has gone.
+    if (instanceChannel != nullptr)
+        instanceChannel->stopListening();
 
     // The practice session goes to the statistics while everything still exists.
     if (actionBridge != nullptr)
@@ -129,6 +132,7 @@ void VavaderAvazoApplication::shutdown()
     actionBridge = nullptr;
 
     AppState::deleteInstance();
+    instanceChannel = nullptr;
 
     // Last, the particle burst's shared sprite images.
     ParticleSystem::releaseSprites();

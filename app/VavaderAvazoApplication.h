@@ -156,7 +156,8 @@ public:
     //==============================================================================
     // Commands (VavaderAvazoApplicationCommands.cpp)
 
-    /** Start-up step 8: the application's commands, then the main component's. */
+    /** Registers the application's commands, then the main component's (start-up does
+        this once both exist). */
     void registerCommands();
 
     juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }

@@ -215,6 +215,7 @@ TEST_F (MenuBarTest, SaveLayoutStoresTheNameThenANumberedOneAndCancelStoresNothi
     AlertBoxes::answerer = [] (const AlertBoxes::Request& box, std::function<void (int)> answer)
     {
         ASSERT_NE (box.window, nullptr);
+        widgettest::writeScreen (*box.window, box.window->getWidth(), box.window->getHeight(), "save-layout-prompt");
         box.window->getTextEditor ("name")->setText ("Stage");
         answer (0);
     };
