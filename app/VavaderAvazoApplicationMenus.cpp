@@ -11,7 +11,8 @@
 namespace
 {
 /** The menus of the bar, in order; translated where they are shown. */
-constexpr const char* menuNames[] = { "File", "Edit", "View", "Sound", "Metronome", "Help" };
+constexpr const char* menuNames[] = { NEEDS_TRANS ("File"),  NEEDS_TRANS ("Edit"),      NEEDS_TRANS ("View"),
+                                      NEEDS_TRANS ("Sound"), NEEDS_TRANS ("Metronome"), NEEDS_TRANS ("Help") };
 
 enum MenuIndex
 {
