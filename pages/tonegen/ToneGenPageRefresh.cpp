@@ -3,6 +3,9 @@
 // input, the pop-ups, the page's own touches and its showing and hiding.
 #include "pages/tonegen/ToneGenPage.h"
 
+#include "pages/tonegen/InstrumentChooser.h"
+#include "widgets/KavoCallOutBox.h"
+
 void ToneGenPage::visibilityChanged()
 {
     if (!isShowing())
@@ -42,4 +45,16 @@ void ToneGenPage::recordPlaySidebarRequestsHidden (RecordPlaySidebar*) {}
 
 void ToneGenPage::recordPlaySidebarRequestFileBrowseToggle (RecordPlaySidebar*) {}
 
-void ToneGenPage::showInstrumentChooser() {}
+void ToneGenPage::showInstrumentChooser()
+{
+    // 280 wide; on a low page it leaves 80 px of the page free, else it is 450 high.
+    const int height = getHeight() < 530 ? juce::jmax (0, getHeight() - 80) : 450;
+    auto chooser = std::make_unique<InstrumentChooser>();
+    chooser->setSize (280, height);
+    chooser->refreshData();
+    const auto target = getLocalArea (&instrumentButton, instrumentButton.getLocalBounds());
+    auto& box = KavoCallOutBox::launchAsynchronously (std::move (chooser), target, this);
+    box.setDismissalMouseClicksAreAlwaysConsumed (true);
+    box.updatePosition (target, KavoCallOutBox::getSafeCalloutFitArea (this));
+    activeCallout = &box;
+}

@@ -11,6 +11,7 @@
 #include "app/ShellTestSupport.h"
 #include "app/SoundWindow.h"
 #include "app/TunerWindow.h"
+#include "app/VavaderAvazoApplication.h"
 #include "controller/RemoteControlManager.h"
 #include "engine/AudioTuner.h"
 #include "engine/Metronome.h"
@@ -304,9 +305,12 @@ TEST_F (PageWindowsTest, TheMetroTabGivesWayToTheFirstTabWithAPageLeftAndTabsWit
 TEST_F (PageWindowsTest, CloseBoxesKeepThePlaceAndAttachLaterAtOnceOrDeleteTheWindow)
 {
     build();
+    // The tuner and sound windows close through their window commands.
+    VavaderAvazoApplication application;
+    application.registerCommands();
 
-    // The tuner and the sound windows: put back once the current event is over; a
-    // second click meanwhile does not open the window again.
+    // The tuner and the sound windows: put back by their command once the current
+    // event is over; a second click meanwhile does not open the window again.
     struct Later
     {
         const Detachable& page;
