@@ -14,8 +14,9 @@
 
 namespace
 {
-constexpr const char* familyNames[] = { "Wind", "Strings", "Voice" };
-constexpr const char* levelNames[] = { "Med", "Fine", "Ultra", "Wide" };
+constexpr const char* familyNames[] = { NEEDS_TRANS ("Wind"), NEEDS_TRANS ("Strings"), NEEDS_TRANS ("Voice") };
+constexpr const char* levelNames[] = { NEEDS_TRANS ("Med"), NEEDS_TRANS ("Fine"), NEEDS_TRANS ("Ultra"),
+                                       NEEDS_TRANS ("Wide") };
 
 /** The translated name at index, or an empty text beyond the table. */
 template <size_t N>
