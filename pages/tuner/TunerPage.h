@@ -79,7 +79,8 @@ public:
 
     /** Brings the controls into line with the settings. */
     void updateButtons();
-    /** Slides the mixer hint in and out; armed by the first showing. */
+    /** The mixer hint's slide in and out, which the readout arms 2 s after the page
+        first shows. */
     void showMixerHint();
 
     //==============================================================================
