@@ -98,6 +98,9 @@ double measure (TunerPage& page, const Configuration& c, double seconds)
 {
     auto& config = AppState::getInstance()->config;
     config.tuner_page_tuner_style = c.style;
+    // The vibrato's note stays the same, so its time in tune keeps growing: the tick
+    // would start bursts of its own. Only the burst configurations have one, kept full.
+    config.show_smile_surprise = false;
     if (c.width > 0)
         page.setSize (c.width, c.height);
     page.updateMisc();
