@@ -104,8 +104,11 @@ TEST_F (MainComponentTest, SixTabsEachWithItsPageAndTheSpinnerRunningUntilTheEng
 TEST_F (MainComponentTest, VisibilityChangeReachesTheContainerAndThePagesOfThatTab)
 {
     makeMainComponent();
-    // The placeholder pages count their calls (the target tuner, a page of its own,
-    // starts nothing of its own from them yet).
+    // On screen, so that the Tuner tab's page shows: its readout starts when told.
+    main->setVisible (true);
+    main->addToDesktop (0);
+    auto& tuner = *main->tunerPage;
+    // The placeholder pages count their calls.
     const std::pair<const char*, PlaceholderView*> pages[] = {
         { "analysis", main->analysisPage.get() },
         { "metronome", main->metronomePage.get() },
@@ -131,6 +134,7 @@ TEST_F (MainComponentTest, VisibilityChangeReachesTheContainerAndThePagesOfThatT
             before.push_back (p.second->countOf ("visibilityChanged"));
         for (const auto& p : soundPages)
             p.second->hintsShown = true;
+        tuner.stopTimer();
         main->visibilityChangedForTab (tab);
         for (size_t i = 0; i < std::size (soundPages); ++i)
             EXPECT_EQ (soundPages[i].second->hintsShown ? 0 : 1, expected[(size_t)tab][i])
@@ -138,8 +142,15 @@ TEST_F (MainComponentTest, VisibilityChangeReachesTheContainerAndThePagesOfThatT
         for (size_t i = 0; i < std::size (pages); ++i)
             EXPECT_EQ (pages[i].second->countOf ("visibilityChanged") - before[i], expected[(size_t)tab][i + 2])
                 << "tab " << tab << ", " << pages[i].first;
+        EXPECT_EQ (tuner.isTimerRunning(), tab == MainComponent::tunerTab) << "tab " << tab << ", tuner";
     }
     main->visibilityChangedForTab (MainComponent::numTabs); // beyond the tabs: nothing, no crash
+
+    // Another tab in front hides the tuner page: its readout stops.
+    main->tabbedComponent->setCurrentTabIndex (MainComponent::soundTab);
+    EXPECT_FALSE (tuner.isShowing());
+    EXPECT_FALSE (tuner.isTimerRunning());
+    main->removeFromDesktop();
 }
 
 TEST_F (MainComponentTest, TimerZeroRestoresTheLastUsedTabWithTheStringTunerFirst)
