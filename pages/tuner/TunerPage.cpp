@@ -497,7 +497,7 @@ void TunerPage::setUpButtons()
 
 TunerPage::~TunerPage()
 {
-    stopTimer();
+    deactivateStuff();
 
     // The broadcasters outlive the page: leave every one the readout may have joined.
     // The transport and the recorder exist only once the engine has started.
@@ -549,11 +549,8 @@ void TunerPage::handleNoteOff (juce::MidiKeyboardState*, int, int, float)
     optionView.toneWheel.repaint();
 }
 
-// The page is built and laid out here; the readout's tick, the broadcasters and
-// the controls' actions are what give it life. Until they are wired, they leave
-// the page as it is.
-void TunerPage::timerCallback() {}
-
-void TunerPage::changeListenerCallback (juce::ChangeBroadcaster*) {}
-
+// What the controls do when used is still to be wired: until then a press changes
+// nothing and the mixer hint stays off the page.
 void TunerPage::buttonClicked (juce::Button*) {}
+
+void TunerPage::showMixerHint() {}
