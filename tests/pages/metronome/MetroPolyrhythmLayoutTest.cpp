@@ -3,6 +3,7 @@
 #include "engine/Metronome.h"
 #include "pages/metronome/MetroPolyrhythmConfigView.h"
 #include "pages/metronome/PolyrhythmViewTestSupport.h"
+#include "support/gui/KitTestHelpers.h"
 #include "support/gui/ScreenShots.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,7 @@ TEST_F (PolyrhythmLayout, Screens)
     {
         if (height == 0)
             fitToPreferredHeight();
+        kittest::settleSwitches (*view);
         const auto image =
             widgettest::writeScreen (*view, width, height > 0 ? height : view->preferredHeight, name, callOutFill);
         EXPECT_TRUE (image.isValid());
