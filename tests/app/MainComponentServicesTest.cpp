@@ -423,7 +423,8 @@ TEST_F (MainComponentServicesTest, SidebarStateAndExercisePanelRequestsGoToThePa
         EXPECT_FALSE (page->recPlaySidebarShown);
         EXPECT_FALSE (page->recordPlaySidebar.isVisible());
     }
-    EXPECT_EQ (main->analysisPage->countOf ("updateSidebarShownState"), 2); // at construction and now
+    EXPECT_FALSE (main->analysisPage->sidebarShown);
+    EXPECT_FALSE (main->analysisPage->recordPlaySidebar.isVisible());
 
     main->showAutoExerciseView (true);
     ASSERT_NE (main->soundPage->autoExerciseView, nullptr);

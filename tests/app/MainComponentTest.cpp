@@ -53,10 +53,12 @@ TEST_F (MainComponentTest, LoadsTheSettingsAndTranslationBeforeBuildingThePages)
     };
     makeMainComponent();
 
-    // The tuner page comes first, the two sound pages after the metronome: their
-    // recordings panels are still placeholders.
-    const juce::StringArray expectedOrder{ "Media Files", "Metronome",   "Media Files",   "Media Files",
-                                           "Analysis",    "Preferences", "Custom Layout", "Metronome" };
+    // The tuner page comes first, the two sound pages after the metronome, then the
+    // analysis page: their recordings panels (and the interval trainer) are still
+    // placeholders.
+    const juce::StringArray expectedOrder{ "Media Files", "Metronome",        "Media Files",
+                                           "Media Files", "Interval Trainer", "Media Files",
+                                           "Preferences", "Custom Layout",    "Metronome" };
     ASSERT_EQ ((int)built.size(), expectedOrder.size());
     for (size_t i = 0; i < built.size(); ++i)
     {
@@ -108,9 +110,10 @@ TEST_F (MainComponentTest, VisibilityChangeReachesTheContainerAndThePagesOfThatT
     main->setVisible (true);
     main->addToDesktop (0);
     auto& tuner = *main->tunerPage;
+    // The analysis page shows that it heard it: off the screen, it stops its timer.
+    auto& analysis = *main->analysisPage;
     // The placeholder pages count their calls.
     const std::pair<const char*, PlaceholderView*> pages[] = {
-        { "analysis", main->analysisPage.get() },
         { "metronome", main->metronomePage.get() },
         { "preferences", main->preferencesView.get() },
     };
@@ -124,8 +127,7 @@ TEST_F (MainComponentTest, VisibilityChangeReachesTheContainerAndThePagesOfThatT
     // Tab 0 reaches the target tuner through its container and then both tuners
     // directly; tab 4 has no page of these.
     const std::vector<std::vector<int>> expected = {
-        { 1, 0, 0, 0, 0 }, { 0, 1, 0, 0, 0 }, { 0, 0, 2, 0, 0 },
-        { 0, 0, 0, 2, 0 }, { 0, 0, 0, 0, 0 }, { 0, 0, 0, 0, 2 },
+        { 1, 0, 0, 0 }, { 0, 1, 0, 0 }, { 0, 0, 0, 0 }, { 0, 0, 2, 0 }, { 0, 0, 0, 0 }, { 0, 0, 0, 2 },
     };
     for (int tab = 0; tab < MainComponent::numTabs; ++tab)
     {
@@ -135,6 +137,7 @@ TEST_F (MainComponentTest, VisibilityChangeReachesTheContainerAndThePagesOfThatT
         for (const auto& p : soundPages)
             p.second->hintsShown = true;
         tuner.stopTimer();
+        analysis.startTimer (1000);
         main->visibilityChangedForTab (tab);
         for (size_t i = 0; i < std::size (soundPages); ++i)
             EXPECT_EQ (soundPages[i].second->hintsShown ? 0 : 1, expected[(size_t)tab][i])
@@ -143,6 +146,7 @@ TEST_F (MainComponentTest, VisibilityChangeReachesTheContainerAndThePagesOfThatT
             EXPECT_EQ (pages[i].second->countOf ("visibilityChanged") - before[i], expected[(size_t)tab][i + 2])
                 << "tab " << tab << ", " << pages[i].first;
         EXPECT_EQ (tuner.isTimerRunning(), tab == MainComponent::tunerTab) << "tab " << tab << ", tuner";
+        EXPECT_EQ (analysis.isTimerRunning(), tab != MainComponent::analysisTab) << "tab " << tab << ", analysis";
     }
     main->visibilityChangedForTab (MainComponent::numTabs); // beyond the tabs: nothing, no crash
 
