@@ -2,8 +2,8 @@
 #include "app/PlayFilesWindow.h"
 #include "app/ShellTestSupport.h"
 #include "pages/analysis/AnalysisPage.h"
-#include "pages/metronome/MetronomePage.h"
 #include "pages/analysis/RecordPlaybackView.h"
+#include "pages/metronome/MetronomePage.h"
 #include "pages/tonegen/SwipeOutMixerView.h"
 #include "pages/tonegen/ToneGenPage.h"
 #include "pages/tuner/PitchStatsOptionsView.h"
@@ -191,8 +191,7 @@ TEST_F (MainComponentServicesTest, UpdateStuffRefreshesTheTabThenTheWindowsThenT
 {
     std::vector<juce::String> log;
     // The mixer shows the input monitor's level only once it has been refreshed.
-    const auto mixerRefreshed = [this]
-    { return main->swipeOutMixer->inputChannel->levelSlider.getValue() != 1.0; };
+    const auto mixerRefreshed = [this] { return main->swipeOutMixer->inputChannel->levelSlider.getValue() != 1.0; };
     // Each entry notes how far the main window's own refresh had come.
     const auto note = [this, &log, &mixerRefreshed] (const juce::String& what)
     {
@@ -312,7 +311,9 @@ TEST_F (MainComponentServicesTest, TheMediaFilesWindowIsMadeOnceAndComesBackWher
     EXPECT_EQ (view.getName(), "playRecView");
     EXPECT_FALSE (view.noTitleLabel);
     EXPECT_FALSE (view.showClose);
-    EXPECT_EQ (view.countOf ("updateState"), 1);
+    // The browser shows, and polls, with the window.
+    EXPECT_TRUE (view.isVisible());
+    EXPECT_TRUE (view.isTimerRunning());
     const int flags = window->getDesktopWindowStyleFlags();
     for (const int flag : { juce::ComponentPeer::windowHasTitleBar, juce::ComponentPeer::windowIsResizable,
                             juce::ComponentPeer::windowHasMinimiseButton, juce::ComponentPeer::windowHasCloseButton })
@@ -321,12 +322,13 @@ TEST_F (MainComponentServicesTest, TheMediaFilesWindowIsMadeOnceAndComesBackWher
     window->setTopLeftPosition (300, 200);
     window->userTriedToCloseWindow();
     EXPECT_FALSE (window->isVisible());
+    EXPECT_FALSE (view.isTimerRunning());
 
     main->recordPlaySidebarRequestFileBrowseToggle (main->recordPlaySidebar.get());
     EXPECT_EQ (main->playFilesWindow.get(), window);
     EXPECT_TRUE (window->isVisible());
     EXPECT_EQ (window->getPosition(), juce::Point<int> (300, 200));
-    EXPECT_EQ (view.countOf ("updateState"), 2); // refreshed on each showing
+    EXPECT_TRUE (view.isTimerRunning());
 }
 
 //==============================================================================

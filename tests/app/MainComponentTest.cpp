@@ -52,9 +52,8 @@ TEST_F (MainComponentTest, LoadsTheSettingsAndTranslationBeforeBuildingThePages)
     };
     makeMainComponent();
 
-    // The tuner page comes first: its recordings panel is still a placeholder.
-    const juce::StringArray expectedOrder{ "Media Files", "Metronome",   "Sound",         "Sound",
-                                           "Analysis",    "Preferences", "Custom Layout", "Metronome" };
+    const juce::StringArray expectedOrder{ "Metronome",   "Sound",         "Sound",    "Analysis",
+                                           "Preferences", "Custom Layout", "Metronome" };
     ASSERT_EQ ((int)built.size(), expectedOrder.size());
     for (size_t i = 0; i < built.size(); ++i)
     {

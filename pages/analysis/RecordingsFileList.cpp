@@ -1,0 +1,116 @@
+#include "pages/analysis/RecordingsFileList.h"
+
+RecordingsFileList::RecordingsFileList (juce::DirectoryContentsList& list)
+    : juce::FileListComponent (list)
+{
+    setRowHeight (rowHeight);
+    setRowSelectedOnMouseDown (false);
+    setClickingTogglesRowSelection (true);
+    setMultipleSelectionEnabled (false);
+    if (auto* viewport = getViewport())
+        viewport->setScrollOnDragMode (juce::Viewport::ScrollOnDragMode::all);
+    addMouseListener (&pressWatcher, true);
+    list.addChangeListener (&contentsWatcher);
+}
+
+RecordingsFileList::~RecordingsFileList()
+{
+    directoryContentsList.removeChangeListener (&contentsWatcher);
+    removeMouseListener (&pressWatcher);
+}
+
+void RecordingsFileList::selectFile (const juce::File& file)
+{
+    keptFile = file;
+    setSelectedFile (file);
+}
+
+void RecordingsFileList::ContentsWatcher::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    if (list.keptFile != juce::File())
+        list.triggerAsyncUpdate();
+}
+
+void RecordingsFileList::handleAsyncUpdate()
+{
+    if (keptFile == juce::File() || directoryContentsList.isStillLoading())
+        return;
+    if (getNumSelectedFiles() == 1 && getSelectedFile (0) == keptFile)
+        return;
+    if (directoryContentsList.contains (keptFile))
+        setSelectedFile (keptFile);
+}
+
+void RecordingsFileList::selectedRowsChanged (int)
+{
+    if (userGesture)
+        keptFile = juce::File();
+    sendSelectionChangeMessage();
+}
+
+void RecordingsFileList::setAllowsSeveralRows (bool several)
+{
+    severalRows = several;
+    setMultipleSelectionEnabled (several);
+    if (!several && getNumSelectedRows() > 1)
+        selectRow (getSelectedRow (0), true, true);
+}
+
+bool RecordingsFileList::keyPressed (const juce::KeyPress& key)
+{
+    const juce::ScopedValueSetter<bool> user (userGesture, true);
+    return juce::FileListComponent::keyPressed (key);
+}
+
+//==============================================================================
+int RecordingsFileList::getNumRows()
+{
+    return directoryContentsList.getNumFiles();
+}
+
+void RecordingsFileList::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
+{
+    juce::DirectoryContentsList::FileInfo info;
+    if (!directoryContentsList.getFileInfo (row, info))
+        return;
+    getLookAndFeel().drawFileBrowserRow (
+        g, width, height, directoryContentsList.getDirectory().getChildFile (info.filename), info.filename, nullptr,
+        juce::File::descriptionOfSizeInBytes (info.fileSize), info.modificationTime.formatted ("%d %b '%y %H:%M"),
+        info.isDirectory, selected, row, *this);
+}
+
+juce::Component* RecordingsFileList::refreshComponentForRow (int, bool, juce::Component* existing)
+{
+    // No row component of its own: the list box's rows take the mouse and are
+    // painted by paintListBoxItem.
+    delete existing;
+    return nullptr;
+}
+
+void RecordingsFileList::listBoxItemClicked (int row, const juce::MouseEvent& e)
+{
+    // The list box selects on release without ever deselecting one row; a
+    // single click on the row that was selected takes it away. The second
+    // click of a double click leaves it, so double-clicking a file keeps it.
+    if (!severalRows && userGesture && rowWasSelectedAtPress && e.getNumberOfClicks() == 1 && isRowSelected (row))
+        deselectAllRows();
+    sendMouseClickMessage (directoryContentsList.getFile (row), e);
+}
+
+void RecordingsFileList::listBoxItemDoubleClicked (int row, const juce::MouseEvent&)
+{
+    sendDoubleClickMessage (directoryContentsList.getFile (row));
+}
+
+void RecordingsFileList::PressWatcher::mouseDown (const juce::MouseEvent& e)
+{
+    const auto at = e.getEventRelativeTo (&list).getPosition();
+    const int row = list.getRowContainingPosition (at.x, at.y);
+    list.rowWasSelectedAtPress = row >= 0 && list.isRowSelected (row);
+    list.userGesture = true;
+}
+
+void RecordingsFileList::PressWatcher::mouseUp (const juce::MouseEvent&)
+{
+    list.userGesture = false;
+}
