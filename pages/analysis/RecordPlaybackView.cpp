@@ -8,6 +8,7 @@
 #include "widgets/ResourceDrawings.h"
 
 #include <cmath>
+#include <filesystem>
 
 namespace
 {
@@ -283,22 +284,39 @@ void RecordPlaybackView::paint (juce::Graphics& g)
 }
 
 //==============================================================================
+namespace
+{
+/** The path with every "." and ".." resolved: juce::File leaves a trailing
+    ".." in place, and "Marovin/.." would pass for a child of "Marovin". */
+juce::File resolved (const juce::File& file)
+{
+    if (file == juce::File())
+        return {};
+    const auto normal = std::filesystem::path (file.getFullPathName().toStdString()).lexically_normal();
+    return juce::File (juce::String (normal.string()));
+}
+} // namespace
+
 bool RecordPlaybackView::liesInRecordings (const juce::File& folder)
 {
-    // juce::File resolves "." and ".." in the paths it is made from.
-    const auto root = AppState::getInstance()->recordingsRootUrl.getLocalFile();
-    if (root == juce::File() || folder == juce::File())
+    const auto root = resolved (AppState::getInstance()->recordingsRootUrl.getLocalFile());
+    const auto candidate = resolved (folder);
+    if (root == juce::File() || candidate == juce::File())
         return false;
-    return folder == root || folder.isAChildOf (root);
+    return candidate == root || candidate.isAChildOf (root);
 }
 
 juce::File RecordPlaybackView::getBrowsedFolder()
 {
     auto& state = *AppState::getInstance();
     const auto& url = state.browseFolderUrl;
-    const auto folder = url.isLocalFile() ? url.getLocalFile() : juce::File();
+    const auto folder = resolved (url.isLocalFile() ? url.getLocalFile() : juce::File());
     if (liesInRecordings (folder))
+    {
+        if (folder != url.getLocalFile())
+            state.browseFolderUrl = juce::URL (folder);
         return folder;
+    }
 
     // Anywhere else: the recordings folder, also for the next recording.
     state.browseFolderUrl = state.recordingsRootUrl;

@@ -6,6 +6,27 @@
 #include "pages/analysis/RecordPlaybackView.h"
 #include "state/AppState.h"
 
+namespace
+{
+/** The playback file as the waveform's source. The cache knows a file by its
+    path, time and size, so a file changed under the same name is read afresh
+    (file times here count whole seconds). */
+class PlaybackFileSource : public juce::FileInputSource
+{
+public:
+    explicit PlaybackFileSource (const juce::File& f)
+        : juce::FileInputSource (f, true)
+        , size (f.getSize())
+    {
+    }
+
+    juce::int64 hashCode() const override { return juce::FileInputSource::hashCode() * 31 + size; }
+
+private:
+    juce::int64 size;
+};
+} // namespace
+
 AudioRecorder* RecordPlaybackView::recorder()
 {
     return AppState::getInstance()->audioRecorder;
@@ -138,7 +159,7 @@ void RecordPlaybackView::reloadPlaybackThumbnail (const juce::String& path)
     if (file.isDirectory())
         return;
     if (file.existsAsFile())
-        thumbnail.thumbnail->setSource (new juce::FileInputSource (file));
+        thumbnail.thumbnail->setSource (new PlaybackFileSource (file));
     else
         thumbnail.thumbnail->setSource (nullptr);
 
@@ -284,6 +305,8 @@ void RecordPlaybackView::changeListenerCallback (juce::ChangeBroadcaster* source
     {
         // Files may have changed under the same names: their waveforms are made afresh.
         playbackThumbnail.thumbnailCache.clear();
+        // Another panel's sort choice is this one's too.
+        sortButton.setSelectedId (state.config.file_sort_type);
         setupDirectoryList();
         directoryList.refresh();
         refreshAll();
