@@ -75,8 +75,8 @@ MainComponent::MainComponent()
 
     tunerPage = std::make_unique<TunerPage> (true);
     metronomePage = std::make_unique<MetronomePage>();
-    soundPage = std::make_unique<ToneGenPage> ((TonePlayType)config.tone_play_type, true, true);
-    stringTunerPage = std::make_unique<ToneGenPage> (TonePlayType::stringTuner, true, true);
+    soundPage = ToneGenPage::create (ToneGenPage::Creator::soundTab, (TonePlayType)config.tone_play_type);
+    stringTunerPage = ToneGenPage::create (ToneGenPage::Creator::stringTunerInTab);
     analysisPage = std::make_unique<AnalysisPage> (true, true);
     preferencesView = std::make_unique<PreferencesView>();
     customLayoutView = std::make_unique<CustomLayoutView>();

@@ -49,7 +49,8 @@ class VisualTouchInterface;
     section below naming its source file:
     - MainComponent.cpp: construction, destruction, layout and timers;
     - MainComponentTabs.cpp: the tab bar, page visibility and the sound page's play type;
-    - MainComponentWindows.cpp: detachable pages and windows, the command target;
+    - MainComponentWindows.cpp: detachable pages and windows;
+    - MainComponentCommands.cpp: the command target of the window commands;
     - MainComponentServices.cpp: the services the program calls and the statistics pop-ups;
     - MainComponentGestures.cpp: the pull-down metronome and swipe-out mixer gestures;
     - MainComponentPitchStretch.cpp: the tempo and pitch panel. */
@@ -131,6 +132,10 @@ public:
         page and the tab icons. */
     void setToneGenMode (TonePlayType type);
 
+    /** The back key on the page of the current tab: a sound page shown there may use
+        it (to close its last pop-up). True when it was used. */
+    bool currentPageBackButtonPressed();
+
     /** After a play type of the Sound tab has left for a window of its own: shows
         another play type still attached, or the pitch wheel when none is.
         The search takes the Sound tab's play types in the cyclic order pitch wheel,
@@ -182,6 +187,9 @@ public:
         the Analysis tab keeps its own page. */
     void detachAnalysisPage (int plotType);
 
+    /** Opens one more custom layout window at the state's bounds with its panes. */
+    void openCustomLayoutWindow (const MVCustomLayoutWindowState& state);
+
     /** Every page back into the main window; the analysis, custom layout and media
         files windows closed. The layout manager window stays. */
     void attachAllPages();
@@ -210,8 +218,14 @@ public:
     void showTargetTuner (bool unused = true);
     void showStringTuner (bool unused = true);
 
+    //==============================================================================
+    // The window commands 19 to 29 (MainComponentCommands.cpp)
+
+    /** The first parent component that is a command target (there is none in the
+        main window); the command manager then asks the application. */
     juce::ApplicationCommandTarget* getNextCommandTarget() override;
     void getAllCommands (juce::Array<juce::CommandID>&) override;
+    /** The open or close name by the page's attached flag in the current layout. */
     void getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo&) override;
     bool perform (const InvocationInfo&) override;
 
@@ -345,7 +359,6 @@ private:
     void updateTabButtonOpacity (int tab);
     void returnLentPage (juce::Component& page, int tab);
     void openAnalysisWindow (const MVAnalysisWindowState& state);
-    void openCustomLayoutWindow (const MVCustomLayoutWindowState& state);
     void keepTouchOverlayOnTop();
 
     std::unique_ptr<CountInOverlayAdapter> countInOverlay; // over countInView

@@ -130,9 +130,7 @@ void ActionBridge::updatePageSessionDurations()
 void ActionBridge::startTimedEvent (double limitSeconds)
 {
     // A running event is dropped without a record.
-    timedEventStartTime = 0.0;
-    timedEventStartHostTime = 0.0;
-    stopTimer (timedEventTimerId);
+    cancelTimedEvent();
 
     timedEventStartHostTime = hostNow();
     timedEventStartTime = wallNow();
@@ -140,6 +138,14 @@ void ActionBridge::startTimedEvent (double limitSeconds)
     if (limitSeconds > 0.0)
         startTimer (timedEventTimerId, timedEventCheckIntervalMs);
     AppState::getInstance()->metronomeBroadcaster.sendChangeMessage();
+}
+
+void ActionBridge::cancelTimedEvent()
+{
+    timedEventStartTime = 0.0;
+    timedEventStartHostTime = 0.0;
+    timedEventTargetSeconds = 0.0;
+    stopTimer (timedEventTimerId);
 }
 
 juce::int64 ActionBridge::finishTimedEvent()

@@ -18,3 +18,8 @@ void MetronomePage::visibilityChanged()
 {
     record ("visibilityChanged");
 }
+
+void MetronomePage::showMetroConfig()
+{
+    record ("showMetroConfig");
+}

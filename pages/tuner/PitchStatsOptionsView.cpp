@@ -120,7 +120,7 @@ PitchStatsOptionsView::PitchStatsOptionsView (ResetTimeMode)
     resetTimeSlider.setNumDecimalPlacesToDisplay (2);
     resetTimeSlider.setTextBoxStyle (juce::Slider::TextBoxRight, true, layout.sliderTextBoxWidth,
                                      layout.sliderTextBoxHeight);
-    resetTimeSlider.setTextValueSuffix (" sec");
+    resetTimeSlider.setTextValueSuffix (" " + TRANS ("sec"));
     for (const auto& c : sliderColours)
         resetTimeSlider.setColour (c.id, juce::Colour (c.colour));
     resetTimeSlider.addListener (this);

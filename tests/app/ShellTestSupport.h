@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/MainComponent.h"
+#include "app/VavaderAvazoApplication.h"
 #include "controller/ActionBridge.h"
 #include "state/AppState.h"
 #include "support/NoDeviceManager.h"
 #include "support/TestEnvironment.h"
 #include "support/gui/WidgetTestHelpers.h"
+#include "widgets/AlertBoxes.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -48,5 +50,29 @@ private:
     widgettest::ScopedLocale locale{ {}, "C.UTF-8", {}, {} };
     mvtest::ScopedDataRoot root;
     mvtest::TempFolder emptyAssets;
+};
+
+/** The application object started as the framework starts it, with the two steps
+    of a quit recorded instead of done. */
+class ApplicationTest : public ShellTest
+{
+protected:
+    ~ApplicationTest() override;
+
+    /** A new application object (one at a time), initialised with these arguments
+        as its command line. */
+    VavaderAvazoApplication& start (const juce::StringArray& arguments = {});
+
+    /** Answers every alert with result (negative: leaves them unanswered) and keeps
+        what they asked in boxes. */
+    void answerAlerts (int result);
+
+    void pressCloseBox() { app->getMainWindow()->closeButtonPressed(); }
+
+    MainComponent& mainComponent() const { return *AppState::getInstance()->mainComponent; }
+
+    std::unique_ptr<VavaderAvazoApplication> app;
+    juce::StringArray steps;
+    std::vector<AlertBoxes::Request> boxes;
 };
 } // namespace shelltest

@@ -26,11 +26,12 @@ public:
         juce::String text;
         int durationMs;
         int width;
+        juce::Component* anchor = nullptr;
     };
 
-    void showPopTip (const juce::String& text, int durationMs, juce::Component*, int width) override
+    void showPopTip (const juce::String& text, int durationMs, juce::Component* anchor, int width) override
     {
-        popTips.push_back ({ text, durationMs, width });
+        popTips.push_back ({ text, durationMs, width, anchor });
     }
     void updateStuff (bool relayout) override { updates.push_back (relayout); }
     void updateTabImages() override { ++tabImageUpdates; }

@@ -92,7 +92,7 @@ struct VoiceSetRecipe
 };
 
 constexpr std::array<VoiceSetRecipe, 2> voiceSets{ {
-    { "Female", "Female", true, "en-us+f3", 175, 55, 72 },
+    { NEEDS_TRANS ("Female"), "Female", true, "en-us+f3", 175, 55, 72 },
     { "WordsFemale", "WordsFemale", false, "en-us+f3", 170, 55, 55 },
 } };
 

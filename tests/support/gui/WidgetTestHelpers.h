@@ -3,6 +3,8 @@
 #include "widgets/InterfaceLanguage.h"
 
 #include <functional>
+#include <gtest/gtest.h>
+#include <initializer_list>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <map>
 #include <memory>
@@ -16,6 +18,17 @@ juce::Image paintToImage (juce::Component&);
 /** A mouse event on the component at its centre (or at pos) with the given buttons and keys. */
 juce::MouseEvent mouseEvent (juce::Component&, juce::ModifierKeys mods,
                              std::optional<juce::Point<float>> pos = std::nullopt);
+
+/** A mouse event of a drag on the component: pressed at downAt, now at `at`. */
+juce::MouseEvent dragEvent (juce::Component&, juce::Point<float> downAt, juce::Point<float> at,
+                            juce::ModifierKeys mods = {});
+/** What the component and its visible descendants show in words: the texts of
+    labels and of buttons, in child order (empty ones left out). */
+juce::StringArray shownTexts (juce::Component&);
+
+/** Success when every one of the texts (UTF-8) is among the shown texts; the
+    failure names the missing ones and what is shown. */
+testing::AssertionResult showsTexts (juce::Component&, std::initializer_list<const char*> texts);
 
 /** Sets the locale environment variables for its life (empty string: unset) and restores them after. */
 class ScopedLocale
@@ -35,6 +48,26 @@ class ScopedCurrentLanguage
 public:
     explicit ScopedCurrentLanguage (const juce::String& code);
     ~ScopedCurrentLanguage();
+};
+
+/** Installs the program's compiled-in translation of one language folder ("de",
+    "ja", "zhhant"), that language for the fonts and a look-and-feel of the
+    program's made for it as the default, for the life of the object; afterwards
+    the texts are English again and the earlier default returns. A folder without
+    a translation fails the test. Build the views to be checked after it (and
+    drop them before it), as the program builds them after choosing its language. */
+class ScopedTranslation
+{
+public:
+    explicit ScopedTranslation (const juce::String& folder);
+    ~ScopedTranslation();
+
+private:
+    ScopedCurrentLanguage language;
+    juce::LookAndFeel& previousDefault;
+    // A look-and-feel keeps the typeface its base font found first: a fresh one
+    // finds the language's.
+    std::unique_ptr<juce::LookAndFeel> lookAndFeel;
 };
 
 /** Answers the kit's foreground check for its life (a headless display never

@@ -1,0 +1,9 @@
+#include "pages/presets/MetroPresetsViewComponent.h"
+
+MetroPresetsViewComponent::MetroPresetsViewComponent (juce::Component* ownerComponent)
+    : PlaceholderView ("Preset Strip")
+    , owner (ownerComponent)
+{
+}
+
+MetroPresetsViewComponent::~MetroPresetsViewComponent() = default;
