@@ -3,6 +3,7 @@
 
 #include "engine/AudioRecorder.h"
 #include "engine/MvxTransportSource.h"
+#include "pages/analysis/ImageButtonPictures.h"
 #include "state/AppState.h"
 #include "widgets/ColourSetting.h"
 #include "widgets/ResourceDrawings.h"
@@ -62,35 +63,19 @@ constexpr juce::uint32 sideTimeColour = 0xff656565, playTimeColour = 0xffd1d1d1,
 
 constexpr double levelSkew = 0.3, unityGain = 1.0, maximumGain = 2.0;
 
-/** The two pictures of an image button (the second while pressed or on) and
-    the button's size in the rows, pixels. */
-struct Pictures
-{
-    const char* normal;
-    const char* active;
-    float width, height;
-};
-
 using L = RecordPlaybackView::Layout;
-constexpr Pictures playPictures{ "recordings_play.svg", "recordings_pause.svg", L::buttonWidth, L::buttonHeight };
-constexpr Pictures rewindPictures{ "recordings_rewind.svg", "recordings_rewind.svg", L::buttonWidth, L::buttonHeight };
-constexpr Pictures importPictures{ "recordings_import.svg", "recordings_import.svg", L::buttonWidth, L::buttonHeight };
-constexpr Pictures createFolderPictures{ "recordings_new_folder.svg", "recordings_new_folder.svg", L::buttonWidth,
-                                         L::buttonHeight };
-constexpr Pictures deletePictures{ "recordings_delete.svg", "recordings_delete.svg", L::iconButtonWidth,
-                                   L::buttonHeight };
-constexpr Pictures loopPictures{ "recordings_loop.svg", "recordings_loop_on.svg", L::loopWidth, L::buttonHeight };
-
-// Drawn at twice the buttons' size, for sharp edges on dense screens.
-constexpr int pictureScale = 2;
-
-void setPictures (juce::ImageButton& button, const Pictures& pictures)
-{
-    const int width = (int)pictures.width * pictureScale, height = (int)pictures.height * pictureScale;
-    const auto normal = ResourceDrawings::createImage (pictures.normal, width, height);
-    const auto active = ResourceDrawings::createImage (pictures.active, width, height);
-    button.setImages (false, true, true, normal, 1.0f, {}, normal, 1.0f, {}, active, 1.0f, {});
-}
+constexpr ImageButtonPictures playPictures{ "recordings_play.svg", "recordings_pause.svg", L::buttonWidth,
+                                            L::buttonHeight };
+constexpr ImageButtonPictures rewindPictures{ "recordings_rewind.svg", "recordings_rewind.svg", L::buttonWidth,
+                                              L::buttonHeight };
+constexpr ImageButtonPictures importPictures{ "recordings_import.svg", "recordings_import.svg", L::buttonWidth,
+                                              L::buttonHeight };
+constexpr ImageButtonPictures createFolderPictures{ "recordings_new_folder.svg", "recordings_new_folder.svg",
+                                                    L::buttonWidth, L::buttonHeight };
+constexpr ImageButtonPictures deletePictures{ "recordings_delete.svg", "recordings_delete.svg", L::iconButtonWidth,
+                                              L::buttonHeight };
+constexpr ImageButtonPictures loopPictures{ "recordings_loop.svg", "recordings_loop_on.svg", L::loopWidth,
+                                            L::buttonHeight };
 
 void setUpLabel (juce::Label& label, float fontHeight, juce::Justification justification, juce::uint32 colour)
 {
@@ -155,11 +140,12 @@ RecordPlaybackView::~RecordPlaybackView()
 
 void RecordPlaybackView::setUpChildren()
 {
-    auto setUpImageButton = [this] (juce::ImageButton& button, const juce::String& name, const Pictures& pictures)
+    auto setUpImageButton =
+        [this] (juce::ImageButton& button, const juce::String& name, const ImageButtonPictures& pictures)
     {
         button.setName (name);
         button.setTitle (name);
-        setPictures (button, pictures);
+        pictures.applyTo (button);
         button.addListener (this);
         addAndMakeVisible (button);
     };

@@ -102,7 +102,15 @@ TEST_F (RecordPlaybackViewScreens, WhileRecording)
     auto& panel = makePanel (false, true, 600, 400);
     ASSERT_TRUE (waitForScan (panel));
     bridge->startRecording();
-    feedRecorder (400);
+    // Phrases of notes that swell and fade, so that the waveform shows its shape.
+    const double rate = recorder().getSampleRate() > 0.0 ? recorder().getSampleRate() : takeRate;
+    feedRecorder (400,
+                  [rate] (int i)
+                  {
+                      const double t = i / rate, phase = std::fmod (t, 0.6) / 0.6;
+                      return (float)(0.7 * std::sin (juce::MathConstants<double>::pi * phase) *
+                                     std::sin (juce::MathConstants<double>::twoPi * 196.0 * t));
+                  });
     panel.timerCallback();
     ASSERT_TRUE (kittest::runMessageLoopUntil (
         [&] { return panel.recordingThumbnail.getThumbnail()->getTotalLength() > 3.0; }, 10000));
