@@ -207,6 +207,22 @@ INSTANTIATE_TEST_SUITE_P (
                      } }),
     [] (const auto& info) { return std::string (info.param.name); });
 
+TEST (AudioFileDecoder, WholeFlacFilesOfEveryLengthAndBlockingDecode)
+{
+    // A whole file is told from a cut one by whether the reader asks about the
+    // stream's end: lengths around the encoder's blocks and the decode blocks.
+    mvtest::TempFolder temp;
+    for (const int frames : { 1, 4095, 4096, 4097, 16383, 16384, 16385, 32768, 48000, 65537 })
+        for (const int channels : { 1, 2 })
+        {
+            const auto file = temp / "take.flac";
+            ASSERT_TRUE (writeFile (file, mvtest::makeTone (channels, frames, playbackRate, 440.0), playbackRate));
+            const auto decoded = AudioFileDecoder::decode (file, playbackRate);
+            ASSERT_NE (decoded, nullptr) << frames << " frames, " << channels << " channels";
+            EXPECT_EQ (decoded->sourceFrames, frames) << frames << " frames, " << channels << " channels";
+        }
+}
+
 TEST (AudioFileDecoder, StopsWhenAskedTo)
 {
     mvtest::TempFolder temp;
