@@ -19,6 +19,58 @@ RecordingsFileList::~RecordingsFileList()
     removeMouseListener (&pressWatcher);
 }
 
+const std::vector<int>& RecordingsFileList::rowOrder() const
+{
+    const int count = directoryContentsList.getNumFiles();
+    if ((int)rows.size() == count)
+        return rows;
+
+    std::vector<int> files;
+    rows.clear();
+    for (int i = 0; i < count; ++i)
+    {
+        juce::DirectoryContentsList::FileInfo info;
+        const bool folder = directoryContentsList.getFileInfo (i, info) && info.isDirectory;
+        (folder ? rows : files).push_back (i);
+    }
+    rows.insert (rows.end(), files.begin(), files.end());
+    return rows;
+}
+
+juce::File RecordingsFileList::getFileAtRow (int row) const
+{
+    const auto& order = rowOrder();
+    return row >= 0 && row < (int)order.size() ? directoryContentsList.getFile (order[(size_t)row]) : juce::File();
+}
+
+int RecordingsFileList::getRowOfFile (const juce::File& file) const
+{
+    const auto& order = rowOrder();
+    for (size_t row = 0; row < order.size(); ++row)
+        if (directoryContentsList.getFile (order[row]) == file)
+            return (int)row;
+    return -1;
+}
+
+juce::File RecordingsFileList::getSelectedFile (int index) const
+{
+    return getFileAtRow (getSelectedRow (index));
+}
+
+void RecordingsFileList::setSelectedFile (const juce::File& file)
+{
+    // A file not listed yet is selected by selectFile's kept file once the
+    // scan has found it.
+    const int row = directoryContentsList.isStillLoading() ? -1 : getRowOfFile (file);
+    if (row < 0)
+    {
+        deselectAllRows();
+        return;
+    }
+    updateContent();
+    selectRow (row);
+}
+
 void RecordingsFileList::selectFile (const juce::File& file)
 {
     keptFile = file;
@@ -27,6 +79,9 @@ void RecordingsFileList::selectFile (const juce::File& file)
 
 void RecordingsFileList::ContentsWatcher::changeListenerCallback (juce::ChangeBroadcaster*)
 {
+    // Entries may have moved between rows without changing their number.
+    list.rows.clear();
+    list.rowOrder();
     if (list.keptFile != juce::File())
         list.triggerAsyncUpdate();
 }
@@ -37,7 +92,7 @@ void RecordingsFileList::handleAsyncUpdate()
         return;
     if (getNumSelectedFiles() == 1 && getSelectedFile (0) == keptFile)
         return;
-    if (directoryContentsList.contains (keptFile))
+    if (getRowOfFile (keptFile) >= 0)
         setSelectedFile (keptFile);
 }
 
@@ -65,13 +120,24 @@ bool RecordingsFileList::keyPressed (const juce::KeyPress& key)
 //==============================================================================
 int RecordingsFileList::getNumRows()
 {
-    return directoryContentsList.getNumFiles();
+    return getNumListedRows();
+}
+
+juce::String RecordingsFileList::getNameForRow (int row)
+{
+    return getFileAtRow (row).getFileName();
+}
+
+void RecordingsFileList::returnKeyPressed (int row)
+{
+    sendDoubleClickMessage (getFileAtRow (row));
 }
 
 void RecordingsFileList::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
 {
+    const auto& order = rowOrder();
     juce::DirectoryContentsList::FileInfo info;
-    if (!directoryContentsList.getFileInfo (row, info))
+    if (row < 0 || row >= (int)order.size() || !directoryContentsList.getFileInfo (order[(size_t)row], info))
         return;
     getLookAndFeel().drawFileBrowserRow (
         g, width, height, directoryContentsList.getDirectory().getChildFile (info.filename), info.filename, nullptr,
@@ -94,12 +160,12 @@ void RecordingsFileList::listBoxItemClicked (int row, const juce::MouseEvent& e)
     // click of a double click leaves it, so double-clicking a file keeps it.
     if (!severalRows && userGesture && rowWasSelectedAtPress && e.getNumberOfClicks() == 1 && isRowSelected (row))
         deselectAllRows();
-    sendMouseClickMessage (directoryContentsList.getFile (row), e);
+    sendMouseClickMessage (getFileAtRow (row), e);
 }
 
 void RecordingsFileList::listBoxItemDoubleClicked (int row, const juce::MouseEvent&)
 {
-    sendDoubleClickMessage (directoryContentsList.getFile (row));
+    sendDoubleClickMessage (getFileAtRow (row));
 }
 
 void RecordingsFileList::PressWatcher::mouseDown (const juce::MouseEvent& e)

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <vector>
 
 /** The recordings panel's file list: juce::FileListComponent with rows drawn
     by the look-and-feel straight from the directory list, so that the list
     box's own rows take the mouse. A row is selected when the press ends (a
     drag scrolls instead), a single click on a selected row deselects it, and
     with several rows allowed every click flips its row.
+
+    The rows show the sub-folders first, then the files, each in the directory
+    list's order of names (JUCE mixes them outside Windows).
 
     Its listeners hear of every change of the selection; isUserChange() tells,
     while they are told, whether the user's press or key made it or the list
@@ -29,6 +33,15 @@ public:
         folder changes, and deselects everything then. */
     void selectFile (const juce::File&);
 
+    /** The entry shown in a row (none outside the rows), and the row showing a
+        file (-1 when it is not listed). */
+    juce::File getFileAtRow (int row) const;
+    int getRowOfFile (const juce::File&) const;
+    int getNumListedRows() const { return (int)rowOrder().size(); }
+
+    juce::File getSelectedFile (int index = 0) const override;
+    void setSelectedFile (const juce::File&) override;
+
     /** True while the change being reported comes from the user's input. */
     bool isUserChange() const noexcept { return userGesture; }
 
@@ -38,11 +51,19 @@ public:
 
 private:
     int getNumRows() override;
+    juce::String getNameForRow (int row) override;
+    void returnKeyPressed (int row) override;
     void paintListBoxItem (int row, juce::Graphics&, int width, int height, bool selected) override;
     juce::Component* refreshComponentForRow (int row, bool selected, juce::Component* existing) override;
     void listBoxItemClicked (int row, const juce::MouseEvent&) override;
     void listBoxItemDoubleClicked (int row, const juce::MouseEvent&) override;
     void selectedRowsChanged (int lastRowSelected) override;
+
+    /** The directory list's index of each row: folders, then files. Made again
+        at each change of the directory list, and whenever its size differs
+        from the list's (the scan adds entries between its notices). */
+    const std::vector<int>& rowOrder() const;
+    mutable std::vector<int> rows; // a cache: the rows shown do not change by asking
 
     /** Selects the kept row again once the list has handled a change of its
         directory list. */

@@ -75,10 +75,11 @@ TEST_F (RecordPlaybackViewTest, BeforeTheEngineTheListStillShowsTheFolderAndPlay
         juce::Thread::sleep (5);
     ASSERT_FALSE (panel.directoryList.isStillLoading());
 
-    // Audio files of every listed kind, whatever the letter case of their
-    // extension, and the sub-folder; no other files, nothing hidden.
-    EXPECT_EQ (listedNames (panel), juce::StringArray ({ "a-take.wav", "b-song.mp3", "c-old.aif", "d-imported.aiff",
-                                                         "e-phone.m4a", "f-lossless.flac", "G-LOUD.WAV", "Lessons" }));
+    // The sub-folders first, then audio files of every listed kind, whatever
+    // the letter case of their extension; no other files, nothing hidden.
+    EXPECT_EQ (listedNames (panel),
+               juce::StringArray ({ "Lessons", "a-take.wav", "b-song.mp3", "c-old.aif", "d-imported.aiff",
+                                    "e-phone.m4a", "f-lossless.flac", "G-LOUD.WAV" }));
     EXPECT_EQ (panel.directoryList.getDirectory(), recordings());
     EXPECT_TRUE (panel.scanThread.isThreadRunning());
     EXPECT_EQ (panel.scanThread.getThreadName(), "RecordPlaybackView Thread");
@@ -114,7 +115,7 @@ TEST_F (RecordPlaybackViewTest, FoldersOpenByDoubleClickAndParentLeadsBackToTheR
     EXPECT_EQ (panel.directoryList.getDirectory(), lessons);
     EXPECT_EQ (state().browseFolderUrl.getLocalFile(), lessons);
     EXPECT_TRUE (playbackFile().isEmpty());
-    EXPECT_EQ (listedNames (panel), juce::StringArray ({ "lesson.wav", "Week 1" }));
+    EXPECT_EQ (listedNames (panel), juce::StringArray ({ "Week 1", "lesson.wav" }));
     EXPECT_EQ (panel.titleLabel->getText(), "Lessons");
     EXPECT_TRUE (shows (panel.parentButton));
 
@@ -207,7 +208,8 @@ TEST_F (RecordPlaybackViewTest, SortStoresTheChoiceAndEveryPanelRescans)
     EXPECT_EQ (state().config.file_sort_type, 2);
     for (auto* panel : { &first, &second })
     {
-        EXPECT_TRUE (kittest::runMessageLoopUntil ([&] { return rowOf (*panel, "0-new.wav") == 0; }, 10000));
+        // The new file is listed first among the files, after the folder.
+        EXPECT_TRUE (kittest::runMessageLoopUntil ([&] { return rowOf (*panel, "0-new.wav") == 1; }, 10000));
         EXPECT_EQ (panel->sortButton.getSelectedItemIndex(), 1);
     }
 }

@@ -82,12 +82,12 @@ protected:
         return kittest::runMessageLoopUntil ([&] { return *marker; }, 10000);
     }
 
-    /** The names the list shows, in its order. */
+    /** The names the list shows, in the order of its rows. */
     static juce::StringArray listedNames (RecordPlaybackView& panel)
     {
         juce::StringArray names;
-        for (int i = 0; i < panel.directoryList.getNumFiles(); ++i)
-            names.add (panel.directoryList.getFile (i).getFileName());
+        for (int row = 0; row < panel.fileList.getNumListedRows(); ++row)
+            names.add (panel.fileList.getFileAtRow (row).getFileName());
         return names;
     }
 
