@@ -268,8 +268,6 @@ void MainComponent::filesDropped (const juce::StringArray& files, int, int)
 }
 
 // The tab icons come with the tab bar's icon set.
-void MainComponent::updateTabImages() {}
-
 void MainComponent::keepTouchOverlayOnTop()
 {
     if (touchOverlay != nullptr)
