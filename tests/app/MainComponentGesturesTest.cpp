@@ -7,6 +7,7 @@
 #include "pages/tonegen/SwipeOutMixerView.h"
 #include "pages/tonegen/ToneGrid.h"
 #include "pages/tonegen/ToneWheel.h"
+#include "support/gui/KitTestHelpers.h"
 #include "support/gui/ScreenShots.h"
 #include "widgets/MVXLookAndFeel.h"
 
@@ -294,6 +295,29 @@ TEST_F (GesturesTest, TheMixerIsNotSwipedFromFarFromTheEdgeNorFromControlsThatTa
     }
     EXPECT_TRUE (MainComponent::isMixerSwipeExcluded (&keyboard));
     EXPECT_FALSE (MainComponent::isMixerSwipeExcluded (&tab (0)));
+}
+
+TEST_F (GesturesTest, MouseDragsInTheWindowReachTheGesturesThroughTheTabsAndThePage)
+{
+    build();
+    kittest::DesktopMouse mouse (*main);
+
+    mouse.drag ({ 200, 20 }, { 200, 330 });
+    finishSlides();
+    EXPECT_TRUE (main->pullDownShown);
+    EXPECT_EQ (page().getBounds(), main->pullDownShownBounds);
+
+    mouse.drag ({ 200, 300 }, { 200, 100 }); // on the page itself
+    finishSlides();
+    EXPECT_FALSE (main->pullDownShown);
+    main->timerCallback (MainComponent::pullDownHideTimerId);
+    EXPECT_FALSE (page().isVisible());
+
+    mouse.drag ({ 392, 250 }, { 200, 250 });
+    finishSlides();
+    EXPECT_TRUE (main->mixerShown);
+    EXPECT_EQ (mixer().getX(), 180);
+    main->closeSwipeOutMixer();
 }
 
 TEST_F (GesturesTest, RendersThePullDownPageAndTheMixer)

@@ -141,6 +141,27 @@ TEST_F (TabBarTest, ClickRuleOfTheTabsAsSequences)
     }
 }
 
+TEST_F (TabBarTest, ClicksInTheWindowOpenTheChooserAndAClickOutsideOnlyClosesIt)
+{
+    build();
+    kittest::DesktopMouse mouse (*main);
+    auto centreOf = [this] (int tab)
+    { return main->getLocalArea (&button (tab), button (tab).getLocalBounds()).getCentre().toFloat(); };
+
+    mouse.click (centreOf (MainComponent::tunerTab));
+    EXPECT_EQ (shownChooser(), "tuner");
+    // The click that closes the chooser goes no further: the Sound tab stays unchosen.
+    // (A call-out ignores clicks in its first 200 ms, as a user's hand takes longer.)
+    kittest::runMessageLoop (250);
+    mouse.click (centreOf (MainComponent::soundTab));
+    EXPECT_TRUE (callOutGone());
+    EXPECT_EQ (currentTab(), MainComponent::tunerTab);
+    mouse.click (centreOf (MainComponent::soundTab));
+    EXPECT_EQ (currentTab(), MainComponent::soundTab);
+    EXPECT_EQ (shownChooser(), "sound");
+    closeChooser();
+}
+
 TEST_F (TabBarTest, AChooserLeftAloneClosesAfterThreeSeconds)
 {
     build();
