@@ -73,9 +73,10 @@ protected:
     }
 
     /** Opens the tab's chooser (the tab current and its chooser shown once already
-        or not) and picks a row in it. */
+        or not) and picks a row in it. Waiting for the call-out to go lets the
+        200 ms raise happen too on a loaded machine, so checks of it come first. */
     template <typename Chooser>
-    void pick (int tab, int row)
+    void pick (int tab, int row, bool waitForClose = true)
     {
         click (tab);
         if (shownChooser().isEmpty())
@@ -83,7 +84,8 @@ protected:
         auto* chooser = kittest::findCallOutContent<Chooser> (*main);
         ASSERT_NE (chooser, nullptr) << "tab " << tab;
         kittest::clickRow (chooser->listBox, row);
-        EXPECT_TRUE (callOutGone()) << "the choice closes the chooser";
+        if (waitForClose)
+            EXPECT_TRUE (callOutGone()) << "the choice closes the chooser";
     }
 };
 } // namespace
@@ -262,7 +264,7 @@ TEST_F (TabBarTest, SoundChooserRowsSwitchThePlayTypeOrRaiseItsWindowLater)
 
     // A detached pitch grid comes to the front 200 ms later; the Sound tab stays.
     main->setSoundGridAttached (false);
-    pick<TonePlayTypeChooser> (MainComponent::soundTab, 1);
+    pick<TonePlayTypeChooser> (MainComponent::soundTab, 1, false);
     EXPECT_EQ (config().tone_play_type, (int)TonePlayType::pitchWheel);
     ASSERT_NE (main->soundGridWindow, nullptr);
     EXPECT_EQ (main->windowToFront.get(), main->soundGridWindow.get());
@@ -270,6 +272,7 @@ TEST_F (TabBarTest, SoundChooserRowsSwitchThePlayTypeOrRaiseItsWindowLater)
     EXPECT_EQ (main->getTimerInterval (MainComponent::windowToFrontTimerId), 200);
     main->timerCallback (MainComponent::windowToFrontTimerId);
     EXPECT_EQ (main->windowToFront.get(), nullptr);
+    EXPECT_TRUE (callOutGone());
 }
 
 TEST_F (TabBarTest, TunerChooserRowsShowATunerOrRaiseItsWindowLater)
@@ -286,17 +289,19 @@ TEST_F (TabBarTest, TunerChooserRowsShowATunerOrRaiseItsWindowLater)
 
     // Detached tuners are raised instead, each by its own window.
     main->setTunerAttached (false);
-    pick<TunerTypeChooser> (MainComponent::tunerTab, 0);
+    pick<TunerTypeChooser> (MainComponent::tunerTab, 0, false);
     EXPECT_EQ (main->windowToFront.get(), main->tunerWindow.get());
     main->timerCallback (MainComponent::windowToFrontTimerId);
+    EXPECT_TRUE (callOutGone());
 
     main->setTunerAttached (true);
     main->setStringTuningAttached (false);
-    pick<TunerTypeChooser> (MainComponent::tunerTab, 1);
+    pick<TunerTypeChooser> (MainComponent::tunerTab, 1, false);
     EXPECT_EQ (config().tuning_page_type, 0);
     ASSERT_NE (main->soundStringWindow, nullptr);
     EXPECT_EQ (main->windowToFront.get(), main->soundStringWindow.get());
     EXPECT_EQ (main->getTimerInterval (MainComponent::windowToFrontTimerId), 200);
+    EXPECT_TRUE (callOutGone());
 }
 
 TEST_F (TabBarTest, MetronomeChooserRowsSwitchTheControllersMode)
