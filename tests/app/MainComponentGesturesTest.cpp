@@ -148,7 +148,9 @@ TEST_F (GesturesTest, ThePageFollowsADownwardDragOnlyFromNearTheTopAndNeverOnMet
         dragBy (3, c.dy);
         EXPECT_EQ (page().isVisible(), c.follows) << c.name;
         if (c.follows)
+        {
             EXPECT_EQ (page().getBounds(), juce::Rectangle<int> (0, -ph + c.dy, 400, ph)) << c.name;
+        }
         release();
         hidePage();
     }

@@ -85,7 +85,9 @@ protected:
         ASSERT_NE (chooser, nullptr) << "tab " << tab;
         kittest::clickRow (chooser->listBox, row);
         if (waitForClose)
+        {
             EXPECT_TRUE (callOutGone()) << "the choice closes the chooser";
+        }
     }
 };
 } // namespace
@@ -373,7 +375,9 @@ TEST_F (ApplicationTest, PopupClicksOnATabShowItsWindowCommandsAndNoChooser)
         shown.clear();
         click (*bar.getTabButton (c.tab), right);
         if (c.commands.isEmpty())
+        {
             EXPECT_TRUE (shown.empty()) << "an empty menu does not appear";
+        }
         else
         {
             ASSERT_EQ (shown.size(), 1u) << c.tab;
