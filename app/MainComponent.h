@@ -242,6 +242,7 @@ public:
     void saveWindowsState (MVWindowLayout& layout) override;
     CountInOverlay* getCountInOverlay() override;
     void showAutoExerciseView (bool show) override;
+    void applyInstrumentRangeToSoundPages() override;
 
     void showStatsChoicePopup (juce::Component* anchor) override;
     void showPitchStatsOptionsPopup (juce::Component* anchor) override;

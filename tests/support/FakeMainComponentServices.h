@@ -50,6 +50,12 @@ public:
     }
     void showAutoExerciseView (bool show) override { exerciseViewRequests.push_back (show); }
     void showPitchStretchView (juce::Component* anchor) override { pitchStretchAnchors.push_back (anchor); }
+    void applyInstrumentRangeToSoundPages() override
+    {
+        ++instrumentRangeRequests;
+        if (onApplyInstrumentRange)
+            onApplyInstrumentRange();
+    }
 
     struct OpenedFileDialog
     {
@@ -90,6 +96,8 @@ public:
     bool countInOverlayPresent = true;
     std::vector<bool> exerciseViewRequests;            // the flag of each showAutoExerciseView call
     std::vector<juce::Component*> pitchStretchAnchors; // the anchor of each showPitchStretchView call
+    int instrumentRangeRequests = 0;                   // applyInstrumentRangeToSoundPages calls
+    std::function<void()> onApplyInstrumentRange;      // what the main component would do (a page's update)
 
     JUCE_DECLARE_NON_COPYABLE (FakeMainComponentServices)
 };
