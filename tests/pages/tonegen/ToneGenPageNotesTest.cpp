@@ -12,6 +12,7 @@
 #include "support/gui/WidgetTestHelpers.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 using namespace tonegentest;
@@ -285,6 +286,18 @@ TEST_F (StringPadsTest, GestureSequences)
         EXPECT_TRUE (page->padTouches.isEmpty());
         synthfixtures::takeCollected (synth);
     }
+}
+
+TEST_F (StringPadsTest, EachFingerHoldsItsOwnPad)
+{
+    run (press (0, 1));
+    run (press (1, 3));
+    std::map<int, int> holders; // pad to touch
+    for (const auto& v : bridge->voiceSlots)
+        if (v.active)
+            holders[v.item] = v.holder;
+    EXPECT_EQ (holders, (std::map<int, int>{ { 1, 0 }, { 3, 1 } }));
+    EXPECT_EQ (setOf (page->padTouches), (std::set<int>{ 0, 1 }));
 }
 
 TEST_F (StringPadsTest, ANoteTheControllerRefusesRecordsNothing)
