@@ -3,6 +3,7 @@
 // its keyboard play type) with the synthesiser playing a sine set, its output
 // rendered block by block on the test's thread instead of by a device.
 #include "app/ShellTestSupport.h"
+#include "engine/PatchConfig.h"
 #include "model/NotationType.h"
 #include "pages/tonegen/ToneGenPage.h"
 #include "support/SineSynth.h"
@@ -196,4 +197,26 @@ TEST_F (ToneGenEndToEndTest, UnderTheSustainAReleasedKeySoundsOnAndStaysDown)
     EXPECT_FALSE (page->keyboardState.isNoteOn (1, 69));
     nextHalfSecondPeak();
     EXPECT_LT (nextHalfSecondPeak(), level * 0.001f);
+}
+
+TEST_F (ToneGenEndToEndTest, ANewInstrumentsRangeReachesEverySoundPage)
+{
+    ASSERT_TRUE (startSound());
+    auto& state = *AppState::getInstance();
+    delete state.currentPatch;
+    state.currentPatch = new KavoAudio::PatchConfig();
+    state.currentPatch->min_pitch = 28.0f; // a written octave range of 1..3
+    state.currentPatch->max_pitch = 55.0f;
+    state.currentPatch->default_octave = 2.0f;
+    for (auto* p : { main->soundPage.get(), main->stringTunerPage.get() })
+        p->setWheelOctave (6);
+
+    bridge->instrumentLoadedRequest = true;
+    bridge->handleAsyncUpdate();
+    for (auto* p : { main->soundPage.get(), main->stringTunerPage.get() })
+    {
+        EXPECT_EQ (p->wheelOctave, 2);
+        EXPECT_EQ (p->toneGridView.getGrid().lowNote, 28);
+        EXPECT_EQ (p->toneGridView.getGrid().highNote, 55);
+    }
 }

@@ -512,7 +512,7 @@ TEST_F (ToneGenPageNotesTest, AChosenIntervalReArmsItsVoiceAndClosesTheChooser)
     EXPECT_TRUE (kittest::runMessageLoopUntil ([&] { return !box.isVisible(); }));
 }
 
-TEST_F (ToneGenPageNotesTest, TheListenButtonsSetTheirFlags)
+TEST_F (ToneGenPageNotesTest, TheListeningButtonsSetTheirFlags)
 {
     auto& p = makePage (TonePlayType::pitchWheel, 600, 900);
     for (bool on : { true, false })
@@ -521,5 +521,7 @@ TEST_F (ToneGenPageNotesTest, TheListenButtonsSetTheirFlags)
         EXPECT_EQ (bridge->listenHold, on);
         click (p.keyFollowButton, on);
         EXPECT_EQ (config().listen_key_follow, on);
+        click (p.micButton, on);
+        EXPECT_EQ (bridge->micTrackingEnabled, on);
     }
 }
