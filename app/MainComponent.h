@@ -313,6 +313,7 @@ public:
     void saveWindowsState (MVWindowLayout& layout) override;
     CountInOverlay* getCountInOverlay() override;
     void showAutoExerciseView (bool show) override;
+    void applyInstrumentRangeToSoundPages() override;
 
     void showStatsChoicePopup (juce::Component* anchor) override;
     void showPracticeTimerPopup (juce::Component* anchor) override;
