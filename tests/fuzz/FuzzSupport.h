@@ -27,7 +27,12 @@ inline const juce::File& scratchFolder()
             DataFolders::setOverrideRoot (folder.getChildFile ("home"));
         }
         ~Scratch() { folder.deleteRecursively(); }
-        juce::File folder = juce::File::createTempFile ("mvfuzz");
+        // In memory where the system offers it: the readers write their files whole
+        // and flush them to disk, which would otherwise bound the inputs a second.
+        juce::File folder =
+            (juce::File ("/dev/shm").isDirectory() ? juce::File ("/dev/shm")
+                                                   : juce::File::getSpecialLocation (juce::File::tempDirectory))
+                .getNonexistentChildFile ("mvfuzz", {}, false);
     } scratch;
     return scratch.folder;
 }
