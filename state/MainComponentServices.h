@@ -8,6 +8,7 @@ namespace juce
 {
 class Component;
 }
+class RecordPlaySidebar;
 
 /** What the controller and the settings ask of the main window's content
     component. The GUI's MainComponent implements it and registers itself in
@@ -95,4 +96,12 @@ public:
     /** The tempo and pitch panel of the playback file, in a call-out pointing at
         anchor; nothing without a window. */
     virtual void showPitchStretchView (juce::Component* /*anchor*/) {}
+
+    /** The Tuner tab shows the string tuner in place of the tuner page; nothing
+        without a window. The argument is not used. */
+    virtual void showStringTuner (bool /*unused*/ = true) {}
+
+    /** A page's record/play sidebar asks for the media files window; nothing without
+        a window. */
+    virtual void recordPlaySidebarRequestFileBrowseToggle (RecordPlaySidebar* /*sidebar*/) {}
 };

@@ -50,6 +50,10 @@ public:
     }
     void showAutoExerciseView (bool show) override { exerciseViewRequests.push_back (show); }
     void showPitchStretchView (juce::Component* anchor) override { pitchStretchAnchors.push_back (anchor); }
+    void showStatsChoicePopup (juce::Component* anchor) override { statsChoiceAnchors.push_back (anchor); }
+    void showPitchStatsOptionsPopup (juce::Component* anchor) override { pitchStatsOptionsAnchors.push_back (anchor); }
+    void showStringTuner (bool) override { ++stringTunerRequests; }
+    void recordPlaySidebarRequestFileBrowseToggle (RecordPlaySidebar*) override { ++mediaFilesRequests; }
 
     struct OpenedFileDialog
     {
@@ -90,6 +94,8 @@ public:
     bool countInOverlayPresent = true;
     std::vector<bool> exerciseViewRequests;            // the flag of each showAutoExerciseView call
     std::vector<juce::Component*> pitchStretchAnchors; // the anchor of each showPitchStretchView call
+    std::vector<juce::Component*> statsChoiceAnchors, pitchStatsOptionsAnchors;
+    int stringTunerRequests = 0, mediaFilesRequests = 0;
 
     JUCE_DECLARE_NON_COPYABLE (FakeMainComponentServices)
 };
