@@ -161,6 +161,9 @@ public:
         static constexpr juce::uint32 tipDelayMs = 4000;
         static constexpr int modeTipMs = 20000, tunerTypeTipMs = 10000, tipWidth = 100;
         static constexpr int mixerHintDelayMs = 2000;
+        static constexpr int controlTipMs = 20000;        // the metronome and temperament buttons' tips
+        static constexpr int hintSlideMs = 300;           // the recording and mixer hints slide in and out
+        static constexpr int mixerHintShownMs = 2000;     // before the mixer hint slides out again
         static constexpr double timeCounterSeconds = 0.5; // the practice timer's refresh
     };
 

@@ -19,10 +19,6 @@ struct Sheets
     static constexpr int intervalWidth = 70, intervalHeight = 250;
 };
 
-constexpr int controlTipMs = 20000;
-constexpr int hintSlideMs = 300;
-constexpr int mixerHintShownMs = 2000;
-
 /** Shows the content in a call-out pointing at area inside the page; a click outside
     only closes it. */
 juce::CallOutBox& launchSheet (std::unique_ptr<juce::Component> content, juce::Rectangle<int> area,
@@ -142,7 +138,7 @@ void TunerPage::buttonClicked (juce::Button* button)
 void TunerPage::showControlTip (const juce::String& text, juce::Component& control)
 {
     if (auto* services = AppState::getInstance()->mainComponentServices)
-        services->showPopTip (text, controlTipMs, &control, Timing::tipWidth);
+        services->showPopTip (text, Timing::controlTipMs, &control, Timing::tipWidth);
 }
 
 //==============================================================================
@@ -237,13 +233,13 @@ void TunerPage::showMixerHint()
 {
     auto& animator = juce::Desktop::getInstance().getAnimator();
     mixerHint.toFront (false);
-    animator.animateComponent (&mixerHint, mixerHintShownBounds, 1.0f, hintSlideMs, false, 1.0, 1.0);
-    juce::Timer::callAfterDelay (mixerHintShownMs,
+    animator.animateComponent (&mixerHint, mixerHintShownBounds, 1.0f, Timing::hintSlideMs, false, 1.0, 1.0);
+    juce::Timer::callAfterDelay (Timing::mixerHintShownMs,
                                  [page = juce::Component::SafePointer<TunerPage> (this)]
                                  {
                                      if (page != nullptr)
                                          juce::Desktop::getInstance().getAnimator().animateComponent (
-                                             &page->mixerHint, page->mixerHintHiddenBounds, 1.0f, hintSlideMs, false,
-                                             1.0, 1.0);
+                                             &page->mixerHint, page->mixerHintHiddenBounds, 1.0f, Timing::hintSlideMs,
+                                             false, 1.0, 1.0);
                                  });
 }

@@ -19,7 +19,6 @@ struct Gestures
     static constexpr juce::uint32 statsOptionsFromMs = 701; // a longer hold opens the statistics options
     static constexpr int swipeReachFromTemperament = 80;    // a swipe starts left of the temperament button's x + this
     static constexpr int hintFollowsFrom = 4, sidebarOpensAt = 40, sidebarClosesBelow = -30;
-    static constexpr int hintSlideMs = 300;
     static constexpr int transposeWidth = 300, transposeMaxHeight = 386, pageTopMargin = 26;
     static constexpr int releaseArea = 5;
     static constexpr int referenceVoice = 0, voiceSlots = 29;
@@ -99,7 +98,7 @@ void TunerPage::mouseDown (const juce::MouseEvent& event)
         {
             recHintLabel.setVisible (true);
             juce::Desktop::getInstance().getAnimator().animateComponent (&recHintLabel, recHintShownBounds, 1.0f,
-                                                                         Gestures::hintSlideMs, false, 1.0, 1.0);
+                                                                         Timing::hintSlideMs, false, 1.0, 1.0);
         }
     }
     mouseDownTime = millisecondCounter();
