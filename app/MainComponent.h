@@ -287,7 +287,7 @@ public:
     /** The Tuner tab shows the target tuner or the string tuner and remembers which
         in `tuning_page_type`. The flag has no effect. */
     void showTargetTuner (bool unused = true);
-    void showStringTuner (bool unused = true);
+    void showStringTuner (bool unused = true) override;
 
     //==============================================================================
     // The window commands 19 to 29 (MainComponentCommands.cpp)

@@ -5,6 +5,7 @@
 #include "app/MainComponent.h"
 #include "app/MetronomeWindow.h"
 #include "app/PlayFilesWindow.h"
+#include "app/PopTipBubble.h"
 #include "app/SoundWindow.h"
 #include "app/TunerWindow.h"
 #include "app/VisualTouchInterface.h"
@@ -28,6 +29,7 @@ namespace
 constexpr int spinnerFrameMs = 33;
 constexpr int popTipFadeOutMs = 150;
 constexpr float popTipTextHeight = 12.0f;
+constexpr int popTipTextWidth = 256;  // the lines of a tip without a control
 constexpr int popTipAnchorHeight = 2; // the strip below the top edge a bubble without target points at
 struct ScreenPlace
 {
@@ -75,7 +77,9 @@ juce::Rectangle<int> MainComponent::getMainWindowBounds() const
 void MainComponent::showPopTip (const juce::String& text, int timeoutMs, juce::Component* target, int width)
 {
     // One bubble at a time: the previous one goes at once.
-    popTip = std::make_unique<juce::BubbleMessageComponent> (popTipFadeOutMs);
+    auto bubble = std::make_unique<PopTipBubble> (popTipFadeOutMs);
+    auto& tip = *bubble;
+    popTip = std::move (bubble);
 
     // A bubble for a control in a detached window shows in that window.
     juce::Component* parent = this;
@@ -95,8 +99,11 @@ void MainComponent::showPopTip (const juce::String& text, int timeoutMs, juce::C
     message.append (text, juce::Font (popTipTextHeight),
                     getLookAndFeel().findColour (juce::TextButton::textColourOffId));
 
+    // A tip for a control keeps to the caller's width, so that it stays inside the
+    // window beside a control near the edge.
+    tip.setMessage (message, target != nullptr && width > 0 ? width : popTipTextWidth);
     if (target != nullptr)
-        popTip->showAt (target, message, timeoutMs);
+        tip.showFor (*target, message, timeoutMs);
     else
         popTip->showAt (juce::Rectangle<int> (getWidth() / 2 - width / 2, 0, width, popTipAnchorHeight), message,
                         timeoutMs);

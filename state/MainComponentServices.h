@@ -9,6 +9,7 @@ namespace juce
 {
 class Component;
 }
+class RecordPlaySidebar;
 
 /** What the controller and the settings ask of the main window's content
     component. The GUI's MainComponent implements it and registers itself in
@@ -106,4 +107,12 @@ public:
     /** A newly loaded instrument: every open sound page brings its octave, pitch
         grid and keyboard into the instrument's range; nothing without a window. */
     virtual void applyInstrumentRangeToSoundPages() {}
+
+    /** The Tuner tab shows the string tuner in place of the tuner page; nothing
+        without a window. The argument is not used. */
+    virtual void showStringTuner (bool /*unused*/ = true) {}
+
+    /** A page's record/play sidebar asks for the media files window; nothing without
+        a window. */
+    virtual void recordPlaySidebarRequestFileBrowseToggle (RecordPlaySidebar* /*sidebar*/) {}
 };

@@ -253,6 +253,7 @@ TunerPage::TunerPage (bool isMainTab)
 {
     addChildren();
     setUpButtons();
+    connectControls();
 
     transposeNormalColour = transposeLabel.findColour (juce::Label::textColourId);
     normalTextColour = noteNameLabel.findColour (juce::Label::textColourId);
@@ -548,9 +549,3 @@ void TunerPage::handleNoteOff (juce::MidiKeyboardState*, int, int, float)
 {
     optionView.toneWheel.repaint();
 }
-
-// What the controls do when used is still to be wired: until then a press changes
-// nothing and the mixer hint stays off the page.
-void TunerPage::buttonClicked (juce::Button*) {}
-
-void TunerPage::showMixerHint() {}

@@ -61,8 +61,24 @@ public:
     void paint (juce::Graphics&) override;
     /** The whole layout: flex boxes, fonts, explicit placements and touch areas. */
     void resized() override;
+    /** The showPlayRecButton, metronome, mode, mic-tracking, hold-first, string-tuner
+        and key-follow buttons. The temperament, interval and quick-transposition
+        buttons have callbacks of their own. */
     void buttonClicked (juce::Button*) override;
     void buttonStateChanged (juce::Button*) override {}
+
+    /** Touches on the statistics box, the information box and the note area, and the
+        swipe that opens the sidebar (TunerPageGestures.cpp). */
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    /** A listen interval chosen in its list: stored, the list closed, the controls refreshed. */
+    void intervalChooserChanged (IntervalChooser*, int index, int interval) override;
+    /** The sidebar's close control: refused while a recording runs. */
+    void recordPlaySidebarRequestsHidden (RecordPlaySidebar*) override;
+    /** The sidebar's files control: the main window's media files window. */
+    void recordPlaySidebarRequestFileBrowseToggle (RecordPlaySidebar*) override;
     /** A sounding note shows on the pitch wheel. The controller's keyboard state is
         played on the message thread. */
     void handleNoteOn (juce::MidiKeyboardState*, int channel, int note, float velocity) override;
@@ -79,6 +95,17 @@ public:
 
     /** Brings the controls into line with the settings. */
     void updateButtons();
+
+    /** The temperament button's switch between equal temperament and the chosen one. */
+    void toggleTemperament();
+    /** The key and temperament sheet in a call-out at the temperament button. */
+    void showKeyTemperamentChooser();
+    /** The mode, range and damping panel in a scrolling call-out at the mode button. */
+    void showModeSheet();
+    /** The list of listen interval index (0..2) in a call-out at its button. */
+    void showIntervalChooser (int index);
+    /** Quick transposition index (0..3) becomes the transposition. */
+    void applyQuickTranspose (int index);
     /** The mixer hint's slide in and out, which the readout arms 2 s after the page
         first shows. */
     void showMixerHint();
@@ -134,6 +161,9 @@ public:
         static constexpr juce::uint32 tipDelayMs = 4000;
         static constexpr int modeTipMs = 20000, tunerTypeTipMs = 10000, tipWidth = 100;
         static constexpr int mixerHintDelayMs = 2000;
+        static constexpr int controlTipMs = 20000;        // the metronome and temperament buttons' tips
+        static constexpr int hintSlideMs = 300;           // the recording and mixer hints slide in and out
+        static constexpr int mixerHintShownMs = 2000;     // before the mixer hint slides out again
         static constexpr double timeCounterSeconds = 0.5; // the practice timer's refresh
     };
 
@@ -233,6 +263,12 @@ private:
     void addChildren();
     void addMainTabButtons();
     void setUpButtons();
+    /** The callbacks of the buttons that do not report to buttonClicked. */
+    void connectControls();
+    /** A one-time tip pointing at one of the page's controls. */
+    void showControlTip (const juce::String& text, juce::Component& control);
+    /** The recording hint leaves the page. */
+    void hideRecHint();
 
     /** The quick-transposition row fits an area of that width on a page of that height. */
     bool quickRowFits (int areaWidth, int pageHeight) const;

@@ -68,7 +68,8 @@ void TunerPage::updateButtons()
 
     if (temperamentButton != nullptr)
         temperamentButton->setToggleState (config.use_custom_temperament, juce::dontSendNotification);
-    if (metronomeButton != nullptr && bridge != nullptr)
+    // Without the metronome engine the toggle stays as it was.
+    if (metronomeButton != nullptr && bridge != nullptr && state.metronome != nullptr)
         metronomeButton->setToggleState (bridge->isMetronomeEnabled(), juce::dontSendNotification);
 
     const auto tempoText = juce::String::formatted ("%d ", wholeOf (config.tempo, true)) + juce::translate ("BPM");

@@ -788,8 +788,12 @@ void TunerPage::deactivateStuff()
 {
     stopTimer();
     tempoFlasher.setActive (false);
-    // Mic tracking ends with the page: the button's own handler switches it off.
-    pitchref.setToggleState (false, juce::sendNotification);
+    // Mic tracking ends with the page. Switched off here rather than through the
+    // button's handler, which turns tracking to the opposite of what the controller
+    // has: a button that was out of step would switch tracking on.
+    if (auto* bridge = AppState::getInstance()->actionBridge; bridge != nullptr && bridge->micTrackingEnabled)
+        bridge->setMicTrackingEnabled (false);
+    pitchref.setToggleState (false, juce::dontSendNotification);
 }
 
 void TunerPage::visibilityChanged()

@@ -135,6 +135,24 @@ TEST_F (MainComponentServicesTest, WithoutTargetTheBubbleHangsBelowTheMiddleOfTh
     }
 }
 
+TEST_F (MainComponentServicesTest, ATipForAControlKeepsToItsWidthAndStaysInTheWindow)
+{
+    // A long hint at a button near the right edge, as the tuner page's mode tip is.
+    main->setSize (400, 800);
+    juce::TextButton button ("mode");
+    main->addAndMakeVisible (button);
+    button.setBounds (340, 600, 56, 48);
+    const juce::String text ("This button allows for selection of the instrument mode, in-tune range, and damping. "
+                             "Choose the setting that best represents the instrument you are tuning.");
+    main->showPopTip (text, 10000, &button, 100);
+    const auto body = main->popTip->getBounds().reduced (15);
+    EXPECT_LE (body.getWidth(), 100 + 20) << body.toString(); // the text's width and the bubble's padding
+    EXPECT_TRUE (main->getLocalBounds().contains (body)) << body.toString();
+    // Beside the button, the arrow's side towards it.
+    EXPECT_LE (body.getRight(), button.getX()) << body.toString();
+    main->popTip = nullptr;
+}
+
 TEST_F (MainComponentServicesTest, ABubbleGoesOnAClickOrWhenItsTimeIsUpAndStaysUntilTheNext)
 {
     kittest::DesktopMouse mouse (*main);

@@ -6,6 +6,8 @@
 #include "engine/AudioTuner.h"
 #include "model/NotationType.h"
 #include "model/TuningManager.h"
+#include "pages/tonegen/ToneGenPage.h"
+#include "pages/tuner/ModeRangeView.h"
 #include "pages/tuner/TunerPage.h"
 #include "state/DataFolders.h"
 #include "support/TestToneDeviceType.h"
@@ -306,4 +308,89 @@ TEST_F (TunerEndToEndTest, TheTunerTabReadsTheInput)
         }
         stopProgram();
     }
+}
+
+TEST_F (TunerEndToEndTest, EveryControlOfTheTabActsOnTheRunningProgram)
+{
+    startProgram (mvtest::TestSignals::tone (440.0, partials),
+                  { { "recordingSidebarAlwaysOn", "0" }, { "tap_switch_temperament", "1" } });
+    runUntilSteady (false);
+    auto& state = *AppState::getInstance();
+    auto& page = *main->tunerPage;
+    auto& config = state.config;
+    kittest::DesktopMouse mouse (*main);
+    auto centreOf = [this] (juce::Component& c)
+    { return main->getLocalPoint (&c, c.getLocalBounds().getCentre()).toFloat(); };
+    auto onPage = [this, &page] (juce::Point<float> p) { return main->getLocalPoint (&page, p); };
+    auto closeCallOut = [&page]
+    {
+        if (auto* box = kittest::findCallOut (page))
+            box->dismiss();
+        return kittest::runMessageLoopUntil ([&page] { return kittest::findCallOut (page) == nullptr; });
+    };
+
+    // The note area sounds the detected note while it is held.
+    ASSERT_NE (state.currentPatch, nullptr);
+    mouse.press (onPage (page.noteArea.getCentre()));
+    EXPECT_TRUE (bridge->voiceSlots[0].active);
+    EXPECT_EQ (bridge->voiceSlots[0].requestedNote, 69);
+    mouse.release (onPage (page.noteArea.getCentre()));
+    EXPECT_FALSE (bridge->voiceSlots[0].active);
+
+    // The mode sheet: strings chosen in it reach the detector; Done closes it.
+    mouse.click (centreOf (page.modeButton));
+    ASSERT_TRUE (kittest::runMessageLoopUntil ([&page] { return kittest::findCallOut (page) != nullptr; }));
+    auto* viewport = kittest::findCallOutContent<juce::Viewport> (page);
+    ASSERT_NE (viewport, nullptr);
+    auto* sheet = dynamic_cast<ModeRangeView*> (viewport->getViewedComponent());
+    ASSERT_NE (sheet, nullptr);
+    mouse.click (centreOf (*sheet->modeButtons[1]));
+    EXPECT_EQ (config.damp_mode, 1);
+    EXPECT_EQ (state.audioTuner->instrumentFamily, 1);
+    mouse.click (centreOf (sheet->doneButton));
+    EXPECT_TRUE (kittest::runMessageLoopUntil ([&page] { return kittest::findCallOut (page) == nullptr; }));
+    kittest::runMessageLoop (100);
+    EXPECT_EQ (page.skillFamilyLabel.getText(), "Strings");
+
+    // Mic tracking with its intervals.
+    mouse.click (centreOf (page.pitchref));
+    EXPECT_TRUE (bridge->micTrackingEnabled);
+    EXPECT_TRUE (page.interval1.isShowing());
+    const bool wasOn = config.listenIntervalEnabled[0];
+    mouse.click (centreOf (page.interval1));
+    EXPECT_NE (config.listenIntervalEnabled[0], wasOn);
+    mouse.click (centreOf (page.pitchref));
+    EXPECT_FALSE (bridge->micTrackingEnabled);
+
+    // Temperament and metronome: their tips first, then they switch.
+    for (auto* button : { page.temperamentButton.get(), page.metronomeButton.get() })
+    {
+        mouse.click (centreOf (*button));
+        ASSERT_NE (main->popTip, nullptr);
+        EXPECT_TRUE (main->popTip->isShowing());
+        main->popTip = nullptr;
+        kittest::runMessageLoop (600); // no double click
+        mouse.click (centreOf (*button));
+    }
+    EXPECT_TRUE (config.use_custom_temperament);
+    EXPECT_TRUE (bridge->isMetronomeEnabled());
+    bridge->setMetronomeEnabled (false, 0);
+
+    // The swipe from the left edge, where the page itself takes the press.
+    std::optional<juce::Point<float>> start;
+    for (float y = 0.0f; y < (float)page.getHeight() && !start; y += 4.0f)
+        if (const juce::Point<float> p (6.0f, y); page.getComponentAt (p.toInt()) == &page &&
+                                                  !page.noteArea.contains (p) && !page.transposeArea.contains (p) &&
+                                                  !page.statsArea.contains (p))
+            start = p;
+    ASSERT_TRUE (start.has_value());
+    mouse.drag (onPage (*start), onPage (*start + juce::Point<float> (50.0f, 0.0f)));
+    EXPECT_TRUE (page.sidebarShown);
+    EXPECT_TRUE (page.sidebar.isShowing());
+
+    // The string tuner takes the tab's place.
+    EXPECT_TRUE (closeCallOut());
+    mouse.click (centreOf (page.tunermode));
+    EXPECT_EQ (config.tuning_page_type, 1);
+    EXPECT_TRUE (main->stringTunerPage->isShowing());
 }

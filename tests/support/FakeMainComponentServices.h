@@ -69,6 +69,10 @@ public:
         if (onApplyInstrumentRange)
             onApplyInstrumentRange();
     }
+    void showStatsChoicePopup (juce::Component* anchor) override { statsChoiceAnchors.push_back (anchor); }
+    void showPitchStatsOptionsPopup (juce::Component* anchor) override { pitchStatsOptionsAnchors.push_back (anchor); }
+    void showStringTuner (bool) override { ++stringTunerRequests; }
+    void recordPlaySidebarRequestFileBrowseToggle (RecordPlaySidebar*) override { ++mediaFilesRequests; }
 
     struct OpenedFileDialog
     {
@@ -114,6 +118,8 @@ public:
     std::vector<SessionView> sessionViews;                // each openSessionView call
     int instrumentRangeRequests = 0;                      // applyInstrumentRangeToSoundPages calls
     std::function<void()> onApplyInstrumentRange;         // what the main component would do (a page's update)
+    std::vector<juce::Component*> statsChoiceAnchors, pitchStatsOptionsAnchors;
+    int stringTunerRequests = 0, mediaFilesRequests = 0;
 
     JUCE_DECLARE_NON_COPYABLE (FakeMainComponentServices)
 };

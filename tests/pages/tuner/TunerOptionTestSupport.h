@@ -2,6 +2,8 @@
 
 #include "controller/ActionBridge.h"
 #include "engine/AudioTuner.h"
+#include "model/MeterSubdivInfo.h"
+#include "model/TuningManager.h"
 #include "pages/tonegen/ToneGenTestSupport.h"
 #include "pages/tuner/TunerOptionViewManager.h"
 #include "state/AppState.h"
@@ -46,6 +48,18 @@ protected:
     }
 
     void useDetector() { state().audioTuner = &detector; }
+
+    /** The factory temperaments and the meter catalogue (its interval names), handed
+        to the state, whose controller deletes them. */
+    KavoAudio::TuningManager& useTuningAndMeterInfo()
+    {
+        auto* tuning = new KavoAudio::TuningManager();
+        tuning->populateDefaults();
+        state().tuningManager = tuning;
+        state().meterSubdivInfo = new MeterSubdivInfo();
+        state().meterSubdivInfo->initMeterInfo();
+        return *tuning;
+    }
 
     /** What the detector publishes for one analysis step: a note on the track the
         response mode selects, or nothing. */

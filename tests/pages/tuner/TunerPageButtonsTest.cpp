@@ -11,14 +11,7 @@ namespace
 class TunerPageButtonsTest : public TunerControlTest
 {
 protected:
-    TunerPageButtonsTest()
-    {
-        tuning = new KavoAudio::TuningManager(); // the controller deletes the managers
-        tuning->populateDefaults();
-        state().tuningManager = tuning;
-        state().meterSubdivInfo = new MeterSubdivInfo();
-        state().meterSubdivInfo->initMeterInfo();
-    }
+    TunerPageButtonsTest() { tuning = &useTuningAndMeterInfo(); }
 
     TunerPage& makePage (bool mainTab = true)
     {
@@ -86,6 +79,18 @@ TEST_F (TunerPageButtonsTest, TextsFollowTheSettings)
           "A = 442.0Hz", false, true },
         { "A = 440.4 rounds to 440", [] (MVConfig& c) { c.reference_freq = 440.4; }, "Wind", "Med", "Key: C",
           "Transpose: C", "A = 440.4Hz", false, false },
+        { "A = 440.6 rounds to 441", [] (MVConfig& c) { c.reference_freq = 440.6; }, "Wind", "Med", "Key: C",
+          "Transpose: C", "A = 440.6Hz", false, true },
+        // The written key: a tone down, and a fifth up (kept as the fourth below).
+        { "up a tone, in C",
+          [] (MVConfig& c)
+          {
+              c.transpose_note = 2;
+              c.key_note_sharp = false;
+          },
+          "Wind", "Med", "Key: B\xe2\x99\xad", "Transpose: D", "A = 440.0Hz", true, false },
+        { "up a fifth, in C", [] (MVConfig& c) { c.transpose_note = 7; }, "Wind", "Med", "Key: F", "Transpose: G",
+          "A = 440.0Hz", true, false },
     };
     for (const auto& c : cases)
     {
@@ -102,10 +107,40 @@ TEST_F (TunerPageButtonsTest, TextsFollowTheSettings)
         EXPECT_EQ (page->aRefLabel.findColour (juce::Label::textColourId), c.aRefAmber ? amber : normalGrey) << c.what;
         config().setOptionsToDefaults();
     }
-    // A transposition a sixth up is kept as the third below.
-    config().transpose_note = 9;
-    makePage();
-    EXPECT_EQ (config().transpose_note, -3);
+    // A transposition a fifth or a sixth up is kept as the interval below.
+    for (auto [up, kept] : { std::pair{ 7, -5 }, std::pair{ 9, -3 }, std::pair{ 6, 6 } })
+    {
+        config().transpose_note = up;
+        makePage();
+        EXPECT_EQ (config().transpose_note, kept) << up;
+    }
+
+    // The Indian notations name the transposition as a shruti, and keep it as stored.
+    for (const int notation : { kNotationCarnatic, kNotationHindustani })
+    {
+        useNotation ((NotationType)notation);
+        config().transpose_note = 9;
+        makePage();
+        EXPECT_EQ (page->transposeLabel.getText(), "Shruti: " + KavoAudio::TuningManager::getShrutiName (9))
+            << notation;
+        EXPECT_EQ (config().transpose_note, 9);
+    }
+}
+
+TEST_F (TunerPageButtonsTest, KeyLineDimsWhereTheKeyDoesNotMatter)
+{
+    const std::tuple<bool, const char*, float> cases[] = {
+        { false, "", 0.5f },
+        { true, "Stretched Perfect 5ths", 0.5f },
+        { true, "Just / Pure", 1.0f },
+    };
+    for (auto [tempered, temperament, alpha] : cases)
+    {
+        config().use_custom_temperament = tempered;
+        tuning->setTemperament (temperament);
+        makePage();
+        EXPECT_NEAR (page->keyNoteLabel.getAlpha(), alpha, 0.01f) << temperament;
+    }
 }
 
 TEST_F (TunerPageButtonsTest, TemperamentTempoAndQuickTranspositions)

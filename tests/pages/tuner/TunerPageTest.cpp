@@ -395,6 +395,10 @@ TEST_F (TunerPageTest, ChildrenAsBuilt)
         mouse.click (p.noteNameLabel.getBounds().getCentre().toFloat());
     }
     EXPECT_EQ (overlay->presses, 2);
+    // The first click opened the mode sheet: closed again for what follows.
+    if (auto* box = kittest::findCallOut (p))
+        box->dismiss();
+    EXPECT_TRUE (kittest::runMessageLoopUntil ([&] { return kittest::findCallOut (p) == nullptr; }));
 
     // Labels show text only: presses over them reach the button or the page beneath.
     for (auto* label : { &p.metroTempoLabel, &p.keyNoteLabel, &p.skillLevelLabel })

@@ -41,9 +41,13 @@ void clickListRow (juce::ListBox& list, int row)
 
 void tap (juce::Component& c)
 {
-    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
-    c.mouseDown (widgettest::mouseEvent (c, left));
-    c.mouseUp (widgettest::mouseEvent (c, left));
+    tap (c, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+}
+
+void tap (juce::Component& c, juce::ModifierKeys mods)
+{
+    c.mouseDown (widgettest::mouseEvent (c, mods));
+    c.mouseUp (widgettest::mouseEvent (c, mods));
 }
 
 void clickToggle (juce::Button& b)

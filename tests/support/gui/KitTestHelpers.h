@@ -25,6 +25,8 @@ void clickListRow (juce::ListBox&, int row);
     itself (for components that take taps in their own mouse handlers, such as
     settings rows). */
 void tap (juce::Component&);
+/** The same with other buttons or keys (a right click, a Ctrl click). */
+void tap (juce::Component&, juce::ModifierKeys);
 
 /** What a click does to a button that toggles (a toggle row, a switch): its
     state flips and its listeners hear of it at once. */
