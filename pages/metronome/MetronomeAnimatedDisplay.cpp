@@ -330,37 +330,31 @@ void MetronomeAnimatedDisplay::updateTimerDisplayFromState()
 }
 
 //==============================================================================
-void MetronomeAnimatedDisplay::fadeInFor (juce::Component& c, int milliseconds, std::function<bool()> fadeOutWanted)
+void MetronomeAnimatedDisplay::fadeInFor (juce::Component& c, int milliseconds, int fadeOutTimerId)
 {
-    auto& animator = juce::Desktop::getInstance().getAnimator();
     c.toFront (false);
     c.setVisible (true);
-    animator.animateComponent (&c, c.getBounds(), 1.0f, fadeMs, false, 1.0, 1.0);
+    fadeTo (c, 1.0f);
+    startTimer (fadeOutTimerId, milliseconds);
+}
 
-    juce::Timer::callAfterDelay (milliseconds,
-                                 [display = juce::Component::SafePointer<MetronomeAnimatedDisplay> (this), target = &c,
-                                  wanted = std::move (fadeOutWanted)]
-                                 {
-                                     if (display == nullptr || (wanted && !wanted()))
-                                         return;
-                                     juce::Desktop::getInstance().getAnimator().animateComponent (
-                                         target, target->getBounds(), 0.0f, fadeMs, false, 1.0, 1.0);
-                                 });
+void MetronomeAnimatedDisplay::fadeTo (juce::Component& c, float alpha)
+{
+    juce::Desktop::getInstance().getAnimator().animateComponent (&c, c.getBounds(), alpha, fadeMs, false, 1.0, 1.0);
 }
 
 void MetronomeAnimatedDisplay::showSwipeInfoLabel (int milliseconds)
 {
     if (infoLabel.getAlpha() > 0.0f)
         return;
-    fadeInFor (infoLabel, milliseconds, {});
+    fadeInFor (infoLabel, milliseconds, infoFadeOutTimerId);
 }
 
 void MetronomeAnimatedDisplay::showTockwellWithTimeout (int milliseconds)
 {
     if (displayMode == metDisplayCharacter || characterLit.getAlpha() > 0.0f)
         return;
-    // A switch to the character mode meanwhile keeps the character showing.
-    fadeInFor (characterLit, milliseconds, [this] { return displayMode != metDisplayCharacter; });
+    fadeInFor (characterLit, milliseconds, characterFadeOutTimerId);
 }
 
 //==============================================================================

@@ -38,7 +38,9 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     /** Timer longPressTimerId: the press has become a long press. Timer
-        tunerTimerId: one reading of the main pitch detector for the tuner bar. */
+        tunerTimerId: one reading of the main pitch detector for the tuner bar.
+        Timers infoFadeOutTimerId and characterFadeOutTimerId: the shown hint or
+        character fades out again. */
     void timerCallback (int timerId) override;
     /** The chosen entry's id is the mode. */
     void choiceButtonSelected (KavoChoiceButton*, int index, int id) override;
@@ -119,6 +121,8 @@ public:
 
     static constexpr int longPressTimerId = 0;
     static constexpr int tunerTimerId = 1;
+    static constexpr int infoFadeOutTimerId = 2;
+    static constexpr int characterFadeOutTimerId = 3;
     static constexpr int longPressMs = 500;
     static constexpr int tunerPeriodMs = 50;
     static constexpr int swipeStartPixels = 11;  // horizontal travel that makes a touch a swipe
@@ -239,7 +243,9 @@ private:
     /** Resting presentation of the current mode (idle branch of updateState). */
     void updateIdleFrame();
     void updatePictures();
-    void fadeInFor (juce::Component& c, int milliseconds, std::function<bool()> fadeOutWanted);
+    /** Fades the component in and starts the timer that fades it out after milliseconds. */
+    void fadeInFor (juce::Component& c, int milliseconds, int fadeOutTimerId);
+    void fadeTo (juce::Component& c, float alpha);
     /** The event's position in the display's own coordinates. */
     juce::Point<int> localPoint (const juce::MouseEvent&) const;
     /** True when the event happened on the component or one of its children. */

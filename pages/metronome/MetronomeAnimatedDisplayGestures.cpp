@@ -231,6 +231,15 @@ void MetronomeAnimatedDisplay::timerCallback (int timerId)
     {
         updateTunerFeed();
     }
+    else if (timerId == infoFadeOutTimerId || timerId == characterFadeOutTimerId)
+    {
+        stopTimer (timerId);
+        if (timerId == infoFadeOutTimerId)
+            fadeTo (infoLabel, 0.0f);
+        // A switch to the character mode meanwhile keeps the character showing.
+        else if (displayMode != metDisplayCharacter)
+            fadeTo (characterLit, 0.0f);
+    }
 }
 
 void MetronomeAnimatedDisplay::updateTunerFeed()

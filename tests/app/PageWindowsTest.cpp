@@ -44,6 +44,9 @@ protected:
         makeMainComponent();
         main->setActivitySpinnerActive (false);
         main->setSize (400, 600);
+        // The last used tab comes back now rather than on its timer, which would switch
+        // tabs whenever a test's message loop runs past its half second.
+        main->timerCallback (Main::restoreLastPageTimerId);
 
         // Deleted by the controller with its engine.
         auto& state = *AppState::getInstance();

@@ -175,21 +175,32 @@ TEST_F (DisplayTest, LayoutMarginsAtHeights200And201)
 
 TEST_F (DisplayTest, HintAndCharacterFadeInAndOut)
 {
+    // The fades run on the wall clock, which a loaded machine steps late: the waits
+    // end as soon as a fade is over. The fade-outs are fired by hand, so that no
+    // timeout can cut a fade-in short.
+    constexpr int fadeWaitMs = 10000;
+    using Display = MetronomeAnimatedDisplay;
+    auto& animator = juce::Desktop::getInstance().getAnimator();
     auto& label = display->infoLabel;
     EXPECT_EQ (label.getComponentID(), "modeInfoLabel");
     EXPECT_EQ (label.getAlpha(), 0.0f);
-    display->showSwipeInfoLabel (400);
-    EXPECT_TRUE (kittest::runMessageLoopUntil ([&] { return label.getAlpha() == 1.0f; }));
+    display->showSwipeInfoLabel (40000);
+    EXPECT_TRUE (kittest::runMessageLoopUntil ([&] { return label.getAlpha() == 1.0f; }, fadeWaitMs));
     display->showSwipeInfoLabel (50000); // showing already: the first timeout stands
-    EXPECT_TRUE (kittest::runMessageLoopUntil ([&] { return label.getAlpha() == 0.0f; }, 3000));
+    EXPECT_EQ (display->getTimerInterval (Display::infoFadeOutTimerId), 40000);
+    display->timerCallback (Display::infoFadeOutTimerId);
+    EXPECT_FALSE (display->isTimerRunning (Display::infoFadeOutTimerId));
+    EXPECT_TRUE (kittest::runMessageLoopUntil ([&] { return label.getAlpha() == 0.0f; }, fadeWaitMs));
 
-    display->showTockwellWithTimeout (800);
-    EXPECT_TRUE (kittest::runMessageLoopUntil ([&] { return display->characterLit.getAlpha() == 1.0f; }, 700));
+    display->showTockwellWithTimeout (40000);
+    EXPECT_EQ (display->getTimerInterval (Display::characterFadeOutTimerId), 40000);
+    EXPECT_TRUE (kittest::runMessageLoopUntil ([&] { return display->characterLit.getAlpha() == 1.0f; }, fadeWaitMs));
     // Switched to the character meanwhile: it stays.
     display->setDisplayMode (metDisplayCharacter, juce::dontSendNotification);
     play (120.0);
     display->setBeatPhase (0.1f);
-    kittest::runMessageLoop (1000);
+    display->timerCallback (Display::characterFadeOutTimerId);
+    EXPECT_FALSE (animator.isAnimating (&display->characterLit));
     EXPECT_EQ (display->characterLit.getAlpha(), 1.0f);
 
     display->showTockwellWithTimeout (10);
