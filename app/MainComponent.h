@@ -260,6 +260,7 @@ public:
     /** Shows the "Media Files" window (made on first use) and brings it to the
         front; despite the name it never hides it. */
     void recordPlaySidebarRequestFileBrowseToggle (RecordPlaySidebar*) override;
+    void showMediaFilesWindow() override { recordPlaySidebarRequestFileBrowseToggle (nullptr); }
 
     /** Any files: the importer decides by their kind what to do with them. */
     bool isInterestedInFileDrag (const juce::StringArray& files) override;

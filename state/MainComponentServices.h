@@ -102,4 +102,8 @@ public:
     /** The tempo and pitch panel of the playback file, in a call-out pointing at
         anchor; nothing without a window. */
     virtual void showPitchStretchView (juce::Component* /*anchor*/) {}
+
+    /** The "Media Files" window with the recordings browser, made once, shown and
+        brought to the front; nothing without a window. */
+    virtual void showMediaFilesWindow() {}
 };

@@ -50,6 +50,7 @@ public:
     }
     void showAutoExerciseView (bool show) override { exerciseViewRequests.push_back (show); }
     void showPitchStretchView (juce::Component* anchor) override { pitchStretchAnchors.push_back (anchor); }
+    void showMediaFilesWindow() override { ++mediaFilesWindowRequests; }
     void showPracticeTimerPopup (juce::Component* anchor) override { practiceTimerAnchors.push_back (anchor); }
     void showStatsView (bool show, bool animate) override { statsViewRequests.push_back ({ show, animate }); }
     void openSessionView (TimestampRange range, bool live, juce::int64 eventId) override
@@ -97,6 +98,7 @@ public:
     bool spinnerActive = false;
     juce::Rectangle<int> mainWindowBounds{ 100, 100, 400, 600 };
     bool onboardViewShowing = false;
+    int mediaFilesWindowRequests = 0;
     int windowStateSaves = 0;
     std::function<void (MVWindowLayout&)> onSaveWindowsState;
     FakeCountInOverlay countInOverlay;
