@@ -14,11 +14,16 @@
 //   - "spectrum_core_percent": the spectrum plot's repaints at 1280 x 720,
 //     filled (1) and as a line (0); target under 5 %;
 //   - "harmonics_core_percent": the harmonics plot's repaints at 1280 x 720
-//     with 12 and 16 partials; target under 5 %.
+//     with 12 and 16 partials; target under 5 %;
+//   - "page_tick_core_percent": the analysis page's 50 ms tick (readouts and
+//     status lines, no paint) in the target (1) and bar (2) styles, with the
+//     practice time running; target under 2 %.
 // Run under xvfb-run, like the GUI tests.
 #include "TunerEngineSetup.h"
 #include "ViewBenchmarks.h"
+#include "controller/ActionBridge.h"
 #include "engine/AudioTuner.h"
+#include "pages/analysis/AnalysisPage.h"
 #include "pages/analysis/AudioLiveScrollingDisplay.h"
 #include "pages/analysis/HarmonicsView.h"
 #include "pages/analysis/SpectralView.h"
@@ -26,6 +31,7 @@
 #include "tests/support/AllocationHooks.h" // this program's one copy of the heap hooks
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace
@@ -235,6 +241,45 @@ void paintHarmonics (benchmark::State& state)
     }
     AppState::deleteInstance();
 }
+void pageTick (benchmark::State& state)
+{
+    {
+        Rig rig (0);
+        auto& app = *AppState::getInstance();
+        // Never started: the tick's controller calls do their quiet part.
+        auto bridgeOwner = std::make_unique<ActionBridge>();
+        auto& bridge = *bridgeOwner;
+        app.actionBridge = &bridge;
+        app.config.analysis_page_tuner_style = (int)state.range (0);
+        app.config.show_time_streaks = true;
+        app.config.show_percent_intune = true;
+        {
+            AnalysisPage page (true, true);
+            page.setSize (width, height);
+            double host = 1000.0;
+            page.hostClock = [&host] { return host; };
+            bridge.sessionStartTime = 1.0e9;
+            bridge.sessionResumeHostTime = host;
+            page.updateButtons();
+            double tickSeconds = 0.0;
+            for (auto _ : state)
+            {
+                rig.feed (frameSamples);
+                host += frameSamples / rate;
+                const double before = threadCpuSeconds();
+                page.timerCallback();
+                tickSeconds += threadCpuSeconds() - before;
+            }
+            const auto ticks = (double)juce::jmax<benchmark::IterationCount> (1, state.iterations());
+            state.counters["page_tick_core_percent"] = tickSeconds / ticks / (frameSamples / rate) * 100.0;
+        }
+        // The controller deletes the engines it finds: the rig's detector is not its own.
+        app.actionBridge = nullptr;
+        app.audioTuner = nullptr;
+        bridgeOwner = nullptr;
+    }
+    AppState::deleteInstance();
+}
 } // namespace
 
 BENCHMARK (paintScroller)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
@@ -242,6 +287,7 @@ BENCHMARK (paintStaff)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (audioSide)->Unit (benchmark::kMillisecond);
 BENCHMARK (paintSpectrum)->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond);
 BENCHMARK (paintHarmonics)->Arg (12)->Arg (16)->Unit (benchmark::kMillisecond);
+BENCHMARK (pageTick)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {

@@ -14,6 +14,7 @@
 #include "pages/tuner/TargetSmiley.h"
 #include "pages/tuner/TunerOptionView.h"
 #include "pages/tuner/TunerOptionViewManager.h"
+#include "pages/tuner/TunerReading.h"
 #include "widgets/DrawableComponent.h"
 #include "widgets/GenericItemChooser.h"
 #include "widgets/KavoChoiceButton.h"
@@ -23,6 +24,7 @@
 #include "widgets/TouchOverlayHook.h"
 
 #include <bitset>
+#include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 #include <vector>
@@ -41,10 +43,11 @@
 
     The constructor builds every child in a fixed order, which is also their
     z-order (AnalysisPage.cpp); resized() lays them out (AnalysisPageLayout.cpp).
-    Activation, the 50 ms readout and the broadcasters (AnalysisPageActivation.cpp)
-    and the reactions to the controls and gestures (AnalysisPageControls.cpp) are
-    seams here that later work fills in. Everything is public so that the readout,
-    the controls and the tests reach the children by name.
+    Activation, the broadcasters and the refreshes of the controls and status lines
+    are in AnalysisPageActivation.cpp, the 50 ms readout in AnalysisPageTick.cpp,
+    the reactions to the controls and gestures in AnalysisPageControls.cpp.
+    Everything is public so that the readout, the controls and the tests reach the
+    children by name.
 
     Message thread only. */
 class AnalysisPage : public VavaderAvazoPage,
@@ -111,8 +114,22 @@ public:
         window keeps its own ("recordingSidebarAlwaysOn"). */
     void updateSidebarShownState();
 
+    /** The page comes into use: the visible scrollers join the controller's
+        analysis chain (once each) and run, the visible plot repaints, the detector
+        takes the family's settings, the controls follow the settings and the page
+        timer starts. */
     void activateStuff();
+    /** The page timer, the plots' timers and the scrollers' place in the chain end. */
     void deactivateStuff();
+    /** Joins the six broadcasters once the engine exists (its playback transport is
+        there); false, joining nothing, before that. */
+    bool registerListeners();
+    /** The recording or playback status line. */
+    void updateRecordingLabel();
+    /** Practice time and streak days, at most every 0.5 s, while a session runs. */
+    void updateTimeCounterLabel();
+    /** The mixer hint slides back out of view. */
+    void showMixerHint();
     /** Refreshes the controls from the settings and the plots. */
     void updateButtons();
     /** Each quick transposition names its note from middle C and is on while it is
@@ -155,7 +172,26 @@ public:
     {
         static constexpr int tickMs = 50;
         static constexpr int tipMs = 20000, tipWidth = 100;
+        static constexpr int mixerHintDelayMs = 2000, mixerHintSlideMs = 300;
+        static constexpr double timeCounterSeconds = 0.5; // the practice time's refresh
     };
+
+    //==============================================================================
+    // The readout (AnalysisPageTick.cpp). Each tick reads the detector once into
+    // `reading` and works from that copy.
+    TunerReading reading;
+    /** Colours, alphas and visibility change only through these: each does nothing
+        when the child already looks so, and counts what it changed. */
+    void setShownIfChanged (juce::Component&, bool shown);
+    void setAlphaIfChanged (juce::Component&, float alpha);
+    void setTextColourIfChanged (juce::Label&, juce::Colour);
+    int lookChanges = 0;
+    /** The millisecond counter of the page's clock (hostClock, in seconds). */
+    juce::uint32 millisecondCounter() const;
+    /** Runs a step after a delay; the page's delayed steps go through it, so tests
+        can hold them. */
+    std::function<void (int delayMs, std::function<void()>)> callAfterDelay = [] (int ms, std::function<void()> f)
+    { juce::Timer::callAfterDelay (ms, std::move (f)); };
 
     //==============================================================================
     // Page state
@@ -259,6 +295,27 @@ private:
     void quickTransposeClicked (int index);
     /** A call-out the page opened is still on screen: the temperament button waits. */
     bool callOutOpen() const;
+
+    // Parts of the tick (AnalysisPageTick.cpp).
+    void updateBarDisplay (const TunerPitchFrame&);
+    void updateTargetDisplay (const TunerPitchFrame&);
+    /** The cents, note name, accidental and octave labels; with all, also the
+        frequency and the cET labels. */
+    void colourReadouts (juce::Colour, bool all);
+    void leaveInTuneColour();
+    /** The note name shows the no-note colour. */
+    bool readoutsIdle() const;
+    void showNoteTexts (int note, bool withTitles);
+    void showCentsTexts (float cents, float equalPitch);
+    /** No note: the last figures stay, dimmed. */
+    void dimStatistics();
+    /** The live statistics of a stable note, and the invitation while it is short. */
+    void updateStatisticsBar (const juce::String& suffix);
+    void updateLevelLabel();
+    void endOfTick();
+    /** The two steps of the mixer hint: in after the delay, out after another. */
+    void scheduleMixerHint();
+    void slideMixerHint (juce::Rectangle<int> to);
 
     // Parts of the layout (AnalysisPageLayout.cpp).
     bool quickTransposeVisible() const;

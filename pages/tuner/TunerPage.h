@@ -10,6 +10,7 @@
 #include "pages/tuner/TargetSmiley.h"
 #include "pages/tuner/TunerOptionView.h"
 #include "pages/tuner/TunerOptionViewManager.h"
+#include "pages/tuner/TunerReading.h"
 #include "widgets/DrawableComponent.h"
 #include "widgets/KavoDrawableButton.h"
 #include "widgets/KavoTextButton.h"
@@ -136,22 +137,7 @@ public:
     bool registerListeners();
 
     /** What one tick reads of the main pitch detector, each field loaded once. */
-    struct DetectorReading
-    {
-        bool present = false; // there was a detector to read
-        double sampleRate = 0.0;
-        struct Track
-        {
-            double weight = 0.0, mean = 0.0, variance = 0.0;
-        };
-        Track normal, fast, slow;
-        double onsetPitch = 0.0, onsetTimbre = 0.0;
-        float timbre = -1.0f, peakLevel = 0.0f;
-        std::int64_t partialCount = 0;
-        int responseMode = 1;
-        std::int64_t inTuneNoteSamples = 0, steadyToneSamples = 0, passageSamples = 0;
-        float passageInTuneRatio = 0.0f, passageNearRatio = 0.0f, passageFarRatio = 0.0f;
-    };
+    using DetectorReading = TunerReading;
     DetectorReading reading;
 
     /** The readout's tick period and the delays it arms. */

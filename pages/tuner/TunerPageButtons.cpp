@@ -14,38 +14,9 @@
 
 namespace
 {
-constexpr const char* familyNames[] = { NEEDS_TRANS ("Wind"), NEEDS_TRANS ("Strings"), NEEDS_TRANS ("Voice") };
-constexpr const char* levelNames[] = { NEEDS_TRANS ("Med"), NEEDS_TRANS ("Fine"), NEEDS_TRANS ("Ultra"),
-                                       NEEDS_TRANS ("Wide") };
-
-/** The translated name at index, or an empty text beyond the table. */
-template <size_t N>
-juce::String nameAt (const char* const (&names)[N], int index)
-{
-    return index >= 0 && index < (int)N ? juce::translate (names[index]) : juce::String();
-}
-
 constexpr juce::uint32 temperamentOnText = 0xffff994c, temperamentOffText = 0xffcccccc;
-constexpr float keyDimmedAlpha = 0.5f;
-// Its key is fixed by its stretch: the key line dims as for equal temperament.
-constexpr const char* keylessTemperament = "Stretched Perfect 5ths";
 // A transposition from this many semitones up is shown (and kept) as the one below.
 constexpr int highestTransposeUp = 6;
-constexpr int keyTransposeLimit = 5;
-
-int pitchClass (int semitones)
-{
-    return ((semitones % 12) + 12) % 12;
-}
-
-/** A setting as a whole number for a text; one that is not a finite number counts as 0. */
-int wholeOf (double value, bool rounded)
-{
-    if (!std::isfinite (value))
-        return 0;
-    value = juce::jlimit (-1.0e6, 1.0e6, value);
-    return (int)(rounded ? std::round (value) : value);
-}
 } // namespace
 
 void TunerPage::updateButtons()
@@ -57,14 +28,10 @@ void TunerPage::updateButtons()
     followTunerStyle (true);
 
     // Mode and range: the family and its level as stored (an unknown value shows nothing).
-    const int family = config.damp_mode;
-    const int level = family == MVConfig::strings ? config.skill_mode_string
-                      : family == MVConfig::voice ? config.skill_mode_voice
-                                                  : config.skill_mode;
-    const auto familyText = nameAt (familyNames, family), levelText = nameAt (levelNames, level);
-    skillFamilyLabel.setText (familyText, juce::dontSendNotification);
-    skillLevelLabel.setText (levelText, juce::dontSendNotification);
-    modeButton.setTitle (juce::translate ("Mode and Range") + " " + familyText + " " + levelText);
+    const auto mode = TunerReadout::modeTexts (config);
+    skillFamilyLabel.setText (mode.family, juce::dontSendNotification);
+    skillLevelLabel.setText (mode.level, juce::dontSendNotification);
+    modeButton.setTitle (juce::translate ("Mode and Range") + " " + mode.family + " " + mode.level);
 
     if (temperamentButton != nullptr)
         temperamentButton->setToggleState (config.use_custom_temperament, juce::dontSendNotification);
@@ -72,7 +39,7 @@ void TunerPage::updateButtons()
     if (metronomeButton != nullptr && bridge != nullptr && state.metronome != nullptr)
         metronomeButton->setToggleState (bridge->isMetronomeEnabled(), juce::dontSendNotification);
 
-    const auto tempoText = juce::String::formatted ("%d ", wholeOf (config.tempo, true)) + juce::translate ("BPM");
+    const auto tempoText = TunerReadout::tempoText (config);
     metroTempoLabel.setText (tempoText, juce::dontSendNotification);
     if (metronomeButton != nullptr)
         metronomeButton->setTitle (juce::translate ("Metronome Toggle") + tempoText);
@@ -83,12 +50,10 @@ void TunerPage::updateButtons()
 
     auto* tuning = state.tuningManager;
     const bool tempered = temperamentButton != nullptr && temperamentButton->getToggleState();
-    const auto temperamentText =
-        tempered && tuning != nullptr ? juce::translate (tuning->getTemperamentShortName()) : juce::translate ("Equal");
-    temperamentLabel.setText (temperamentText, juce::dontSendNotification);
+    const auto temperament = TunerReadout::temperamentTexts (tempered, tuning);
+    temperamentLabel.setText (temperament.label, juce::dontSendNotification);
     if (temperamentButton != nullptr)
-        temperamentButton->setTitle (juce::translate ("Temperament Toggle") + temperamentText +
-                                     juce::translate ("Temperament"));
+        temperamentButton->setTitle (temperament.title);
 
     // The equal-tempered deviation is written only while a temperament is on.
     if (config.use_custom_temperament)
@@ -98,24 +63,17 @@ void TunerPage::updateButtons()
                                      juce::dontSendNotification);
         setShownIfChanged (equalCentsOffsetLabel, config.show_cents_display);
         setTextColourIfChanged (topTemperamentLabel, juce::Colour (temperamentOnText));
-        setAlphaIfChanged (keyNoteLabel, name == keylessTemperament ? keyDimmedAlpha : 1.0f);
+        setAlphaIfChanged (keyNoteLabel, TunerReadout::keyLabelAlpha (config, tuning));
     }
     else
     {
         topTemperamentLabel.setText (juce::translate ("Equal Temp"), juce::dontSendNotification);
         setShownIfChanged (equalCentsOffsetLabel, false);
-        setAlphaIfChanged (keyNoteLabel, keyDimmedAlpha);
+        setAlphaIfChanged (keyNoteLabel, TunerReadout::keyLabelAlpha (config, tuning));
         setTextColourIfChanged (topTemperamentLabel, juce::Colour (temperamentOffText));
     }
 
-    // The key in written pitch: the sounding key less the transposition.
-    const int t = config.transpose_note;
-    const double key = t <= keyTransposeLimit ? (double)config.key_note - t : (double)config.key_note + 12.0 - t;
-    keyNoteLabel.setText (
-        juce::translate ("Key:") + " " +
-            KavoAudio::TuningManager::getNoteNameOnlyCommon (
-                wholeOf (key, false), false, config.key_note_sharp ? kAccidentalsSharps : kAccidentalsFlats),
-        juce::dontSendNotification);
+    keyNoteLabel.setText (TunerReadout::keyText (config), juce::dontSendNotification);
 
     aRefLabel.setText (juce::String::formatted ("A = %4.1fHz", config.reference_freq), juce::dontSendNotification);
 
@@ -128,7 +86,8 @@ void TunerPage::updateButtons()
     {
         if (config.transpose_note > highestTransposeUp)
             config.transpose_note -= 12;
-        transposeLabel.setText (juce::translate ("Transpose") + ": " + objNoteNames[pitchClass (config.transpose_note)],
+        transposeLabel.setText (juce::translate ("Transpose") + ": " +
+                                    TunerReadout::transposeName (config.transpose_note),
                                 juce::dontSendNotification);
     }
     setTextColourIfChanged (transposeLabel, config.transpose_note != 0 ? nonDefaultColour : transposeNormalColour);
@@ -185,7 +144,7 @@ void TunerPage::updateButtons()
     {
         const int q = config.quick_transpose[(size_t)i];
         auto& b = *quickTransposeButtons[i];
-        b.setButtonText (objNoteNames[pitchClass (q)]);
+        b.setButtonText (TunerReadout::transposeName (q));
         b.setToggleState (q == written || (written >= 0 && q == written - 12) || (written < 0 && q == written + 12),
                           juce::dontSendNotification);
     }

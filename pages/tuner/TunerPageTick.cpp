@@ -19,18 +19,15 @@
 
 namespace
 {
-/** The detector's tests on a reading. */
-struct Thresholds
+using TunerReadout::centsText;
+using TunerReadout::roundToInt;
+using TunerReadout::transpositionOffset;
+using PitchFrame = TunerPitchFrame;
+
+PitchFrame makeFrame (const TunerReading& r, const MVConfig& config, const KavoAudio::TuningManager* tuning)
 {
-    // A note is present while the fast track has gathered more than one frame
-    // and its spread stays below this (semitones squared).
-    static constexpr double presentWeight = 1.0, presentVariance = 20.0;
-    // A note is stable once its track has gathered two frames and its spread is
-    // below 0.44 semitones squared. The bound is the single-precision value widened,
-    // as the detector's own settings hold it.
-    static constexpr double stableWeight = 2.0;
-    static constexpr double stableVariance = (double)0.44f;
-};
+    return TunerPitchFrame::make (r, config, tuning, r.partialCount != 0);
+}
 
 /** How the readout shows what it reads. */
 struct Look
@@ -44,93 +41,7 @@ struct Look
     static constexpr float passageSeconds = 0.8f;
     static constexpr float statsAlphaIdle = 0.5f, statsAlphaShort = 0.6f, statsAlphaShown = 0.9f;
     static constexpr float tapStatsAlphaShown = 0.8f;
-    // The level: dB of full scale plus an offset that puts a played note in the
-    // tens (less with automatic gain, which lifts quiet input).
-    static constexpr float levelOffsetDb = 114.0f, levelOffsetAutoGainDb = 107.0f, levelFloorDb = -100.0f;
 };
-
-/** Integers the texts are made of: a value beyond any note or duration shown is held
-    at the edge of the int range instead of overflowing it. */
-int toInt (double value)
-{
-    constexpr double limit = 1.0e9;
-    return (int)juce::jlimit (-limit, limit, value);
-}
-
-int roundToInt (double value)
-{
-    return toInt (std::round (value));
-}
-
-/** One tick's pitch values, the way both styles work from them. */
-struct PitchFrame
-{
-    float p = 0, s = 0, f = 0, o = 0; // normal, slow and fast track means, onset pitch
-    double hz = 0.0;                  // frequency of p at the reference
-    int t = 0;                        // transposition offset, semitones
-    float P = 0, S = 0, F = 0;        // nearest notes of p, s and f, tempered when a temperament is on
-    int family = 0, level = 0;
-    float familyPitch = 0, familyReference = 0;
-    bool present = false, stable = false;
-};
-
-/** The offset the note names are given: the key for the movable-Do notations
-    (folded into -5..6), otherwise the transposition. */
-int transpositionOffset (const MVConfig& config)
-{
-    const int n = config.notation_type;
-    if (n == kNotationMoveableDo || n == kNotationMoveableDoAsc || n == kNotationMoveableDoDesc)
-    {
-        const double k = std::fmod ((double)config.key_note, 12.0);
-        return toInt (k > 6.0 ? k - 12.0 : k);
-    }
-    return config.transpose_note;
-}
-
-PitchFrame makeFrame (const TunerPage::DetectorReading& r, const MVConfig& config,
-                      const KavoAudio::TuningManager* tuning)
-{
-    PitchFrame fr;
-    fr.p = (float)r.normal.mean;
-    fr.s = (float)r.slow.mean;
-    fr.f = (float)r.fast.mean;
-    fr.o = (float)r.onsetPitch;
-    fr.hz = config.reference_freq * std::pow (2.0, ((double)fr.p - 69.0) / 12.0);
-    fr.t = transpositionOffset (config);
-
-    auto nearest = [&] (float pitch)
-    {
-        const float n = std::nearbyint (pitch); // ties to even
-        return config.use_custom_temperament && tuning != nullptr ? tuning->applyTemperament (n, config.key_note) : n;
-    };
-    fr.P = nearest (fr.p);
-    fr.S = nearest (fr.s);
-    fr.F = nearest (fr.f);
-
-    fr.family = juce::jlimit (0, MVConfig::numFamilies - 1, config.damp_mode);
-    fr.level = config.getSkillLevel (fr.family);
-    fr.familyPitch = fr.family == MVConfig::strings ? fr.f : fr.family == MVConfig::voice ? fr.s : fr.p;
-    fr.familyReference = fr.family == MVConfig::strings ? fr.F : fr.family == MVConfig::voice ? fr.S : fr.P;
-
-    // A value that is not a number (or an infinite one) gives no note: the texts
-    // round these values to integers.
-    const bool finite = std::isfinite (fr.p) && std::isfinite (fr.s) && std::isfinite (fr.f) && std::isfinite (fr.o) &&
-                        std::isfinite (fr.familyPitch - fr.familyReference);
-    fr.present = finite && r.fast.weight > Thresholds::presentWeight && r.fast.variance < Thresholds::presentVariance &&
-                 r.partialCount != 0;
-    const bool slow = r.responseMode == 0;
-    const double weight = slow ? r.slow.weight : r.normal.weight;
-    const double variance = slow ? r.slow.variance : r.normal.variance;
-    fr.stable =
-        finite && weight > Thresholds::stableWeight && variance < Thresholds::stableVariance && r.partialCount != 0;
-    return fr;
-}
-
-juce::String centsText (float cents, bool tenths, const char* suffix = "")
-{
-    return tenths ? juce::String::formatted ("%+5.1f", (double)cents) + suffix
-                  : juce::String::formatted ("%+4d", roundToInt (cents)) + suffix;
-}
 
 ActionBridge* controller()
 {
@@ -141,27 +52,20 @@ ActionBridge* controller()
 //==============================================================================
 void TunerPage::setShownIfChanged (juce::Component& c, bool shown)
 {
-    if (c.isVisible() == shown)
-        return;
-    c.setVisible (shown);
-    ++lookChanges;
+    if (TunerReadout::setShown (c, shown))
+        ++lookChanges;
 }
 
 void TunerPage::setAlphaIfChanged (juce::Component& c, float alpha)
 {
-    // Components keep their alpha in 8 bits: compare what would be stored.
-    if (juce::roundToInt (c.getAlpha() * 255.0f) == juce::roundToInt (juce::jlimit (0.0f, 1.0f, alpha) * 255.0f))
-        return;
-    c.setAlpha (alpha);
-    ++lookChanges;
+    if (TunerReadout::setAlpha (c, alpha))
+        ++lookChanges;
 }
 
 void TunerPage::setTextColourIfChanged (juce::Label& label, juce::Colour colour)
 {
-    if (label.findColour (juce::Label::textColourId) == colour)
-        return;
-    label.setColour (juce::Label::textColourId, colour);
-    ++lookChanges;
+    if (TunerReadout::setTextColour (label, colour))
+        ++lookChanges;
 }
 
 juce::uint32 TunerPage::millisecondCounter() const
@@ -173,31 +77,7 @@ juce::uint32 TunerPage::millisecondCounter() const
 //==============================================================================
 void TunerPage::timerCallback()
 {
-    reading = {};
-    if (const auto* d = AppState::getInstance()->audioTuner)
-    {
-        auto& r = reading;
-        r.present = true;
-        r.sampleRate = d->sampleRate;
-        auto track = [] (const KavoAudio::PitchTrack& t) {
-            return DetectorReading::Track{ t.weight.get(), t.mean.get(), t.variance.get() };
-        };
-        r.normal = track (d->normalTrack);
-        r.fast = track (d->fastTrack);
-        r.slow = track (d->slowTrack);
-        r.onsetPitch = d->onsetPitch;
-        r.onsetTimbre = d->onsetTimbre;
-        r.timbre = d->timbre;
-        r.peakLevel = d->peakLevel;
-        r.partialCount = d->partialCount;
-        r.responseMode = d->responseMode;
-        r.inTuneNoteSamples = d->inTuneNoteSamples;
-        r.steadyToneSamples = d->steadyToneSamples;
-        r.passageSamples = d->passageSamples;
-        r.passageInTuneRatio = d->passageInTuneRatio;
-        r.passageNearRatio = d->passageNearRatio;
-        r.passageFarRatio = d->passageFarRatio;
-    }
+    reading = TunerReading::of (AppState::getInstance()->audioTuner);
 
     switch (currentTunerStyle)
     {
@@ -603,14 +483,9 @@ void TunerPage::updateStatisticsBar()
 
 void TunerPage::updateLevelLabel()
 {
-    const auto& config = AppState::getInstance()->config;
-    const float offset = config.allow_autogain_newer ? Look::levelOffsetAutoGainDb : Look::levelOffsetDb;
-    const float peak = reading.peakLevel;
-    // A level that is not a finite number shows as the floor.
-    const float level = peak > 0.0f && std::isfinite (peak) ? juce::jmax (Look::levelFloorDb, 20.0f * std::log10 (peak))
-                                                            : Look::levelFloorDb;
-    optionView.levelLabel.setText (juce::String (roundToInt (offset + level)) + juce::translate (" dB"),
-                                   juce::dontSendNotification);
+    optionView.levelLabel.setText (
+        TunerReadout::levelText (reading.peakLevel, AppState::getInstance()->config.allow_autogain_newer),
+        juce::dontSendNotification);
 }
 
 void TunerPage::updateFurniture()
@@ -660,11 +535,10 @@ void TunerPage::updateNoteName()
     const double p = (double)(float)reading.normal.mean;
     if (!std::isfinite (p))
         return;
-    const int n = roundToInt (p - transpositionOffset (config));
-    noteNameLabel.setText (KavoAudio::TuningManager::getNoteNameOnly (n, false, gNotationType, kAccidentalsOwn, false),
-                           juce::dontSendNotification);
-    sharpFlatLabel.setText (KavoAudio::TuningManager::getAccidental (n), juce::dontSendNotification);
-    octaveNumLabel.setText (juce::String::formatted ("%d", n / 12 - 1), juce::dontSendNotification);
+    const auto texts = TunerReadout::noteTexts (roundToInt (p - transpositionOffset (config)));
+    noteNameLabel.setText (texts.name, juce::dontSendNotification);
+    sharpFlatLabel.setText (texts.accidental, juce::dontSendNotification);
+    octaveNumLabel.setText (texts.octave, juce::dontSendNotification);
 }
 
 void TunerPage::updateTimeCounterLabel()
@@ -676,22 +550,7 @@ void TunerPage::updateTimeCounterLabel()
     if (bridge == nullptr || !(bridge->sessionStartTime > 0.0))
         return;
 
-    const double host = hostClock();
-    juce::String text;
-    if (bridge->timedEventStartTime > 0.0)
-    {
-        const double start = bridge->timedEventStartHostTime;
-        const double elapsed = start > 0.0 ? host - start : 0.0;
-        const double target = bridge->timedEventTargetSeconds;
-        text = ActionBridge::durationToString (elapsed, false, false);
-        if (target > 0.0)
-            text << " (-" << ActionBridge::durationToString (target - elapsed, false, false) << ")";
-    }
-    else
-    {
-        const double resumed = bridge->sessionResumeHostTime;
-        text = ActionBridge::durationToString (resumed > 0.0 ? host - resumed : 0.0, false, false);
-    }
+    const auto text = TunerReadout::practiceTimeText (*bridge, hostClock(), false);
 
     if (isShowing())
         bridge->checkUsageGoals();
@@ -844,15 +703,5 @@ void TunerPage::changeListenerCallback (juce::ChangeBroadcaster* source)
 
 bool TunerPage::registerListeners()
 {
-    auto& state = *AppState::getInstance();
-    if (state.transportSource == nullptr)
-        return false;
-    state.transportSource->addChangeListener (this);
-    if (state.audioRecorder != nullptr)
-        state.audioRecorder->addChangeListener (this);
-    for (auto* b : { &state.suspendedBroadcaster, &state.tuningBroadcaster, &state.metronomeBroadcaster })
-        b->addChangeListener (this);
-    if (auto* bridge = state.actionBridge)
-        bridge->tunerPageStyleBroadcaster.addChangeListener (this);
-    return true;
+    return TunerReadout::joinPageBroadcasters (*this, &ActionBridge::tunerPageStyleBroadcaster);
 }
