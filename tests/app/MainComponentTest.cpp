@@ -54,11 +54,9 @@ TEST_F (MainComponentTest, LoadsTheSettingsAndTranslationBeforeBuildingThePages)
     makeMainComponent();
 
     // The tuner page comes first, the two sound pages after the metronome, then the
-    // analysis page: their recordings panels (and the interval trainer) are still
-    // placeholders.
-    const juce::StringArray expectedOrder{ "Media Files", "Metronome",        "Media Files",
-                                           "Media Files", "Interval Trainer", "Media Files",
-                                           "Preferences", "Custom Layout",    "Metronome" };
+    // analysis page: their recordings panels are still placeholders.
+    const juce::StringArray expectedOrder{ "Media Files", "Metronome",   "Media Files",   "Media Files",
+                                           "Media Files", "Preferences", "Custom Layout", "Metronome" };
     ASSERT_EQ ((int)built.size(), expectedOrder.size());
     for (size_t i = 0; i < built.size(); ++i)
     {
