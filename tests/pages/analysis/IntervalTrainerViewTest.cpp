@@ -252,8 +252,13 @@ TEST_F (IntervalTrainer, KeepsTheLatest128CellsAndShowsTheNewest)
     EXPECT_FALSE (cell (0).isVisible());
     EXPECT_FALSE (cell (100).isVisible());
 
-    // A quiet update adds nothing; a long run at once keeps only its latest notes.
-    view().updateStuff();
+    // A quiet update adds nothing and repaints nothing; a long run at once keeps
+    // only its latest notes.
+    {
+        const widgettest::RepaintCounter repaints (*holder);
+        view().updateStuff();
+        EXPECT_EQ (repaints.count(), 0);
+    }
     EXPECT_EQ (cell (127).recordIndex, 128);
     for (int i = 0; i < 300; ++i)
         fake.add (60.0 + (i % 5));
