@@ -499,6 +499,18 @@ public:
     /** Stops every sounding slot, then ends the passage of played notes. */
     void stopAllNotes (bool unused = false);
 
+    /** The slots the views that play a note on a tap (the interval trainer, the
+        session note grid) play in and scan: the first 16. */
+    static constexpr int numTapSlots = 16;
+
+    /** One of the first numTapSlots slots sounds this note, as the caller asked
+        for it (requestedNote, before transposition). */
+    bool isSoundingInTapSlots (int note) const;
+
+    /** Stops (as stopNote does) every one of the first numTapSlots slots that
+        sounds this note as the caller asked for it. Returns how many it stopped. */
+    int stopInTapSlots (int note, bool internal);
+
     /** Holds or releases the sustain; releasing stops every sounding slot that no
         key or touch holds any more. */
     void setSustained (bool on);

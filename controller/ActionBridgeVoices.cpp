@@ -368,6 +368,26 @@ void ActionBridge::stopAllNotes (bool)
     }
 }
 
+bool ActionBridge::isSoundingInTapSlots (int note) const
+{
+    const juce::ScopedLock lock (voiceLock);
+    return std::any_of (voiceSlots.begin(), voiceSlots.begin() + numTapSlots,
+                        [note] (const VoiceSlot& v) { return v.active && v.requestedNote == note; });
+}
+
+int ActionBridge::stopInTapSlots (int note, bool internal)
+{
+    const VoiceScope scope (*this);
+    int stopped = 0;
+    for (int s = 0; s < numTapSlots; ++s)
+        if (const auto& v = voiceSlots[(size_t)s]; v.active && v.requestedNote == note)
+        {
+            stopNote (s, internal);
+            ++stopped;
+        }
+    return stopped;
+}
+
 void ActionBridge::setSustained (bool on)
 {
     const VoiceScope scope (*this);

@@ -53,10 +53,8 @@ TEST_F (MainComponentTest, LoadsTheSettingsAndTranslationBeforeBuildingThePages)
     };
     makeMainComponent();
 
-    // The metronome page and the analysis page's interval trainer are still
-    // placeholders.
-    const juce::StringArray expectedOrder{ "Metronome", "Interval Trainer", "Preferences", "Custom Layout",
-                                           "Metronome" };
+    // The metronome page is still a placeholder.
+    const juce::StringArray expectedOrder{ "Metronome", "Preferences", "Custom Layout", "Metronome" };
     ASSERT_EQ ((int)built.size(), expectedOrder.size());
     for (size_t i = 0; i < built.size(); ++i)
     {

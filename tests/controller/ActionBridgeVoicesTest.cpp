@@ -186,6 +186,29 @@ TEST_F (VoiceTest, StopAllSilencesEverySlotAndBadSlotsAreIgnored)
         EXPECT_FALSE (bridge->keyboardState.isNoteOn (1, n));
 }
 
+// The tap-to-play views find and stop their notes by the note they asked for,
+// among the first 16 slots only.
+TEST_F (VoiceTest, TapSlotsAreFoundAndStoppedByTheRequestedNote)
+{
+    state().config.transpose_note = 2;
+    for (const auto& [slot, note] : { std::pair{ 3, 60 }, { 5, 62 }, { 9, 60 }, { 17, 60 } })
+        ASSERT_EQ (bridge->playNoteWithVelocity ((float)note, 1.0f, slot, false, 29, false), slot);
+    clearSent();
+
+    EXPECT_TRUE (bridge->isSoundingInTapSlots (60));
+    EXPECT_TRUE (bridge->isSoundingInTapSlots (62));
+    EXPECT_FALSE (bridge->isSoundingInTapSlots (64)) << "the sent note is not the one asked for";
+
+    EXPECT_EQ (bridge->stopInTapSlots (60, false), 2);
+    EXPECT_EQ (sentOfKind ("off"), (std::vector<std::string>{ offLine (4, 62), offLine (10, 62) }));
+    EXPECT_FALSE (bridge->voiceSlots[3].active);
+    EXPECT_FALSE (bridge->voiceSlots[9].active);
+    EXPECT_TRUE (bridge->voiceSlots[5].active);
+    EXPECT_TRUE (bridge->voiceSlots[17].active) << "slot 17 lies beyond the tap slots";
+    EXPECT_FALSE (bridge->isSoundingInTapSlots (60));
+    EXPECT_EQ (bridge->stopInTapSlots (60, false), 0);
+}
+
 TEST_F (VoiceTest, ChordsNameTheKey)
 {
     struct Case
