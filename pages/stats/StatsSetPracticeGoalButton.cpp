@@ -101,6 +101,8 @@ StatsSetPracticeGoalButton::StatsSetPracticeGoalButton (Mode mode, Goal goalShow
 StatsSetPracticeGoalButton::~StatsSetPracticeGoalButton()
 {
     button.removeListener (this);
+    if (auto* chooser = openChooser.getComponent())
+        chooser->removeListener (this);
 }
 
 int& StatsSetPracticeGoalButton::getGoalConfigValue() const
@@ -152,6 +154,15 @@ void StatsSetPracticeGoalButton::buttonClicked (juce::Button*)
     GenericItemChooser::launchPopupChooser (makeChooserRows(), parent->getLocalArea (&button, button.getLocalBounds()),
                                             parent, this, chooserTag, currentChooserRow(),
                                             (int)(chooserHeightShare * (float)parent->getHeight()));
+
+    // The box just opened is the parent's last call-out.
+    for (int i = parent->getNumChildComponents(); --i >= 0;)
+        if (auto* box = dynamic_cast<juce::CallOutBox*> (parent->getChildComponent (i)))
+        {
+            if (box->getNumChildComponents() > 0)
+                openChooser = dynamic_cast<GenericItemChooser*> (box->getChildComponent (0));
+            break;
+        }
 }
 
 void StatsSetPracticeGoalButton::genericItemChooserSelected (GenericItemChooser* chooser, int index)

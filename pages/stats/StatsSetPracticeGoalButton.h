@@ -68,6 +68,8 @@ private:
     void remeasureOverview();
 
     Goal goal;
+    // The chooser last opened, which must not call this button once it is gone.
+    juce::Component::SafePointer<GenericItemChooser> openChooser;
     juce::Label titleLabel;
     juce::Label valueLabel;
     KavoTextButton button;

@@ -225,6 +225,18 @@ TEST_F (GoalButtonTest, OtherChoosersAndButtonsOutsideABodyAreHandled)
     kittest::runMessageLoop (20);
 }
 
+TEST_F (GoalButtonTest, AButtonGoneWhileItsChooserIsOpen)
+{
+    config().daily_sound_goal_minutes = 10;
+    makeButton (Button::compactGoal, Button::soundGoal);
+    auto* chooser = openChooser();
+    ASSERT_NE (chooser, nullptr);
+    button.reset();
+    kittest::clickRow (*chooser, 2); // nobody listens any more
+    EXPECT_EQ (config().daily_sound_goal_minutes, 10);
+    kittest::runMessageLoop (20);
+}
+
 TEST_F (GoalButtonTest, Screen)
 {
     juce::Component sheet;
