@@ -310,6 +310,7 @@ public:
     juce::Rectangle<int> getMainWindowBounds() const override;
     void launchFileDialog (const FileDialog& dialog, std::function<void (const juce::URL&)> chosen) override;
     bool isOnboardViewShowing() const override { return streaksCardShowing; }
+    juce::Component* getMainComponentView() override { return this; }
     void saveWindowsState (MVWindowLayout& layout) override;
     CountInOverlay* getCountInOverlay() override;
     void showAutoExerciseView (bool show) override;

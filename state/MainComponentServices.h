@@ -51,6 +51,10 @@ public:
         thread with the chosen file's URL, or an empty URL when the user cancelled. */
     virtual void launchFileDialog (const FileDialog& dialog, std::function<void (const juce::URL& chosen)> chosen) = 0;
 
+    /** The main component itself, for pop-ups placed over it and measured
+        against it; null where there is no window. */
+    virtual juce::Component* getMainComponentView() { return nullptr; }
+
     /** True while the streaks onboarding card covers the main window. */
     virtual bool isOnboardViewShowing() const = 0;
 

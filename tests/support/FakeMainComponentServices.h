@@ -42,6 +42,7 @@ public:
         fileDialogs.push_back ({ dialog, std::move (chosen) });
     }
     bool isOnboardViewShowing() const override { return onboardViewShowing; }
+    juce::Component* getMainComponentView() override { return mainComponentView; }
     void saveWindowsState (MVWindowLayout& layout) override
     {
         ++windowStateSaves;
@@ -107,6 +108,7 @@ public:
     bool spinnerActive = false;
     juce::Rectangle<int> mainWindowBounds{ 100, 100, 400, 600 };
     bool onboardViewShowing = false;
+    juce::Component* mainComponentView = nullptr; // what pop-ups open over
     int windowStateSaves = 0;
     std::function<void (MVWindowLayout&)> onSaveWindowsState;
     FakeCountInOverlay countInOverlay;

@@ -48,6 +48,15 @@ protected:
     }
 
     static MVConfig& config() { return AppState::getInstance()->config; }
+    /** The five daily goals, in minutes but for the recordings. */
+    static void setGoals (int total, int metronome, int sound, int recordings, int analysis)
+    {
+        config().daily_goal_minutes_new = total;
+        config().daily_met_goal_minutes = metronome;
+        config().daily_sound_goal_minutes = sound;
+        config().daily_record_goal_count = recordings;
+        config().daily_analysis_goal_minutes = analysis;
+    }
     std::vector<TimedEventInfo> storedEvents() { return stats.getTimedEventsForTimeRange (0.0, 0.0, {}); }
 
     double host = 5000.0;      // seconds
