@@ -556,7 +556,8 @@ TEST_F (RecordPlaybackViewTest, ScanningABigFolderLeavesTheMessageThreadFree)
     EXPECT_LT (panel.directoryList.getNumFiles(), count);
     bool ranWhileScanning = false;
     juce::MessageManager::callAsync ([&] { ranWhileScanning = panel.directoryList.isStillLoading(); });
-    ASSERT_TRUE (waitForScan (panel));
+    // A loaded machine (tests run side by side) may take many times as long.
+    ASSERT_TRUE (waitForScan (panel, 120000));
     EXPECT_TRUE (ranWhileScanning);
     EXPECT_EQ (panel.directoryList.getNumFiles(), count);
 }

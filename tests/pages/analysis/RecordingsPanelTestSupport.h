@@ -73,9 +73,9 @@ protected:
     /** Runs the message loop until the panel's list has been scanned and its
         rows follow: the list's notices, posted before a marker, have been
         handled when the marker comes. */
-    static bool waitForScan (RecordPlaybackView& panel)
+    static bool waitForScan (RecordPlaybackView& panel, int timeoutMs = 10000)
     {
-        if (!kittest::runMessageLoopUntil ([&] { return !panel.directoryList.isStillLoading(); }, 10000))
+        if (!kittest::runMessageLoopUntil ([&] { return !panel.directoryList.isStillLoading(); }, timeoutMs))
             return false;
         auto marker = std::make_shared<bool> (false);
         juce::MessageManager::callAsync ([marker] { *marker = true; });
