@@ -2,7 +2,6 @@
 #include "app/PlayFilesWindow.h"
 #include "app/ShellTestSupport.h"
 #include "pages/analysis/AnalysisPage.h"
-#include "pages/metronome/MetronomePage.h"
 #include "pages/analysis/RecordPlaybackView.h"
 #include "pages/tonegen/SwipeOutMixerView.h"
 #include "pages/tonegen/ToneGenPage.h"
@@ -191,12 +190,11 @@ TEST_F (MainComponentServicesTest, UpdateStuffRefreshesTheTabThenTheWindowsThenT
 {
     std::vector<juce::String> log;
     // The mixer shows the input monitor's level only once it has been refreshed.
-    const auto mixerRefreshed = [this]
-    { return main->swipeOutMixer->inputChannel->levelSlider.getValue() != 1.0; };
+    const auto mixerRefreshed = [this] { return main->swipeOutMixer->inputChannel->levelSlider.getValue() != 1.0; };
     // Each entry notes how far the main window's own refresh had come.
     const auto note = [this, &log, &mixerRefreshed] (const juce::String& what)
     {
-        const bool tabDone = main->metronomePage->countOf ("visibilityChanged") > 0;
+        const bool tabDone = main->analysisPage->countOf ("visibilityChanged") > 0;
         log.push_back (what + " (tab " + (tabDone ? "done" : "not yet") + ", mixer " +
                        juce::String (mixerRefreshed() ? 1 : 0) + ")");
     };
@@ -220,7 +218,7 @@ TEST_F (MainComponentServicesTest, UpdateStuffRefreshesTheTabThenTheWindowsThenT
     tabsListener.moved = [&note] { note ("tabs nudged"); };
     main->tabbedComponent->addComponentListener (&tabsListener);
     const auto tabsBounds = main->tabbedComponent->getBounds();
-    main->tabbedComponent->setCurrentTabIndex (MainComponent::metroTab); // a tab whose page records its refreshes
+    main->tabbedComponent->setCurrentTabIndex (MainComponent::analysisTab); // a tab whose page records its refreshes
 
     struct Case
     {
@@ -238,7 +236,7 @@ TEST_F (MainComponentServicesTest, UpdateStuffRefreshesTheTabThenTheWindowsThenT
     for (const auto& c : cases)
     {
         log.clear();
-        main->metronomePage->calls.clear();
+        main->analysisPage->calls.clear();
         config().inputmon_level = c.mixerShown ? 0.5f : 0.25f; // what a mixer refresh would show
         main->swipeOutMixer->inputChannel->levelSlider.setValue (1.0, juce::dontSendNotification);
         main->mixerShown = c.mixerShown;

@@ -52,9 +52,11 @@ TEST_F (MainComponentTest, LoadsTheSettingsAndTranslationBeforeBuildingThePages)
     };
     makeMainComponent();
 
-    // The tuner page comes first: its recordings panel and its sidebar are still placeholders.
-    const juce::StringArray expectedOrder{ "Media Files", "Rec",           "Metronome", "Sound", "Sound", "Analysis",
-                                           "Preferences", "Custom Layout", "Metronome", "Rec" };
+    // The tuner page comes first: its recordings panel and its sidebar are still
+    // placeholders. The metronome pages (the tab's after the tuner, the pull-down
+    // one after the Custom tab) are not.
+    const juce::StringArray expectedOrder{ "Media Files", "Rec",         "Sound",         "Sound",
+                                           "Analysis",    "Preferences", "Custom Layout", "Rec" };
     ASSERT_EQ ((int)built.size(), expectedOrder.size());
     for (size_t i = 0; i < built.size(); ++i)
     {
@@ -105,26 +107,32 @@ TEST_F (MainComponentTest, VisibilityChangeReachesTheContainerAndThePagesOfThatT
     // The placeholder pages count their calls (the target tuner, a page of its own,
     // starts nothing of its own from them yet).
     const std::pair<const char*, PlaceholderView*> pages[] = {
-        { "string tuner", main->stringTunerPage.get() }, { "sound", main->soundPage.get() },
-        { "analysis", main->analysisPage.get() },        { "metronome", main->metronomePage.get() },
+        { "string tuner", main->stringTunerPage.get() },
+        { "sound", main->soundPage.get() },
+        { "analysis", main->analysisPage.get() },
         { "preferences", main->preferencesView.get() },
     };
     // The calls each tab's update makes: tab 0 reaches the target tuner through its
-    // container and then both tuners directly; tab 4 has no page of these.
+    // container and then both tuners directly; tabs 3 and 4 have no page of these.
     const std::vector<std::vector<int>> expected = {
-        { 1, 0, 0, 0, 0 }, { 0, 2, 0, 0, 0 }, { 0, 0, 2, 0, 0 },
-        { 0, 0, 0, 2, 0 }, { 0, 0, 0, 0, 0 }, { 0, 0, 0, 0, 2 },
+        { 1, 0, 0, 0 }, { 0, 2, 0, 0 }, { 0, 0, 2, 0 }, { 0, 0, 0, 0 }, { 0, 0, 0, 0 }, { 0, 0, 0, 2 },
     };
+    // The metronome page, not on screen here, answers by stopping its timers.
+    auto& metronome = *main->metronomePage;
     for (int tab = 0; tab < MainComponent::numTabs; ++tab)
     {
         std::vector<int> before;
         for (const auto& p : pages)
             before.push_back (p.second->countOf ("visibilityChanged"));
+        metronome.startTimer (MetronomePage::timeCounterTimerId, 100000);
         main->visibilityChangedForTab (tab);
         for (size_t i = 0; i < std::size (pages); ++i)
             EXPECT_EQ (pages[i].second->countOf ("visibilityChanged") - before[i], expected[(size_t)tab][i])
                 << "tab " << tab << ", " << pages[i].first;
+        EXPECT_EQ (metronome.isTimerRunning (MetronomePage::timeCounterTimerId), tab != MainComponent::metroTab)
+            << "tab " << tab;
     }
+    metronome.stopTimer (MetronomePage::timeCounterTimerId);
     main->visibilityChangedForTab (MainComponent::numTabs); // beyond the tabs: nothing, no crash
 }
 
@@ -277,15 +285,19 @@ TEST_F (MainComponentTest, LayoutFollowsTheSizeTheSidebarSettingAndTheOrientatio
     EXPECT_EQ (main->swipeOutMixer->getBounds(), juce::Rectangle<int> (400, 90, 220, 400));
     EXPECT_FALSE (main->swipeOutMixer->isVisible());
 
-    // The pull-down page is laid out again only when the orientation changes.
+    // The pull-down page is the compact metronome and follows the window's orientation.
     auto& pullDown = *main->pullDownMetronomePage;
-    pullDown.calls.clear();
+    EXPECT_TRUE (pullDown.isQuickMetronome);
+    EXPECT_TRUE (pullDown.quickPortrait);
+    EXPECT_TRUE (pullDown.portraitActive);
     main->setSize (1024, 700);
     main->setSize (1000, 700);
-    EXPECT_EQ (pullDown.calls, juce::StringArray ({ "setupLayout landscape" }));
+    EXPECT_FALSE (pullDown.quickPortrait);
+    EXPECT_FALSE (pullDown.portraitActive);
     EXPECT_EQ (pullDown.getBounds(), juce::Rectangle<int> (550, -265, 450, 265));
     main->setSize (700, 700);
-    EXPECT_EQ (pullDown.calls, juce::StringArray ({ "setupLayout landscape", "setupLayout portrait" }));
+    EXPECT_TRUE (pullDown.quickPortrait);
+    EXPECT_TRUE (pullDown.portraitActive);
 
     config().recordingSidebarAlwaysOn = false;
     main->recordPlaySidebar->setVisible (false);

@@ -186,7 +186,10 @@ TEST_F (PageWindowsTest, EachPageLeavesForItsWindowAtTheStoredBoundsAndComesBack
             EXPECT_EQ (content, d.lentPage (*main)) << d.name;
             EXPECT_TRUE (content->isVisible()) << d.name;
             EXPECT_EQ (pageInTab (d.tab), nullptr) << d.name;
-            EXPECT_GE (static_cast<PlaceholderView*> (content)->countOf ("visibilityChanged"), 1) << d.name;
+            if (auto* metronome = dynamic_cast<MetronomePage*> (content))
+                EXPECT_TRUE (metronome->listenersAdded) << d.name; // activated where it shows
+            else
+                EXPECT_GE (static_cast<PlaceholderView*> (content)->countOf ("visibilityChanged"), 1) << d.name;
         }
         else if (d.soundType < 0)
         {
@@ -445,18 +448,22 @@ TEST_F (PageWindowsTest, TheRefreshReachesTheDetachedPagesInItsOrder)
         page->addComponentListener (watched.back().second.get());
     }
 
-    std::vector<PlaceholderView*> refreshed{ main->metronomePage.get() };
+    std::vector<PlaceholderView*> refreshed;
     for (auto* window : { main->soundWheelWindow.get(), main->soundGridWindow.get(), main->soundStringWindow.get(),
                           main->soundKeysWindow.get() })
         refreshed.push_back (&window->getPage());
     for (auto* page : refreshed)
         page->calls.clear();
     main->preferencesView->calls.clear();
+    // The metronome page, showing in its window, starts its timers again when refreshed.
+    auto& metronome = *main->metronomePage;
+    metronome.stopTimer (MetronomePage::timeCounterTimerId);
 
     main->updateStuff (false);
     EXPECT_TRUE (nudged.empty());
     for (auto* page : refreshed)
         EXPECT_EQ (page->countOf ("visibilityChanged"), 1);
+    EXPECT_TRUE (metronome.isTimerRunning (MetronomePage::timeCounterTimerId));
     EXPECT_EQ (main->preferencesView->countOf ("visibilityChanged"), 0); // not refreshed here
 
     // Each nudge moves the page and back; the window, following its content, moves
@@ -652,11 +659,10 @@ TEST_F (PageWindowsTest, AStoredLayoutOpensItsWindowsAtStartUpAndIsWrittenBackAs
     // The pages are active where they show; their tabs are left empty.
     EXPECT_TRUE (main->tunerWindow->getPage().isShowing());
     EXPECT_FALSE (main->tunerWindow->getPage().tunermode.isVisible());
-    for (auto* page : std::initializer_list<PlaceholderView*>{ main->metronomePage.get(), main->preferencesView.get() })
-    {
-        EXPECT_TRUE (page->isShowing()) << page->getName();
-        EXPECT_GE (page->countOf ("visibilityChanged"), 1) << page->getName();
-    }
+    EXPECT_TRUE (main->preferencesView->isShowing());
+    EXPECT_GE (main->preferencesView->countOf ("visibilityChanged"), 1);
+    EXPECT_TRUE (main->metronomePage->isShowing());
+    EXPECT_TRUE (main->metronomePage->listenersAdded); // activated where it shows
     for (int tab : { Main::tunerTab, Main::metroTab, Main::prefsTab })
         EXPECT_EQ (pageInTab (tab), nullptr) << tab;
     for (int i : { 0, 1 })
