@@ -538,6 +538,48 @@ TEST_F (MetronomePageTest, TheCompactPageShowsNoHintsAndRunsNoTimeCounter)
     page->removeFromDesktop();
 }
 
+TEST_F (MetronomePageTest, TheBeatTimerFollowsTheDisplaysModeOnlyWhileTheMetronomeRuns)
+{
+    page->animatedDisplay->setVisible (true);
+    config().currentBeatsPerBar = 4;
+    auto& changeMode = page->animatedDisplay->onModeChange;
+    ASSERT_TRUE (changeMode);
+
+    metronome.enabled = false;
+    page->animatedDisplay->displayMode = metDisplayBox;
+    changeMode (metDisplayBox);
+    EXPECT_FALSE (page->isTimerRunning (Page::beatTimerId));
+
+    metronome.enabled = true;
+    changeMode (metDisplayBox);
+    EXPECT_EQ (page->getTimerInterval (Page::beatTimerId), 20); // an animated mode
+    page->animatedDisplay->displayMode = metDisplayNone;
+    changeMode (metDisplayNone);
+    EXPECT_EQ (page->getTimerInterval (Page::beatTimerId), 50); // the plain pads
+    config().currentBeatsPerBar = 1;
+    changeMode (metDisplayNone);
+    EXPECT_EQ (page->getTimerInterval (Page::beatTimerId), 20); // one beat a bar
+    metronome.enabled = false;
+}
+
+TEST_F (MetronomePageTest, WithoutAnEngineThePageStartsNothingAndKeepsItsControls)
+{
+    AppState::getInstance()->metronome = nullptr;
+    page->activateStuff();
+    EXPECT_FALSE (page->isTimerRunning (Page::beatTimerId));
+
+    // A tap result lives in the engine: without one nothing changes.
+    page->tapTempoStatLabel->setText ("kept", juce::dontSendNotification);
+    page->changeListenerCallback (&AppState::getInstance()->tapTempoBroadcaster);
+    EXPECT_EQ (page->tapTempoStatLabel->getText(), "kept");
+
+    // The tempo keypad's entry goes to the settings only.
+    page->tempoEntryValue = 97.5;
+    page->valueChanged (page->tempoEntryValue);
+    EXPECT_EQ (config().tempo, 97.5);
+    AppState::getInstance()->metronome = &metronome;
+}
+
 TEST_F (MetronomePageTest, DelayedCallsAndBroadcastsAfterThePageIsGoneReachNothing)
 {
     mvtest::FakeMainComponentServices services;
