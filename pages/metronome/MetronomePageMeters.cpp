@@ -7,6 +7,8 @@
 #include "widgets/KavoCallOutBox.h"
 #include "widgets/KavoDrawableButton.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr int defaultMeterCode = 203; // 4/4
@@ -125,7 +127,7 @@ void MetronomePage::MeterListModel::paintListBoxItem (int row, juce::Graphics& g
 
     if (row == (int)info->meterCodes.size())
     {
-        const juce::Rectangle<float> box ((float)checkBoxX, (float)(height - checkBoxSize) / 2.0f, (float)checkBoxSize,
+        const juce::Rectangle<float> box ((float)checkBoxX, (float)((height - checkBoxSize) / 2), (float)checkBoxSize,
                                           (float)checkBoxSize);
         if (AppState::getInstance()->config.auto_hide_meter)
         {

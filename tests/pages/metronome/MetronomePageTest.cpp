@@ -701,6 +701,31 @@ TEST_F (MetronomePageTest, TheMeterListAppliesItsMetersAndItsAutoHideRowLeavesTh
     model.listBoxItemClicked (other, click);
     EXPECT_EQ (config().metro_meter_code, catalogue.meterCodes[(size_t)other]);
 
+    // Rows paint in the page's list colours.
+    const auto paintRow = [&model] (int row, bool selected)
+    {
+        juce::Image image (juce::Image::ARGB, 200, 40, true);
+        juce::Graphics g (image);
+        model.paintListBoxItem (row, g, 200, 40, selected);
+        return image;
+    };
+    ASSERT_GT (catalogue.highlightedMeterCount, 0);
+    const int plain = (int)catalogue.meterCodes.size() - 1;
+    ASSERT_GE (plain, catalogue.highlightedMeterCount);
+    EXPECT_TRUE (
+        widgettest::near (paintRow (plain, true).getPixelAt (190, 5), page->findColour (Page::listSelectedColourId)));
+    EXPECT_TRUE (
+        widgettest::near (paintRow (0, false).getPixelAt (190, 5), page->findColour (Page::listCommonColourId)));
+    EXPECT_EQ (paintRow (plain, false).getPixelAt (190, 5).getAlpha(), 0);
+    EXPECT_TRUE (widgettest::near (paintRow (plain, false).getPixelAt (190, 39),
+                                   page->findColour (Page::listSeparatorColourId)));
+    const int autoHideRow = (int)catalogue.meterCodes.size();
+    EXPECT_TRUE (widgettest::near (paintRow (autoHideRow, false).getPixelAt (16, 20),
+                                   page->findColour (Page::listTickColourId))); // ticked
+    config().auto_hide_meter = false;
+    EXPECT_EQ (paintRow (autoHideRow, false).getPixelAt (16, 20).getAlpha(), 0); // an empty box
+    EXPECT_NE (paintRow (autoHideRow, false).getPixelAt (10, 20).getAlpha(), 0); // its outline
+
     // Before the catalogue exists the list is empty.
     choosertest::ScopedNoCatalogue none;
     EXPECT_EQ (model.getNumRows(), 0);
