@@ -6,6 +6,7 @@
 #include "controller/ActionBridge.h"
 #include "pages/metronome/MetronomeAnimatedDisplay.h"
 #include "pages/metronome/MetronomeConfigView.h"
+#include "pages/metronome/MetronomeDisplayPictures.h"
 #include "pages/metronome/TempoFlasher.h"
 #include "pages/metronome/TempoSliderView.h"
 #include "pages/metronome/TempoWheelView.h"
@@ -48,28 +49,29 @@ struct LabelSpec
 struct Labels
 {
     static constexpr LabelSpec meterStatic{ .name = "meterStaticLabel",
-                                            .text = "Meter",
+                                            .text = NEEDS_TRANS ("Meter"),
                                             .justification = J::centredBottom };
     static constexpr LabelSpec subdivStatic{ .name = "subdivStaticLabel",
-                                             .text = "Subdivision",
+                                             .text = NEEDS_TRANS ("Subdivision"),
                                              .justification = J::centredBottom };
     static constexpr LabelSpec presetStatic{ .name = "presetStaticLabel",
-                                             .text = "Presets",
+                                             .text = NEEDS_TRANS ("Presets"),
                                              .justification = J::centredBottom };
     static constexpr LabelSpec presetInfoStatic{ .name = "presetInfoStaticLabel",
-                                                 .laterText = "Hold or swipe up to set range, double-tap to edit",
+                                                 .laterText =
+                                                     NEEDS_TRANS ("Hold or swipe up to set range, double-tap to edit"),
                                                  .justification = J::centredBottom,
                                                  .alpha = 0.0f,
                                                  .minimumHorizontalScale = 0.4f };
     static constexpr LabelSpec beatsStatic{
-        .name = "beatsStaticLabel", .text = "Beats", .justification = J::centredBottom, .visible = false
+        .name = "beatsStaticLabel", .text = NEEDS_TRANS ("Beats"), .justification = J::centredBottom, .visible = false
     };
     static constexpr LabelSpec volumeStatic{
-        .name = "volumeStaticLabel", .text = "Volume", .fontHeight = 10.0f, .justification = J::centredTop
+        .name = "volumeStaticLabel", .text = NEEDS_TRANS ("Volume"), .fontHeight = 10.0f, .justification = J::centredTop
     };
     // Squeezed rather than cut on a narrow button.
     static constexpr LabelSpec tapTempoLongPress{ .name = "tapTempoLongPressLabel",
-                                                  .text = "Long press for options",
+                                                  .text = NEEDS_TRANS ("Long press for options"),
                                                   .minimumHorizontalScale = 0.5f };
     static constexpr LabelSpec tempo{ .name = "tempolabel",
                                       .fontHeight = 32.0f,
@@ -77,7 +79,7 @@ struct Labels
                                       .backgroundColour = MetronomePage::Palette::tempoLabelBackground,
                                       .focusOrder = false };
     static constexpr LabelSpec countInHint{ .name = "",
-                                            .laterText = "Hold for options",
+                                            .laterText = NEEDS_TRANS ("Hold for options"),
                                             .fontHeight = 9.0f,
                                             .justification = J::centredRight,
                                             .alpha = 0.0f,
@@ -110,7 +112,7 @@ struct Labels
     static constexpr LabelSpec bar{ .name = "barLabel", .fontHeight = 18.0f };
     static constexpr LabelSpec elapsedTime{ .name = "elapsedTimeLabel", .fontHeight = 18.0f };
     static constexpr LabelSpec tapTempoStatus{
-        .name = "tapTempoStatusLabel", .laterText = "LOCKED", .fontHeight = 18.0f, .visible = false
+        .name = "tapTempoStatusLabel", .laterText = NEEDS_TRANS ("LOCKED"), .fontHeight = 18.0f, .visible = false
     };
     static constexpr LabelSpec tapTempoStat{ .name = "tapTempoStatLabel",
                                              .fontHeight = 12.0f,
@@ -175,12 +177,10 @@ struct Pictures
     static constexpr Picture conductor{ "metronome_assistant.svg", 87, 100 };
     static constexpr Picture stopwatch{ "metronome_stopwatch.svg", 80, 96 };
     static constexpr Picture mixerHint{ "tuner_mixer_hint.svg", 96, 64 };
-    // The tap-tempo character, with its head lamp dark, green, amber and red.
-    static constexpr Picture characterDark{ "tockwell_lamp_dark.svg", 300, 363 };
-    static constexpr Picture characterGreen{ "tockwell_lamp_green.svg", 300, 363 };
-    static constexpr Picture characterAmber{ "tockwell_lamp_amber.svg", 300, 363 };
-    static constexpr Picture characterRed{ "tockwell_lamp_red.svg", 300, 363 };
 };
+
+/** The tap-tempo character's pictures: the size they are made at. */
+constexpr int characterWidth = 300, characterHeight = 363;
 
 juce::Image imageOf (const Picture& p)
 {
@@ -425,16 +425,16 @@ void MetronomePage::addTransportAndOptionButtons()
         addAndMakeVisible (*button);
     };
     using S = juce::DrawableButton;
-    make (metronomeToggleButton, "metronomeToggleButton", "Metronome Toggle", S::ImageOnButtonBackground);
+    make (metronomeToggleButton, "metronomeToggleButton", NEEDS_TRANS ("Metronome Toggle"), S::ImageOnButtonBackground);
     metronomeToggleButton->setTriggeredOnMouseDown (true);
-    make (eighthIsEighthButton, "eighthIsEighthButton", "eighth equals eighth", S::ImageFitted);
+    make (eighthIsEighthButton, "eighthIsEighthButton", NEEDS_TRANS ("eighth equals eighth"), S::ImageFitted);
     eighthIsEighthButton->setClickingTogglesState (true);
-    make (accentButton, "accentButton", "Accent", S::ImageAboveTextLabel);
+    make (accentButton, "accentButton", NEEDS_TRANS ("Accent"), S::ImageAboveTextLabel);
     accentButton->setColour (S::backgroundOnColourId, juce::Colour (Palette::accentOnBackground));
-    make (visualMetButton, "visualMetButton", "Visual Metronome", S::ImageFitted);
+    make (visualMetButton, "visualMetButton", NEEDS_TRANS ("Visual Metronome"), S::ImageFitted);
     visualMetButton->setClickingTogglesState (false);
-    make (configMetButton, "configMetButton", "Options", S::ImageAboveTextLabel);
-    make (soundButton, "soundButton", "Sound", S::ImageAboveTextLabel);
+    make (configMetButton, "configMetButton", NEEDS_TRANS ("Options"), S::ImageAboveTextLabel);
+    make (soundButton, "soundButton", NEEDS_TRANS ("Sound"), S::ImageAboveTextLabel);
     soundButton->imageFraction = 0.5f;
 
     make (metmodeButton, "metmodeButton", "", S::ImageOnButtonBackground);
@@ -608,9 +608,9 @@ void MetronomePage::addTempoChoiceView()
 
     using Edge = juce::Button::ConnectedEdgeFlags;
     const std::tuple<std::unique_ptr<juce::TextButton>*, const char*, int> choices[] = {
-        { &tempoChoiceAutoButton, "Auto", Edge::ConnectedOnRight },
-        { &tempoChoiceWheelButton, "Wheel", Edge::ConnectedOnLeft | Edge::ConnectedOnRight },
-        { &tempoChoiceSliderButton, "Slider", Edge::ConnectedOnLeft },
+        { &tempoChoiceAutoButton, NEEDS_TRANS ("Auto"), Edge::ConnectedOnRight },
+        { &tempoChoiceWheelButton, NEEDS_TRANS ("Wheel"), Edge::ConnectedOnLeft | Edge::ConnectedOnRight },
+        { &tempoChoiceSliderButton, NEEDS_TRANS ("Slider"), Edge::ConnectedOnLeft },
     };
     choiceBox.flexDirection = juce::FlexBox::Direction::row;
     for (auto& [button, text, edges] : choices)
@@ -639,8 +639,8 @@ void MetronomePage::addAnimatedDisplay()
             beginBeatTimer();
     };
 
-    beatGrid = &animatedDisplay->getBeatGrid();
-    polyBeatGrid = &animatedDisplay->getPolyBeatGrid();
+    beatGrid = &animatedDisplay->beatGrid1;
+    polyBeatGrid = &animatedDisplay->beatGrid2;
     for (auto* grid : { beatGrid, polyBeatGrid })
     {
         grid->delegate = this;
@@ -659,16 +659,19 @@ void MetronomePage::addTapTempoCharacter()
     tapTempoCharacterBackdrop->addMouseListener (this, true);
     addAndMakeVisible (*tapTempoCharacterBackdrop);
 
-    const std::pair<std::unique_ptr<juce::ImageComponent>*, const Picture*> faces[] = {
-        { &tapTempoCharacterImage, &Pictures::characterDark },
-        { &tapTempoGreenImage, &Pictures::characterGreen },
-        { &tapTempoRedImage, &Pictures::characterRed },
-        { &tapTempoAmberImage, &Pictures::characterAmber },
+    // The character with its head lamp dark, then lit green, red and amber.
+    using Look = MetronomeDisplayPictures::Character;
+    const std::pair<std::unique_ptr<juce::ImageComponent>*, Look> faces[] = {
+        { &tapTempoCharacterImage, Look::dark },
+        { &tapTempoGreenImage, Look::lampGreen },
+        { &tapTempoRedImage, Look::lampRed },
+        { &tapTempoAmberImage, Look::lampAmber },
     };
-    for (auto& [image, picture] : faces)
+    for (auto& [image, look] : faces)
     {
         *image = std::make_unique<juce::ImageComponent>();
-        (*image)->setImage (imageOf (*picture), juce::RectanglePlacement::centred);
+        (*image)->setImage (MetronomeDisplayPictures::character (look, characterWidth, characterHeight),
+                            juce::RectanglePlacement::centred);
         (*image)->addMouseListener (this, true);
         addAndMakeVisible (**image);
     }

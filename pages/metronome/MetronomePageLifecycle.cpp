@@ -137,7 +137,7 @@ void MetronomePage::activateStuff()
 void MetronomePage::configureTunerBar()
 {
     auto& config = AppState::getInstance()->config;
-    auto& bar = animatedDisplay->getTunerBar();
+    auto& bar = animatedDisplay->tunerBar;
     const int family = config.damp_mode;
     bar.setupCentThresholds (config, family);
     bar.skillMode = family == 0 ? config.skill_mode : family == 2 ? config.skill_mode_voice : config.skill_mode_string;
@@ -245,8 +245,9 @@ void MetronomePage::updateMisc()
     timeCounterLabel->setVisible (timeShown);
     timeStreakImage->setVisible (timeShown);
 
-    modeInfoLabel->setText (juce::translate (config.use_basic_met ? "Simple Metronome" : "Advanced Metronome"),
-                            juce::dontSendNotification);
+    modeInfoLabel->setText (
+        juce::translate (config.use_basic_met ? NEEDS_TRANS ("Simple Metronome") : NEEDS_TRANS ("Advanced Metronome")),
+        juce::dontSendNotification);
 
     const bool linked = state.actionBridge != nullptr && state.actionBridge->isAbletonLinkEnabled();
     tempolabel->setColour (juce::Label::backgroundColourId,

@@ -230,7 +230,7 @@ TEST_F (MetronomePageTest, ConstructionBuildsEveryChildInOrderWithoutTimersOrBro
         EXPECT_EQ (grid->numSegments, 0);
         EXPECT_EQ (grid->delegate.get(), static_cast<BeatToggleGridDelegate*> (&p));
     }
-    EXPECT_EQ (p.beatGrid, &p.animatedDisplay->getBeatGrid());
+    EXPECT_EQ (p.beatGrid, &p.animatedDisplay->beatGrid1);
 
     EXPECT_EQ (p.getWidth(), 600);
     EXPECT_EQ (p.getHeight(), 400);
