@@ -7,6 +7,7 @@
 #include "app/CustomLayoutView.h"
 #include "app/CustomLayoutWindow.h"
 #include "app/LayoutManagerWindow.h"
+#include "app/Localisation.h"
 #include "app/MetronomeWindow.h"
 #include "app/PlayFilesWindow.h"
 #include "app/PreferencesView.h"
@@ -27,6 +28,8 @@
 #include "widgets/CountInView.h"
 #include "widgets/DrawableComponent.h"
 #include "widgets/ImageSpinner.h"
+#include "widgets/InterfaceLanguage.h"
+#include "widgets/ResourceDrawings.h"
 
 namespace
 {
@@ -38,7 +41,9 @@ constexpr float spinnerAlpha = 0.7f;
 constexpr int spinnerImageSize = 160;
 
 /** The tab names, in tab order; translated where they are shown. */
-constexpr const char* tabNames[MainComponent::numTabs] = { "Tuner", "Sound", "Analysis", "Metro", "Custom", "Prefs" };
+constexpr const char* tabNames[MainComponent::numTabs] = { NEEDS_TRANS ("Tuner"),    NEEDS_TRANS ("Sound"),
+                                                           NEEDS_TRANS ("Analysis"), NEEDS_TRANS ("Metro"),
+                                                           NEEDS_TRANS ("Custom"),   NEEDS_TRANS ("Prefs") };
 } // namespace
 
 MainComponent::MainComponent()
@@ -70,8 +75,8 @@ MainComponent::MainComponent()
 
     tunerPage = std::make_unique<TunerPage> (true);
     metronomePage = std::make_unique<MetronomePage>();
-    soundPage = std::make_unique<ToneGenPage> ((TonePlayType)config.tone_play_type, true, true);
-    stringTunerPage = std::make_unique<ToneGenPage> (TonePlayType::stringTuner, true, true);
+    soundPage = ToneGenPage::create (ToneGenPage::Creator::soundTab, (TonePlayType)config.tone_play_type);
+    stringTunerPage = ToneGenPage::create (ToneGenPage::Creator::stringTunerInTab);
     analysisPage = std::make_unique<AnalysisPage> (true, true);
     preferencesView = std::make_unique<PreferencesView>();
     customLayoutView = std::make_unique<CustomLayoutView>();
@@ -169,7 +174,7 @@ MainComponent::MainComponent()
     // Clicks go to the children; the spinner stays on top and lets them through.
     setInterceptsMouseClicks (false, true);
     activitySpinner->toFront (false);
-    activitySpinner->setImage (makeSpinnerImage());
+    activitySpinner->setImage (ResourceDrawings::getImage ("activity_spinner.svg", spinnerImageSize, spinnerImageSize));
     activitySpinner->setInterceptsMouseClicks (false, false);
     activitySpinner->setAlpha (spinnerAlpha);
 
@@ -364,28 +369,21 @@ void MainComponent::decideStreaksCard()
     }
 }
 
-bool MainComponent::setupLocalisation (const juce::String&)
+bool MainComponent::setupLocalisation (const juce::String& languageOverride)
 {
-    // Until the translations exist the interface speaks English: no translation is
-    // installed, whatever the language asked for.
-    juce::LocalisedStrings::setCurrentMappings (nullptr);
-    return true;
-}
+    auto& config = AppState::getInstance()->config;
+    const bool installed =
+        Localisation::install (languageOverride, Localisation::getSystemDisplayLanguage(), config.currentLanguageCode);
 
-juce::Image MainComponent::makeSpinnerImage()
-{
-    // Twelve dots round a circle, fading along the turn.
-    constexpr int dots = 12;
-    constexpr float size = (float)spinnerImageSize;
-    juce::Image image (juce::Image::ARGB, spinnerImageSize, spinnerImageSize, true);
-    juce::Graphics g (image);
-    const float radius = size * 0.38f, dot = size * 0.11f;
-    for (int i = 0; i < dots; ++i)
-    {
-        const float angle = juce::MathConstants<float>::twoPi * (float)i / (float)dots;
-        const float x = size * 0.5f + radius * std::sin (angle), y = size * 0.5f - radius * std::cos (angle);
-        g.setColour (juce::Colours::white.withAlpha (0.15f + 0.85f * (float)i / (float)(dots - 1)));
-        g.fillEllipse (x - dot * 0.5f, y - dot * 0.5f, dot, dot);
-    }
-    return image;
+    // The look-and-feel picks its fonts by the language in force.
+    InterfaceLanguage::setCurrentLanguageCodeSource (
+        []
+        {
+            auto* state = AppState::getInstanceWithoutCreating();
+            return state != nullptr ? state->config.currentLanguageCode : juce::String();
+        });
+    // Typefaces found for the default font under the previous language would
+    // otherwise keep being served.
+    juce::Typeface::clearTypefaceCache();
+    return installed;
 }

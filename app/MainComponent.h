@@ -4,9 +4,11 @@
 #include "app/RefreshPresetsBroadcaster.h"
 #include "app/WindowCloser.h"
 #include "pages/VavaderAvazoPage.h"
+#include "pages/analysis/PitchStretchViewNav.h"
 #include "pages/analysis/RecordPlaySidebar.h"
 #include "pages/tonegen/TonePlayType.h"
 #include "state/MainComponentServices.h"
+#include "widgets/KavoCallOutBox.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -47,9 +49,11 @@ class VisualTouchInterface;
     section below naming its source file:
     - MainComponent.cpp: construction, destruction, layout and timers;
     - MainComponentTabs.cpp: the tab bar, page visibility and the sound page's play type;
-    - MainComponentWindows.cpp: detachable pages and windows, the command target;
+    - MainComponentWindows.cpp: detachable pages and windows;
+    - MainComponentCommands.cpp: the command target of the window commands;
     - MainComponentServices.cpp: the services the program calls and the statistics pop-ups;
-    - MainComponentGestures.cpp: the pull-down metronome and swipe-out mixer gestures. */
+    - MainComponentGestures.cpp: the pull-down metronome and swipe-out mixer gestures;
+    - MainComponentPitchStretch.cpp: the tempo and pitch panel. */
 class MainComponent : public juce::Component,
                       public juce::Button::Listener,
                       public juce::MultiTimer,
@@ -111,8 +115,9 @@ public:
 
     /** Chooses the interface language (languageOverride, or the system's when
         empty) and installs its translation; false when none exists for a language
-        other than English. Until the program has translations, none is installed
-        and the answer is true. */
+        other than English. The language in force goes to the settings'
+        currentLanguageCode ("en-us" after a failure), where the look-and-feel
+        reads it to pick its fonts (Localisation does the choosing). */
     static bool setupLocalisation (const juce::String& languageOverride);
 
     //==============================================================================
@@ -126,6 +131,10 @@ public:
         type when another one is loaded, stores `tone_play_type` and refreshes the
         page and the tab icons. */
     void setToneGenMode (TonePlayType type);
+
+    /** The back key on the page of the current tab: a sound page shown there may use
+        it (to close its last pop-up). True when it was used. */
+    bool currentPageBackButtonPressed();
 
     /** After a play type of the Sound tab has left for a window of its own: shows
         another play type still attached, or the pitch wheel when none is.
@@ -178,6 +187,9 @@ public:
         the Analysis tab keeps its own page. */
     void detachAnalysisPage (int plotType);
 
+    /** Opens one more custom layout window at the state's bounds with its panes. */
+    void openCustomLayoutWindow (const MVCustomLayoutWindowState& state);
+
     /** Every page back into the main window; the analysis, custom layout and media
         files windows closed. The layout manager window stays. */
     void attachAllPages();
@@ -206,8 +218,14 @@ public:
     void showTargetTuner (bool unused = true);
     void showStringTuner (bool unused = true);
 
+    //==============================================================================
+    // The window commands 19 to 29 (MainComponentCommands.cpp)
+
+    /** The first parent component that is a command target (there is none in the
+        main window); the command manager then asks the application. */
     juce::ApplicationCommandTarget* getNextCommandTarget() override;
     void getAllCommands (juce::Array<juce::CommandID>&) override;
+    /** The open or close name by the page's attached flag in the current layout. */
     void getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo&) override;
     bool perform (const InvocationInfo&) override;
 
@@ -259,6 +277,16 @@ public:
         fileDialogAnswerer;
 
     //==============================================================================
+    // The tempo and pitch panel (MainComponentPitchStretch.cpp)
+
+    /** Shows the one tempo and pitch panel (made on first use, then reused) in a new
+        call-out pointing at anchor inside anchor's top-level component, within that
+        component's safe fit area; the call-out shown before goes. The panel is sized
+        from this component: at most 276 x 326 less 20 x 26. Clicks outside close the
+        call-out without reaching what lies under them. */
+    void showPitchStretchView (juce::Component* anchor) override;
+
+    //==============================================================================
     // Gestures (MainComponentGestures.cpp)
 
     void mouseDown (const juce::MouseEvent&) override;
@@ -305,6 +333,9 @@ public:
     std::unique_ptr<juce::BubbleMessageComponent> popTip;
     std::unique_ptr<StatsPage> statsPage; // statistics pop-ups, over the whole component
     std::unique_ptr<StreaksOnboardView> streaksCard;
+    std::unique_ptr<PitchStretchViewNav> pitchStretchView; // the tempo and pitch panel, made on first use
+    std::unique_ptr<KavoCallOutBox> pitchStretchCallOut;   // the call-out the panel was last shown in
+
     juce::WeakReference<juce::Component> soundChooserBox; // call-out boxes of the last type choosers
     juce::WeakReference<juce::Component> tunerChooserBox;
     juce::WeakReference<juce::Component> metroChooserBox;
@@ -317,7 +348,6 @@ private:
     void restoreLastUsedPage();
     void showInTunerTab (bool stringTuner);
     void decideStreaksCard();
-    static juce::Image makeSpinnerImage();
     static void dismissCallOut (juce::WeakReference<juce::Component>& box);
     static void refreshDetachedPage (juce::ResizableWindow* window, bool relayout);
     static void refreshSoundWindow (SoundWindow* window, bool relayout);
@@ -329,7 +359,6 @@ private:
     void updateTabButtonOpacity (int tab);
     void returnLentPage (juce::Component& page, int tab);
     void openAnalysisWindow (const MVAnalysisWindowState& state);
-    void openCustomLayoutWindow (const MVCustomLayoutWindowState& state);
     void keepTouchOverlayOnTop();
 
     std::unique_ptr<CountInOverlayAdapter> countInOverlay; // over countInView

@@ -309,7 +309,7 @@ void MainComponent::showOnboardView (bool show, bool, bool firstTime)
                 });
             addChildComponent (*streaksCard);
         }
-        streaksCard->startText = juce::translate (firstTime ? "Let's Get Started" : "Get Back To It");
+        streaksCard->startText = firstTime ? juce::translate ("Let's Get Started") : juce::translate ("Get Back To It");
         streaksCard->setBounds (getLocalBounds());
         streaksCard->toFront (false);
         streaksCard->setVisible (true);

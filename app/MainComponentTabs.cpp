@@ -58,6 +58,15 @@ void MainComponent::visibilityChangedForTab (int index)
     }
 }
 
+bool MainComponent::currentPageBackButtonPressed()
+{
+    if (tabbedComponent == nullptr)
+        return false;
+    const int tab = tabbedComponent->getCurrentTabIndex();
+    auto* page = tab == soundTab ? soundPage.get() : tab == tunerTab ? stringTunerPage.get() : nullptr;
+    return page != nullptr && page->getParentComponent() == getTabContainer (tab) && page->backButtonPressed();
+}
+
 void MainComponent::setToneGenMode (TonePlayType type)
 {
     auto& state = *AppState::getInstance();
@@ -68,7 +77,7 @@ void MainComponent::setToneGenMode (TonePlayType type)
         state.actionBridge->loadInstrument (wanted);
 
     config.tone_play_type = (int)type;
-    soundPage->playType = (int)type;
+    soundPage->playType = type;
     soundPage->updateMisc();
     soundPage->updateButtons();
     soundPage->resized();

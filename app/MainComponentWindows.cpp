@@ -1,5 +1,4 @@
-// Detachable pages and their windows, window layouts, and the command target of the
-// window commands.
+// Detachable pages and their windows, and window layouts.
 #include "app/AnalysisWindow.h"
 #include "app/ContainerComponent.h"
 #include "app/CustomLayoutView.h"
@@ -388,22 +387,4 @@ void MainComponent::showInTunerTab (bool stringTuner)
     stringTunerPage->visibilityChanged();
     AppState::getInstance()->config.tuning_page_type = stringTuner ? 1 : 0;
     updateTabImages();
-}
-
-//==============================================================================
-// The window commands (attaching and detaching the pages) join here with the
-// command table; until then the main component answers none.
-
-juce::ApplicationCommandTarget* MainComponent::getNextCommandTarget()
-{
-    return findFirstTargetParentComponent();
-}
-
-void MainComponent::getAllCommands (juce::Array<juce::CommandID>&) {}
-
-void MainComponent::getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo&) {}
-
-bool MainComponent::perform (const InvocationInfo&)
-{
-    return false;
 }

@@ -1,5 +1,6 @@
 #include "app/PageWindow.h"
 
+#include "app/VavaderAvazoApplication.h"
 #include "state/AppState.h"
 #include "state/WindowLayout.h"
 #include "widgets/RemoteControlKeyListener.h"
@@ -68,14 +69,12 @@ void PageWindow::storeBoundsIn (MVWindowState& state) const
     state.setBounds (getBounds());
 }
 
-void PageWindow::attachLater (std::function<void (MainComponent&)> attach)
+void PageWindow::closeThroughCommand (int commandID)
 {
-    juce::MessageManager::callAsync (
-        [window = juce::Component::SafePointer<PageWindow> (this), attach = std::move (attach)]
-        {
-            if (auto* main = findMainComponent(); main != nullptr && window != nullptr)
-                attach (*main);
-        });
+    if (closeRequested)
+        return;
+    closeRequested = true;
+    VavaderAvazoApplication::invokeLater (commandID);
 }
 
 MainComponent* PageWindow::findMainComponent()

@@ -47,16 +47,18 @@ protected:
     /** Writes the window's bounds into a window state, keeping its attached flag. */
     void storeBoundsIn (MVWindowState& state) const;
 
-    /** Runs attach with the main component once the current event is over, while
-        this window still exists then: a second click on the close box before the
-        first was answered must not open the window again. */
-    void attachLater (std::function<void (MainComponent&)> attach);
+    /** Invokes the window command that puts the page back, asynchronously through
+        the application's command manager. Only the first close request does: the
+        command toggles, so a second click on the close box before the first was
+        answered would open the window again. */
+    void closeThroughCommand (int commandID);
 
     /** The main component while one is registered, else null. */
     static MainComponent* findMainComponent();
 
 private:
     const bool maximiseButton;
+    bool closeRequested = false; // the close command is on its way
     std::unique_ptr<RemoteControlKeyListener> remoteControlKeys;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PageWindow)

@@ -1,6 +1,7 @@
 #include "app/SoundWindow.h"
 
 #include "app/MainComponent.h"
+#include "app/VavaderAvazoApplication.h"
 #include "pages/tonegen/ToneGenPage.h"
 #include "state/AppState.h"
 
@@ -8,7 +9,7 @@ SoundWindow::SoundWindow (TonePlayType playType, juce::Rectangle<int> bounds)
     : PageWindow (juce::translate ("Sound"), true)
     , type (playType)
 {
-    page = std::make_unique<ToneGenPage> (type, true, true);
+    page = ToneGenPage::create (ToneGenPage::Creator::soundWindow, type);
     showContent (*page, bounds);
     page->visibilityChanged();
 }
@@ -38,7 +39,23 @@ void SoundWindow::userTriedToCloseWindow()
 {
     storeBoundsIn (stateFor (AppState::getInstance()->config.currentWindowLayout, type));
 
-    attachLater ([playType = type] (MainComponent& main) { main.setSoundWindowAttached (playType, true); });
+    using App = VavaderAvazoApplication;
+    switch (type)
+    {
+    case TonePlayType::stringTuner:
+        closeThroughCommand (App::stringTunerWindowCommand);
+        break;
+    case TonePlayType::keyboard:
+        closeThroughCommand (App::keyboardWindowCommand);
+        break;
+    case TonePlayType::pitchGrid:
+        closeThroughCommand (App::pitchGridWindowCommand);
+        break;
+    case TonePlayType::pitchWheel:
+    default:
+        closeThroughCommand (App::pitchWheelWindowCommand);
+        break;
+    }
 }
 
 void SoundWindow::doResized()

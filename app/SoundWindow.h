@@ -8,9 +8,9 @@ class ToneGenPage;
 
 /** A sound page of one play type (pitch wheel, string tuner, keyboard or pitch
     grid) in a window of its own, with a page of its own. Its close box keeps the
-    window's place in the state of its play type and then, once the current event
-    is over, puts that play type back into the main window, which deletes this
-    window. Message thread only. */
+    window's place in the state of its play type and then invokes that play type's
+    window command asynchronously, which puts it back into the main window and
+    deletes this window. Message thread only. */
 class SoundWindow : public PageWindow
 {
 public:

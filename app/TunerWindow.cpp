@@ -1,6 +1,6 @@
 #include "app/TunerWindow.h"
 
-#include "app/MainComponent.h"
+#include "app/VavaderAvazoApplication.h"
 #include "pages/tuner/TunerPage.h"
 #include "state/AppState.h"
 
@@ -24,5 +24,5 @@ void TunerWindow::userTriedToCloseWindow()
 {
     storeBoundsIn (AppState::getInstance()->config.currentWindowLayout.tunerWindowState);
 
-    attachLater ([] (MainComponent& main) { main.setTunerAttached (true); });
+    closeThroughCommand (VavaderAvazoApplication::targetTunerWindowCommand);
 }

@@ -6,8 +6,8 @@ class TunerPage;
 
 /** The target tuner in a window of its own, with a tuner page of its own (the main
     window's stays in its tab). Its close box keeps the window's place for the next
-    opening and then, once the current event is over, puts the tuner back into the
-    main window, which deletes this window. Message thread only. */
+    opening and then invokes the tuner's window command asynchronously, which puts
+    the tuner back into the main window and deletes this window. Message thread only. */
 class TunerWindow : public PageWindow
 {
 public:

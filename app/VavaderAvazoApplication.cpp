@@ -1,8 +1,12 @@
 #include "app/VavaderAvazoApplication.h"
 
+#include "app/ControllerCommandActions.h"
+#include "app/DocumentArguments.h"
+#include "app/FixedShortcutKeys.h"
 #include "app/MainComponent.h"
 #include "app/MainWindowPlacement.h"
 #include "app/QuitSignalWatcher.h"
+#include "app/SingleInstanceChannel.h"
 #include "app/VisualTouchInterface.h"
 #include "controller/ActionBridge.h"
 #include "pages/tuner/ParticleSystem.h"
@@ -20,13 +24,29 @@ VavaderAvazoApplication::VavaderAvazoApplication()
             actionBridge->saveAllConfig();
     };
     stopEventLoop = [] { juce::JUCEApplicationBase::quit(); };
+    commandLineArguments = [] { return juce::JUCEApplicationBase::getCommandLineParameterArray(); };
+    userAreaFor = [] (juce::Rectangle<int> windowBounds)
+    {
+        const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (windowBounds);
+        return display != nullptr ? display->userArea : juce::Rectangle<int>();
+    };
 }
 
-VavaderAvazoApplication::~VavaderAvazoApplication() = default;
+VavaderAvazoApplication::~VavaderAvazoApplication()
+{
+    // The menu bar model stops watching before the command manager, a member, goes.
+    setApplicationCommandManagerToWatch (nullptr);
+}
 
 //==============================================================================
 void VavaderAvazoApplication::initialise (const juce::String&)
 {
+    // Relative paths are the shell's, seen from where this launch was started.
+    const auto arguments =
+        DocumentArguments::withAbsolutePaths (commandLineArguments(), juce::File::getCurrentWorkingDirectory());
+    if (handOverToRunningInstance (arguments))
+        return;
+
     // Interrupt and termination signals quit through systemRequestedQuit, so that they
     // save like the close box. Watched from the start: a signal that comes while the
     // window is being built is answered once start-up is over.
@@ -42,6 +62,7 @@ void VavaderAvazoApplication::initialise (const juce::String&)
     // Before the window: the main component's constructor starts the controller's state.
     actionBridge = std::make_unique<ActionBridge>();
     state.actionBridge = actionBridge.get();
+    commandActions = std::make_unique<ControllerCommandActions> (*actionBridge);
 
     // Placed before it shows, so that it never appears at a place it then leaves.
     auto window = std::make_unique<MainWindow>();
@@ -52,53 +73,69 @@ void VavaderAvazoApplication::initialise (const juce::String&)
 
     juce::Desktop::setScreenSaverEnabled (!state.config.keep_screen_on);
 
-    // The command table is registered here, and the menu bar made to follow it, once
-    // the commands exist.
+    // The command table, and the menus made to follow it.
+    registerCommands();
+    setApplicationCommandManagerToWatch (&commandManager);
 
     // Learnt keyboard triggers fire while the main window has the focus. The manager
-    // was made by the controller while the main component was built.
+    // was made by the controller while the main component was built. The command
+    // manager's own key mappings stay attached to no window: the learnt keys they
+    // show must not fire a second time.
     if (state.remoteControlManager != nullptr)
     {
         remoteControlKeys = std::make_unique<RemoteControlKeyListener> (*state.remoteControlManager);
         mainWindow->addKeyListener (remoteControlKeys.get());
     }
+    // Added last, so asked first: the fixed shortcuts win, as menu keys do.
+    shortcutKeys = std::make_unique<FixedShortcutKeys> (commandManager);
+    mainWindow->addKeyListener (shortcutKeys.get());
+
+    // There is no application menu here: the menus are a bar at the top of the
+    // main window.
+    mainWindow->setMenuBar (this);
+
+    // The documents this launch was given, as the desktop's open-document event
+    // would hand them over.
+    importDocuments (arguments);
 }
 
 void VavaderAvazoApplication::shutdown()
 {
     quitSignals = nullptr;
 
-    // The menu bar is removed here first once it exists.
+    // The menu bar first.
+    if (mainWindow != nullptr)
+        mainWindow->setMenuBar (nullptr);
+    layoutNameDialog = nullptr;
+
+    // No later launch is answered from here on; the data folder stays this
+    // instance's until everything that writes to it has gone.
+    if (instanceChannel != nullptr)
+        instanceChannel->stopListening();
 
     // The practice session goes to the statistics while everything still exists.
     if (actionBridge != nullptr)
         actionBridge->goingToBackground (true);
 
     // With the window go the main component, its pages and every window it owns.
-    if (mainWindow != nullptr && remoteControlKeys != nullptr)
-        mainWindow->removeKeyListener (remoteControlKeys.get());
+    if (mainWindow != nullptr)
+        for (auto* keys : { (juce::KeyListener*)remoteControlKeys.get(), (juce::KeyListener*)shortcutKeys.get() })
+            if (keys != nullptr)
+                mainWindow->removeKeyListener (keys);
     mainWindow = nullptr;
     remoteControlKeys = nullptr; // it refers to the manager that the controller deletes
+    shortcutKeys = nullptr;
+    commandActions = nullptr;
     VisualTouchInterface::removeFromWidgetKit();
 
     // Then the controller, which releases the engines and managers, and the state.
     actionBridge = nullptr;
 
     AppState::deleteInstance();
+    instanceChannel = nullptr;
 
     // Last, the particle burst's shared sprite images.
     ParticleSystem::releaseSprites();
-}
-
-void VavaderAvazoApplication::anotherInstanceStarted (const juce::String& commandLine)
-{
-    if (mainWindow == nullptr || actionBridge == nullptr)
-        return;
-    // A path becomes a file URL, which the importer takes as a local file.
-    const auto text = commandLine.trim().unquoted();
-    actionBridge->handleImportedURL (juce::File::isAbsolutePath (text) ? juce::URL (juce::File (text))
-                                                                       : juce::URL (text));
-    mainWindow->toFront (true);
 }
 
 //==============================================================================
@@ -151,6 +188,12 @@ void VavaderAvazoApplication::closeRequested()
 }
 
 //==============================================================================
+bool VavaderAvazoApplication::backButtonPressed()
+{
+    auto* main = AppState::getInstance()->mainComponent;
+    return main != nullptr && main->currentPageBackButtonPressed();
+}
+
 void VavaderAvazoApplication::suspended()
 {
     auto& state = *AppState::getInstance();

@@ -11,11 +11,17 @@
 //     target under 5 %;
 //   - "audio_core_percent": its device callback at 48 kHz in 256-sample
 //     blocks; target under 0.1 %, with "audio_heap_calls" 0.
+//   - "spectrum_core_percent": the spectrum plot's repaints at 1280 x 720,
+//     filled (1) and as a line (0); target under 5 %;
+//   - "harmonics_core_percent": the harmonics plot's repaints at 1280 x 720
+//     with 12 and 16 partials; target under 5 %.
 // Run under xvfb-run, like the GUI tests.
 #include "TunerEngineSetup.h"
 #include "ViewBenchmarks.h"
 #include "engine/AudioTuner.h"
 #include "pages/analysis/AudioLiveScrollingDisplay.h"
+#include "pages/analysis/HarmonicsView.h"
+#include "pages/analysis/SpectralView.h"
 #include "state/AppState.h"
 #include "tests/support/AllocationHooks.h" // this program's one copy of the heap hooks
 
@@ -184,11 +190,58 @@ void audioSide (benchmark::State& state)
     }
     AppState::deleteInstance();
 }
+
+/** Repaints a plot fed by the rig's detector at its 50 ms rate; returns its
+    share of one core in percent. */
+double paintAtFrameRate (benchmark::State& state, Rig& rig, juce::Component& plot)
+{
+    plot.setSize (width, height);
+    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    double paintSeconds = 0.0;
+    for (auto _ : state)
+    {
+        rig.feed (frameSamples);
+        const double before = threadCpuSeconds();
+        {
+            juce::Graphics g (image);
+            plot.paintEntireComponent (g, false);
+        }
+        paintSeconds += threadCpuSeconds() - before;
+        benchmark::DoNotOptimize (image.getPixelAt (width / 2, height / 2));
+    }
+    const auto frames = (double)juce::jmax<benchmark::IterationCount> (1, state.iterations());
+    return paintSeconds / frames / (frameSamples / rate) * 100.0;
+}
+
+void paintSpectrum (benchmark::State& state)
+{
+    {
+        Rig rig (0);
+        AppState::getInstance()->config.filled_spectral_plot = state.range (0) != 0;
+        SpectralView spectrum;
+        spectrum.setFrequencyRange (25.0f, rig.tuner.spectrumTop);
+        state.counters["spectrum_core_percent"] = paintAtFrameRate (state, rig, spectrum);
+    }
+    AppState::deleteInstance();
+}
+
+void paintHarmonics (benchmark::State& state)
+{
+    {
+        Rig rig (0);
+        HarmonicsView harmonics;
+        harmonics.setNumPartials ((int)state.range (0));
+        state.counters["harmonics_core_percent"] = paintAtFrameRate (state, rig, harmonics);
+    }
+    AppState::deleteInstance();
+}
 } // namespace
 
 BENCHMARK (paintScroller)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (paintStaff)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (audioSide)->Unit (benchmark::kMillisecond);
+BENCHMARK (paintSpectrum)->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond);
+BENCHMARK (paintHarmonics)->Arg (12)->Arg (16)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {

@@ -79,3 +79,82 @@ function(mv_share_pitch_analysis_with_tests)
     endif()
 endfunction()
 cmake_language(DEFER CALL mv_share_pitch_analysis_with_tests)
+
+# Resources compiled into the program as byte arrays of BinaryData (header
+# "BinaryData.h"), each named after its file with the dot before the extension
+# made an underscore: every hand-written drawing under images/ ("particle_star.svg"
+# gives BinaryData::particle_star_svg and particle_star_svgSize), read through
+# widgets/ResourceDrawings or by name, and the translations, which the
+# localisation finds by name ("localized_de_strings"). Fonts are not compiled in:
+# the look-and-feel reads them from Debian's font packages.
+#
+# Each translation is written as fragments, one per area of the program, under
+# resources/translations/<folder>/ (see the README there); they are joined here
+# into one file per resource. Codes whose texts are the same share a folder.
+set(MV_TRANSLATIONS
+    de=de es=es fr=fr it=it ja=ja
+    pt=pt ptpt=pt ptbr=ptbr
+    zh=zhhans zhcn=zhhans zhhans=zhhans
+    zhhant=zhhant zhhk=zhhant zhmo=zhhant zhtw=zhhant)
+set(MV_TRANSLATIONS_SOURCE_DIR "${CMAKE_SOURCE_DIR}/resources/translations")
+set(MV_TRANSLATIONS_DIR "${CMAKE_BINARY_DIR}/translations")
+
+# Joined at configure time, because the resource generator wants its input files
+# to exist then; an edited fragment makes the build configure again.
+set(MV_TRANSLATION_FILES)
+foreach(pair IN LISTS MV_TRANSLATIONS)
+    string(REPLACE "=" ";" pair "${pair}")
+    list(GET pair 0 code)
+    list(GET pair 1 folder)
+    file(GLOB fragments CONFIGURE_DEPENDS "${MV_TRANSLATIONS_SOURCE_DIR}/${folder}/*.strings")
+    list(SORT fragments)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${fragments})
+    set(joined "")
+    foreach(fragment IN LISTS fragments)
+        file(READ "${fragment}" part)
+        if(NOT part STREQUAL "" AND NOT part MATCHES "\n$")
+            string(APPEND part "\n")
+        endif()
+        string(APPEND joined "${part}")
+    endforeach()
+    set(out "${MV_TRANSLATIONS_DIR}/localized_${code}.strings")
+    set(previous "")
+    if(EXISTS "${out}")
+        file(READ "${out}" previous)
+    endif()
+    # Written only when changed, so an unrelated configure remakes nothing.
+    if(NOT EXISTS "${out}" OR NOT previous STREQUAL joined)
+        file(WRITE "${out}" "${joined}")
+    endif()
+    list(APPEND MV_TRANSLATION_FILES "${out}")
+endforeach()
+
+if(MV_BUILD_GUI)
+    file(GLOB_RECURSE MV_IMAGE_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/images/*")
+    juce_add_binary_data(mv_resources HEADER_NAME BinaryData.h NAMESPACE BinaryData
+        SOURCES ${MV_IMAGE_FILES} ${MV_TRANSLATION_FILES})
+    # JUCE 7.0.5's rule makes the arrays again only when the list of files changes;
+    # this makes it follow their contents too.
+    add_custom_command(OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_mv_resources/JuceLibraryCode/BinaryData1.cpp"
+        APPEND DEPENDS ${MV_IMAGE_FILES} ${MV_TRANSLATION_FILES})
+endif()
+
+# mv_translations (tools/translations): lists the texts the sources translate and
+# checks that every translation holds each of them; test_app runs the same check.
+add_library(mv_translation_catalogue STATIC "${CMAKE_SOURCE_DIR}/tools/translations/TranslationCatalogue.cpp")
+target_include_directories(mv_translation_catalogue PUBLIC "${CMAKE_SOURCE_DIR}/tools/translations")
+target_compile_options(mv_translation_catalogue PRIVATE ${MV_WARNINGS})
+target_link_libraries(mv_translation_catalogue PUBLIC mv_juce_core)
+add_executable(mv_translations "${CMAKE_SOURCE_DIR}/tools/translations/Main.cpp")
+target_compile_options(mv_translations PRIVATE ${MV_WARNINGS})
+target_compile_definitions(mv_translations PRIVATE MV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+target_link_libraries(mv_translations PRIVATE mv_translation_catalogue)
+set_target_properties(mv_translations PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tools")
+
+function(mv_share_translation_check_with_tests)
+    if(TARGET test_app)
+        target_link_libraries(test_app PRIVATE mv_translation_catalogue)
+        target_compile_definitions(test_app PRIVATE MV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    endif()
+endfunction()
+cmake_language(DEFER CALL mv_share_translation_check_with_tests)

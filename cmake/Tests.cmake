@@ -77,4 +77,8 @@ if(MV_BUILD_GUI)
     add_test(NAME app_quit_saves_settings
         COMMAND "${CMAKE_SOURCE_DIR}/tests/outside/app-quit-saves.sh" "$<TARGET_FILE:MVTuner>")
     set_tests_properties(app_quit_saves_settings PROPERTIES LABELS gui TIMEOUT 120)
+    # A second launch on the same data folder hands its document to the first and quits.
+    add_test(NAME app_second_launch_forwards
+        COMMAND "${CMAKE_SOURCE_DIR}/tests/outside/app-second-launch.sh" "$<TARGET_FILE:MVTuner>")
+    set_tests_properties(app_second_launch_forwards PROPERTIES LABELS gui TIMEOUT 120)
 endif()

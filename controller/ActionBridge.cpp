@@ -26,9 +26,9 @@ namespace
 {
 // The three texts of the daily-goal message, translated once at construction.
 constexpr const char* goalMetTexts[] = {
-    "Keep on practicing. You met today's goal!",
-    "You met today's goal! Now back to practicing!",
-    "Keep it going. Today's goal met!",
+    NEEDS_TRANS ("Keep on practicing. You met today's goal!"),
+    NEEDS_TRANS ("You met today's goal! Now back to practicing!"),
+    NEEDS_TRANS ("Keep it going. Today's goal met!"),
 };
 
 // A new practice session starts this long after the application comes to the

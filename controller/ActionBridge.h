@@ -5,6 +5,7 @@
 #include "controller/AudioDeviceCallbackChain.h"
 #include "controller/AudioDeviceList.h"
 #include "controller/ConfigFileStore.h"
+#include "controller/ExternalLinkOpener.h"
 #include "controller/LinkSession.h"
 #include "controller/LinkedMetronome.h"
 #include "controller/LocalDocumentLauncher.h"
@@ -179,8 +180,8 @@ public:
     std::atomic<bool> playbackFileRequest{ false };
     juce::String pendingPlaybackFile;
     bool importUrlRequest = false;
-    juce::URL pendingImportUrl;
-    bool midiQueueRequest = false; // written under midiInputLock
+    juce::Array<juce::URL> pendingImportUrls; // in the order they were handed over
+    bool midiQueueRequest = false;            // written under midiInputLock
 
     /** The dispatcher's steps, in the order one pass serves them. */
     enum class DispatchStep
@@ -267,6 +268,10 @@ public:
         through "xdg-open" with an argument list, only when they are regular files
         without execute permission. */
     LocalDocumentLauncher documentLauncher;
+
+    /** Opens outside links (web pages, a mail to the support address) through
+        "xdg-open" with an argument list; only web and plain mail links. */
+    ExternalLinkOpener linkOpener;
 
     /** Searches the data folder for the users' guide of the unpacked resources and
         stores its path in AppState; a search that finds none leaves the path. */
@@ -1044,9 +1049,10 @@ public:
         broadcaster is posted. */
     void browseForFileToImport (const juce::String& wildcard);
 
-    /** Keeps the URL as the pending import and raises importUrlRequest; the dispatcher
-        then imports it when it is a local file. Also for documents handed over by the
-        system. The flag is not used. */
+    /** Queues the URL for import and raises importUrlRequest; the dispatcher then
+        imports every queued URL that is a local file, in the order handed over, so
+        several documents given at once are all imported. Also for documents handed
+        over by the system. The flag is not used. */
     void handleImportedURL (const juce::URL& url, bool flag = false);
 
     /** Imports one file by its kind and tells the user in a pop-tip: audio files are
@@ -1247,6 +1253,10 @@ public:
     /** Starts a practice timer, discarding a running one unrecorded. A positive
         limit (seconds) ends it by timer 5 once reached; 0 or less runs open-ended. */
     void startTimedEvent (double limitSeconds);
+
+    /** Drops the running timed event without a record: its start and target become
+        0 and timer 5 stops. Nothing happens to the metronome. */
+    void cancelTimedEvent();
 
     /** Stores the running timed event and ends it; with a limit the practice stops
         too (metronome, notes, exercise). Returns the stored row id, -1 when it could

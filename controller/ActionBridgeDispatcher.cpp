@@ -98,10 +98,16 @@ void ActionBridge::runDispatchStep (DispatchStep step)
         loadPendingPlaybackFile(); // ActionBridgePlayback.cpp
         break;
     case DispatchStep::importUrl:
+    {
+        // Taken first: an import may hand over further URLs, which wait for the next pass.
+        juce::Array<juce::URL> urls;
+        urls.swapWith (pendingImportUrls);
         // Only local files are imported; any other URL is ignored.
-        if (pendingImportUrl.isLocalFile())
-            doImportFile (pendingImportUrl.getLocalFile().getFullPathName());
+        for (const auto& url : urls)
+            if (url.isLocalFile())
+                doImportFile (url.getLocalFile().getFullPathName());
         break;
+    }
     case DispatchStep::midiQueue:
         handleMidiInputQueue();
         break;

@@ -362,7 +362,7 @@ void ActionBridge::handleImportedURL (const juce::URL& url, bool)
 {
     // A copy made first and then moved in: copy-assigning a URL copies its empty post
     // data from a null pointer.
-    pendingImportUrl = juce::URL (url);
+    pendingImportUrls.add (juce::URL (url));
     importUrlRequest = true;
     triggerAsyncUpdate();
 }

@@ -29,7 +29,8 @@ constexpr float tenthsLimitSeconds = 3.0f;
 // Beyond this (about 31 years) a duration is shown as this; keeps the hours an int.
 constexpr double longestShownSeconds = 1.0e9;
 
-constexpr const char* onboardModeNames[] = { "Never", "Every Launch", "Once a Day", "Once a Week" };
+constexpr const char* onboardModeNames[] = { NEEDS_TRANS ("Never"), NEEDS_TRANS ("Every Launch"),
+                                             NEEDS_TRANS ("Once a Day"), NEEDS_TRANS ("Once a Week") };
 
 /** Local midnight at the start of the day of a wall time, in seconds since 1970. */
 double localMidnightOf (double wallSeconds)
@@ -129,9 +130,7 @@ void ActionBridge::updatePageSessionDurations()
 void ActionBridge::startTimedEvent (double limitSeconds)
 {
     // A running event is dropped without a record.
-    timedEventStartTime = 0.0;
-    timedEventStartHostTime = 0.0;
-    stopTimer (timedEventTimerId);
+    cancelTimedEvent();
 
     timedEventStartHostTime = hostNow();
     timedEventStartTime = wallNow();
@@ -139,6 +138,14 @@ void ActionBridge::startTimedEvent (double limitSeconds)
     if (limitSeconds > 0.0)
         startTimer (timedEventTimerId, timedEventCheckIntervalMs);
     AppState::getInstance()->metronomeBroadcaster.sendChangeMessage();
+}
+
+void ActionBridge::cancelTimedEvent()
+{
+    timedEventStartTime = 0.0;
+    timedEventStartHostTime = 0.0;
+    timedEventTargetSeconds = 0.0;
+    stopTimer (timedEventTimerId);
 }
 
 juce::int64 ActionBridge::finishTimedEvent()

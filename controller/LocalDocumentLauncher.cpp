@@ -1,10 +1,9 @@
 #include "controller/LocalDocumentLauncher.h"
 
-#include <algorithm>
 #include <filesystem>
 
 LocalDocumentLauncher::LocalDocumentLauncher()
-    : starter ([this] (const juce::StringArray& arguments) { return startChildProcess (arguments); })
+    : starter ([this] (const juce::StringArray& arguments) { return children.start (arguments); })
 {
 }
 
@@ -30,16 +29,4 @@ bool LocalDocumentLauncher::open (const juce::File& document)
         return false;
     // The full path always starts with "/", so the opener never reads it as an option.
     return starter (juce::StringArray (openerProgram, document.getFullPathName()));
-}
-
-bool LocalDocumentLauncher::startChildProcess (const juce::StringArray& arguments)
-{
-    // isRunning() collects a child that has ended; the rest are kept for later.
-    running.erase (std::remove_if (running.begin(), running.end(), [] (auto& p) { return !p->isRunning(); }),
-                   running.end());
-    auto process = std::make_unique<juce::ChildProcess>();
-    if (!process->start (arguments, 0))
-        return false;
-    running.push_back (std::move (process));
-    return true;
 }

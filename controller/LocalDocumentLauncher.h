@@ -1,9 +1,9 @@
 #pragma once
 
+#include "controller/ChildProcessList.h"
+
 #include <functional>
 #include <juce_core/juce_core.h>
-#include <memory>
-#include <vector>
 
 /** Opens a local document (the users' guide, an exported file) in the desktop's
     default application: "xdg-open" is started with the path as its own argument,
@@ -31,10 +31,8 @@ public:
     static constexpr const char* openerProgram = "xdg-open";
 
 private:
-    bool startChildProcess (const juce::StringArray& arguments);
-
     Starter starter;
-    std::vector<std::unique_ptr<juce::ChildProcess>> running; // kept until they end, so they are reaped
+    ChildProcessList children;
 
     JUCE_DECLARE_NON_COPYABLE (LocalDocumentLauncher)
 };

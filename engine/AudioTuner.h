@@ -27,9 +27,14 @@ class AudioTunerAnalysis;
     frame / overlap samples, analyses the latest frame: the fundamental of the
     harmonic series that best explains its partials (as a fractional MIDI note
     at the reference pitch), the partials, the spectrum, and from them the
-    running tracks, note starts, in-tune counters and passages. Just after an
-    onset it also takes short early looks, so that a note's first pitch comes
-    within a few tens of milliseconds; a note starts only when two looks agree.
+    running tracks, note starts, in-tune counters and passages. A short frame
+    at each step follows a pitch that moves (vibrato, slides); just after an
+    onset (also over the last note's tail), and where a sounding note stops
+    repeating, it also takes short early looks, so that a note's first pitch
+    comes within a few tens of milliseconds; a note starts only when two looks
+    agree (two frames of different lengths at once count as two). A look that
+    may show only the upper partials of a low note is believed only once the
+    samples show it is no lower note. Mains hum is learnt and left out.
 
     Threads. The fields under "Settings" are written by the controller on the
     message thread and read by the analysis thread; the fields under

@@ -19,12 +19,73 @@ constexpr double highestFundamental = 4500.0;
 // fundamental cannot be told from its neighbours in this frame.
 constexpr double minFundamentalBins = 3.5;
 
-// The short frames of the early looks: about 16 and 32 ms rounded up to a power
-// of two (1024 and 2048 samples at 44.1 and 48 kHz); the shorter sees a high
-// note sooner, the longer resolves notes down to about 80 Hz. A look must
-// explain most of the partials' amplitude before it may start a note.
-constexpr double onsetFrameSeconds[] = { 0.016, 0.032 };
+// The short frames: about 16, 32 and 64 ms rounded up to a power of two (1024,
+// 2048 and 4096 samples at 44.1 and 48 kHz); the shortest sees a high note
+// soonest, the longest resolves notes down to about 40 Hz. A short frame must
+// explain most of the partials' amplitude before its pitch counts.
+constexpr double shortFrameSeconds[] = { 0.016, 0.032, 0.064 };
 constexpr double maxUnexplainedAtOnset = 0.35;
+
+// At every step a short frame of about 32 ms ending with the long frame shows
+// where the pitch is now. While the two agree the long frame's pitch stands (it
+// is the more precise); when the pitch moves (vibrato, a slide, the next note)
+// they part, and the short frame's pitch is the one that holds. They agree
+// within four of their combined standard errors, but never closer than this
+// and never further apart than that (semitones).
+constexpr int followFrame = 1; // index into shortFrameSeconds
+constexpr double minAgreement = 0.02, maxAgreement = 0.06;
+constexpr double fastFollowBins = 8.0; // a note this many bins of the shorter frame up is resolved well there
+// A short frame a whole number of octaves (or a twelfth) off the long frame
+// has mistaken a harmonic for the fundamental: the long frame resolves the
+// series better and stands.
+constexpr double harmonicIntervals[] = { 12.0, 19.02, 24.0 };
+constexpr double harmonicIntervalTolerance = 0.3;
+
+// While a note sounds, each block is compared with itself one period of the
+// sounding note earlier (within a few per cent, for vibrato): a steady tone
+// repeats, with a difference of about its noise-to-signal ratio. Where it does
+// not, a short look watches for the next note; it resolves notes down to this
+// share of the sounding note's pitch.
+constexpr double changeDifference = 0.2;
+constexpr double periodSpread = 0.04;
+constexpr int maxPeriodLags = 16;
+constexpr double changeLookReach = 0.7;
+// A note this far (semitones) from the sounding one certainly fails the test.
+constexpr double repeatTestReach = 2.0;
+// A pitch this close (semitones) to the sounding note is that note.
+constexpr double sameNoteDistance = 0.75;
+
+struct LagRange
+{
+    int lowest, highest, stride;
+};
+
+LagRange lagsAround (double period)
+{
+    const int lowest = std::max (1, (int)std::floor (period * (1.0 - periodSpread)));
+    const int highest = (int)std::ceil (period * (1.0 + periodSpread));
+    return { lowest, highest, std::max (1, (highest - lowest) / maxPeriodLags) };
+}
+
+/** The least normalised squared difference between count samples and the same
+    samples a lag earlier, over the lags; block[-lags.highest] must be readable. */
+double repetitionDifference (const float* block, int count, const LagRange& lags)
+{
+    double least = 1.0;
+    for (int lag = lags.lowest; lag <= lags.highest; lag += lags.stride)
+    {
+        double difference = 0.0, energy = 0.0;
+        for (int i = 0; i < count; ++i)
+        {
+            const double a = block[i], b = block[i - lag];
+            difference += (a - b) * (a - b);
+            energy += a * a + b * b;
+        }
+        if (energy > 0.0)
+            least = std::min (least, difference / energy);
+    }
+    return least;
+}
 
 // At an onset only the strongest partials stand out of the noise yet. Two of
 // them may well be harmonics 2 and 4, which would pass for a fundamental an
@@ -32,15 +93,92 @@ constexpr double maxUnexplainedAtOnset = 0.35;
 // passes for a pure tone only when it stands so far above the noise (45 dB)
 // that any harmonic down to -32 dB would show.
 constexpr int minPartialsAtOnset = 3;
+// Two frames of different lengths that show the same pitch at once (within
+// this, semitones) are two looks that agree.
+constexpr double atOnceAgreement = 0.25;
 constexpr double pureToneSnr = 3.0e4;
 // Partials that fit their series ten times worse than their noise explains are
-// not yet separate partials (the look is too short for them): no start on them.
+// not yet separate partials (the look is too short for them): no start on them,
+// unless the fit is still good to a few cents. (Partials that glide, as in a
+// vibrato, fit many times worse than the noise of a loud tone explains, though
+// only by a small fraction of a cent.)
 constexpr double maxMisfitAtOnset = 10.0;
+constexpr double closeFitSemitones = 0.02;
+
+bool fitsAtOnset (const AudioTunerPitchEstimator::Estimate& e)
+{
+    const bool fits = e.misfit <= maxMisfitAtOnset ||
+                      12.0 / std::numbers::ln2 * e.uncertainty / std::max (e.frequency, 1.0) <= closeFitSemitones;
+    return e.found && e.unexplained <= maxUnexplainedAtOnset && fits;
+}
 
 bool convincesAtOnset (const AudioTunerPitchEstimator::Estimate& e)
 {
-    return e.found && e.unexplained <= maxUnexplainedAtOnset && e.misfit <= maxMisfitAtOnset &&
+    return fitsAtOnset (e) &&
            (e.numMatches >= minPartialsAtOnset || (e.numMatches == 1 && e.strongestSnr >= pureToneSnr));
+}
+
+// A short look may take harmonic 2 of a low note for its fundamental when the
+// frame cannot resolve the note an octave lower. The lower note's odd harmonics
+// then lie half-way between the look's partials: a look with a partial of some
+// weight there (amplitude a tenth of its strongest partial's or more) is
+// not believed.
+constexpr double halfWayWeight = 0.01; // power
+constexpr int halfWayPlaces = 4;
+
+bool octaveBelowHeard (const AudioTunerPitchEstimator::Estimate& e, const AudioTunerSpectrum& frameSpectrum)
+{
+    double strongest = 0.0;
+    for (int i = 0; i < e.numPartials; ++i)
+        strongest = std::max (strongest, e.partials[(size_t)i].power);
+    const double tolerance = 0.08 * e.frequency + 0.5 * frameSpectrum.getBinWidth();
+    for (const auto& p : frameSpectrum.getPeaks())
+    {
+        const double place = p.frequency / e.frequency - 0.5;
+        const int k = (int)std::lround (place);
+        if (k >= 0 && k < halfWayPlaces && std::abs (p.frequency - (k + 0.5) * e.frequency) <= tolerance &&
+            p.power >= halfWayWeight * strongest)
+            return true;
+    }
+    return false;
+}
+
+// A frame that cannot resolve a fundamental an octave or a twelfth below its
+// pitch cannot tell its pitch from that lower note's harmonic 2 or 3 (or 4).
+// The newest samples then tell it: they repeat after the lower note's period
+// clearly better than after the pitch's own when the lower note sounds (by
+// twice the share of its power in the partials that the pitch leaves out).
+// Until they hold the lower note's period twice, the pitch is not believed.
+constexpr int maxPeriodMultiple = 4;
+constexpr double longerPeriodMargin = 0.02; // correlation
+constexpr double olderPartShare = 0.1;      // power of the older period against the newest
+constexpr double lowerNoteTop = 100.0;      // Hz: higher notes show their partials apart in time
+constexpr double minRepetition = 0.8;       // correlation after the pitch's own period
+
+// A lone partial passes for a pure tone only when the frame holds little else
+// below it: the upper partials of a low note stand alone in a frame too short
+// to resolve the partials beneath them, whose power then lies in a blur there.
+constexpr double loneToneShare = 0.1;
+
+bool aloneBelow (const AudioTunerPitchEstimator::Estimate& e, const AudioTunerSpectrum& frameSpectrum)
+{
+    if (e.numMatches != 1)
+        return true;
+    const auto& powers = frameSpectrum.getPowers();
+    const int below = std::min ((int)powers.size(), (int)(0.8 * e.frequency / frameSpectrum.getBinWidth()));
+    double sum = 0.0;
+    for (int k = 1; k < below; ++k)
+        sum += powers[(size_t)k];
+    // The partial's own bins hold about 1.5 times its peak power under the Hann window.
+    return sum <= loneToneShare * 1.5 * e.partials[0].power;
+}
+
+// The short frame of a step may stand on two partials when one of them is the
+// fundamental: a high note has few partials, and the long frame, which sees
+// more of them, catches the octave it might still miss.
+bool convincesAtStep (const AudioTunerPitchEstimator::Estimate& e)
+{
+    return convincesAtOnset (e) || (fitsAtOnset (e) && e.numMatches == 2 && e.partials[0].power > 0.0);
 }
 
 // The period look works on the newest 21 ms (1024 samples at 44.1 and 48 kHz),
@@ -52,6 +190,13 @@ constexpr double minPeriodClarity = 0.85;  // correlation at the period, 1 for a
 // the period look is not needed, and its one weakness, a period half the true
 // one when the odd harmonics are weak, is better left to the spectrum.
 constexpr double periodLookTopBins = 7.0;
+// The lowest notes, down to B0 (30.9 Hz), have their period looked for in the
+// newest 80 ms, which holds two periods of a 25 Hz tone: no spectrum that short
+// resolves their partials.
+constexpr double lowPeriodWindowSeconds = 0.08;
+
+constexpr double mainsAtStartTolerance = 0.05;
+constexpr double harmonicRatioTolerance = 0.02;
 
 int powerOfTwoAtOrAbove (int n)
 {
@@ -88,6 +233,7 @@ AudioTunerAnalysis::AudioTunerAnalysis (AudioTuner& t)
     : tuner (t)
     , notes (t, t.history)
 {
+    estimator.setHum (&hum);
 }
 
 int AudioTunerAnalysis::hop() const
@@ -137,12 +283,17 @@ void AudioTunerAnalysis::restart()
     levelDecayPerBlock = (float)std::exp (-blockSize / (sampleRate * levelReleaseSeconds));
     backgroundRisePerBlock = (float)std::pow (10.0, backgroundRiseDbPerSecond / 20.0 * blockSize / sampleRate);
     level = background = 0.0f;
-    onsetWindowEnd = 0;
+    onsetWindowEnd = riseEnd = 0;
     readPosition = historyStart = tuner.ring.getWritePosition();
     notes.endNote();
     notes.closePassage();
+    hum.reset();
+    noteFreeFrameSeen = false;
     setUp();
     nextStep = readPosition + (std::uint64_t)hop();
+    // What sounds when the detector starts is looked at early like any onset:
+    // no background is known yet to rise above.
+    startWindowEnd = readPosition + (std::uint64_t)frameSize;
 }
 
 void AudioTunerAnalysis::stop()
@@ -160,19 +311,25 @@ void AudioTunerAnalysis::setUp()
     spectrum.prepare (frameSize, sampleRate);
     estimator.setRange (lowestFundamental, std::min (highestFundamental, 0.45 * sampleRate), minFundamentalBins);
 
-    onsetFramesInUse = 0;
-    for (double seconds : onsetFrameSeconds)
+    shortFramesInUse = 0;
+    for (double seconds : shortFrameSeconds)
     {
         const int size = powerOfTwoAtOrAbove ((int)(seconds * sampleRate));
         if (size * 2 <= frameSize) // else the frame is short enough by itself
-            onsetSpectra[(size_t)onsetFramesInUse++].prepare (size, sampleRate);
+            shortSpectra[(size_t)shortFramesInUse++].prepare (size, sampleRate);
     }
 
     const int periodWindow = powerOfTwoAtOrAbove ((int)(periodWindowSeconds * sampleRate));
     periodicityInUse = periodWindow * 2 <= frameSize;
     if (periodicityInUse)
         periodicity.prepare (periodWindow, sampleRate, std::min (highestFundamental, 0.45 * sampleRate));
-    periodLookTop = onsetFramesInUse > 0 ? periodLookTopBins * sampleRate / onsetSpectra[0].getFrameSize() : 0.0;
+    // The low window takes up below the notes whose two periods the first holds.
+    const int lowWindow = ((int)(lowPeriodWindowSeconds * sampleRate) + 63) / 64 * 64;
+    lowPeriodicityInUse = periodicityInUse && lowWindow * 2 <= frameSize;
+    lowPeriodTop = 2.0 * sampleRate / periodWindow;
+    if (lowPeriodicityInUse)
+        lowPeriodicity.prepare (lowWindow, sampleRate, lowPeriodTop);
+    periodLookTop = shortFramesInUse > 0 ? periodLookTopBins * sampleRate / shortSpectra[0].getFrameSize() : 0.0;
 
     frame.assign ((size_t)std::max (frameSize + 1, (int)blockSize), 0.0f);
     notes.setTiming (hop(), sampleRate);
@@ -196,11 +353,17 @@ void AudioTunerAnalysis::processBlock (std::uint64_t blockEnd)
     // A rise above the background opens a window of one long frame for early
     // looks; once the long frame has filled, it sees more than they do.
     const bool louderThanBackground = blockRms > std::max (background, silenceRms) * onsetRise;
-    background = background <= 0.0f || blockRms < background ? blockRms : background * backgroundRisePerBlock;
+    // (Digital silence leaves the background at the silence floor, so that the
+    // window stays open behind a note that follows it.)
+    background = background <= 0.0f || blockRms < background ? std::max (blockRms, silenceRms)
+                                                             : background * backgroundRisePerBlock;
     if (!louderThanBackground)
-        onsetWindowEnd = 0;
+        onsetWindowEnd = riseEnd = 0;
     else if (onsetWindowEnd == 0)
+    {
         onsetWindowEnd = blockEnd + (std::uint64_t)frameSize;
+        riseEnd = blockEnd;
+    }
     tuner.peakLevel = level;
     readPosition = blockEnd;
 
@@ -209,29 +372,142 @@ void AudioTunerAnalysis::processBlock (std::uint64_t blockEnd)
     {
         const auto step = nextStep;
         nextStep += (std::uint64_t)hop();
-        if (step >= historyStart + (std::uint64_t)frameSize + 1)
+        // Steps begin with the first block: until the long frame has filled,
+        // what came before counts as silence.
+        if (step >= historyStart + (std::uint64_t)blockSize)
         {
             notes.setTiming (hop(), sampleRate);
-            analyseFrame (step, spectrum, false);
+            analyseStep (step);
             analysed = true;
         }
     }
+    if (analysed || blockPeak < levelThreshold())
+        return;
+
+    // A rise that a sounding note's period does not explain is the next note's
+    // onset (over the last one's fading tail, say): it gets the early looks
+    // too, which may start that note but never end the sounding one.
+    const bool rising = (louderThanBackground && blockEnd <= onsetWindowEnd) || blockEnd <= startWindowEnd;
+    // A note that a look has just started is followed by looks until the
+    // first step: its first pitch came from a frame it had barely begun to fill.
+    if (notes.isNoteActive() && rising && (double)blockEnd < notes.getNoteStart() + hop() &&
+        soundingNoteRepeats (blockEnd))
+    {
+        for (int look = 1; look <= onsetLooksPerBlock; ++look)
+            followYoungNote (blockEnd - (std::uint64_t) (blockSize * (onsetLooksPerBlock - look) / onsetLooksPerBlock));
+        return;
+    }
+    if (notes.isNoteActive() && !(rising && !soundingNoteRepeats (blockEnd)))
+    {
+        lookForChange (blockEnd);
+        return;
+    }
 
     // Early looks, while no note sounds and the level has just risen.
-    if (analysed || !louderThanBackground || blockEnd > onsetWindowEnd || blockPeak < levelThreshold())
+    if (!rising)
         return;
-    for (int look = 1; look <= onsetLooksPerBlock && !notes.isNoteActive(); ++look)
+    const bool wasSounding = notes.isNoteActive();
+    const double soundingSince = notes.getNoteStart();
+    const auto started = [&]
+    { return notes.isNoteActive() && (!wasSounding || notes.getNoteStart() != soundingSince); };
+    for (int look = 1; look <= onsetLooksPerBlock; ++look)
     {
         const auto lookEnd = blockEnd - (std::uint64_t) (blockSize * (onsetLooksPerBlock - look) / onsetLooksPerBlock);
-        bool seen = false;
-        for (int i = 0; i < onsetFramesInUse && !seen; ++i)
+        if (started())
         {
-            auto& frameSpectrum = onsetSpectra[(size_t)i];
-            seen = lookEnd >= historyStart + (std::uint64_t)frameSpectrum.getFrameSize() + 1 &&
-                   analyseFrame (lookEnd, frameSpectrum, true);
+            followYoungNote (lookEnd);
+            continue;
+        }
+        bool seen = false;
+        const auto believable = [&] (int i, AudioTunerPitchEstimator::Estimate& e)
+        { return believableLook (lookEnd, shortSpectra[(size_t)i], e); };
+        for (int i = 0; i < shortFramesInUse && !seen; ++i)
+        {
+            AudioTunerPitchEstimator::Estimate e;
+            seen = believable (i, e);
+            if (!seen)
+                continue;
+            // A frame too short for a low note's partials shows some of its
+            // upper partials alone: a clear period of which the look's pitch is
+            // a harmonic is the note.
+            const auto low = lowPeriodicityInUse ? periodAt (lookEnd, lowPeriodicity, lowPeriodTop)
+                                                 : AudioTunerPeriodicity::Estimate{};
+            const double ratio = low.found ? e.frequency / low.frequency : 0.0;
+            if (ratio >= 1.5 && std::abs (ratio - std::round (ratio)) <= harmonicRatioTolerance * ratio)
+                offerLook (periodFrame (low, lookEnd), nullptr);
+            else
+            {
+                // The next longer frame that agrees at once is a second look:
+                // the note starts now, with the pitch of the shorter frame,
+                // which the new note fills the more.
+                const auto look = toFrame (e, 0, lookEnd, shortSpectra[(size_t)i]);
+                AudioTunerPitchEstimator::Estimate longer;
+                if (i + 1 < shortFramesInUse && !mayBeUnknownHum (e.frequency) && believable (i + 1, longer) &&
+                    std::abs (noteOf (longer.frequency) - look.note) <= atOnceAgreement)
+                {
+                    const auto second = toFrame (longer, 0, lookEnd, shortSpectra[(size_t)i + 1]);
+                    if (notes.processLook (second))
+                    {
+                        publishHarmonics (longer);
+                        stepTaken (second);
+                    }
+                    else
+                        offerLook (look, &e);
+                }
+                else
+                    offerLook (look, &e);
+            }
         }
         if (!seen && periodicityInUse)
             lookForPeriod (lookEnd);
+    }
+}
+
+bool AudioTunerAnalysis::believableLook (std::uint64_t lookEnd, AudioTunerSpectrum& frameSpectrum,
+                                         AudioTunerPitchEstimator::Estimate& e)
+{
+    return lookAt (lookEnd, frameSpectrum, e) && convincesAtOnset (e) && aloneBelow (e, frameSpectrum) &&
+           !octaveBelowHeard (e, frameSpectrum) && !isMainsAtStart (e.frequency) &&
+           !mayBeUpperPartials (lookEnd, e, frameSpectrum);
+}
+
+void AudioTunerAnalysis::followYoungNote (std::uint64_t blockEnd)
+{
+    const double sounding = notes.getSoundingNote();
+    for (int i = 0; i < shortFramesInUse; ++i)
+    {
+        auto& frameSpectrum = shortSpectra[(size_t)i];
+        AudioTunerPitchEstimator::Estimate e;
+        if (!believableLook (blockEnd, frameSpectrum, e))
+            continue;
+        const auto look = toFrame (e, 0, blockEnd, frameSpectrum);
+        if (std::abs (look.note - sounding) <= atOnceAgreement && notes.showLook (look))
+        {
+            publishHarmonics (e);
+            stepTaken (look);
+        }
+        return;
+    }
+}
+
+void AudioTunerAnalysis::confirmAtOnce (std::uint64_t frameEnd, double note, const AudioTunerSpectrum* used)
+{
+    // A new pitch that a short frame of another length shows at the same time
+    // is confirmed as by a second look; one on the mains frequencies waits, so
+    // that hum not yet learnt does not start a note at once.
+    if (mayBeUnknownHum (frequencyOf (note)))
+        return;
+    for (int i = 0; i < shortFramesInUse; ++i)
+    {
+        auto& frameSpectrum = shortSpectra[(size_t)i];
+        if (&frameSpectrum == used)
+            continue;
+        AudioTunerPitchEstimator::Estimate e;
+        if (!believableLook (frameEnd, frameSpectrum, e))
+            continue;
+        if (std::abs (noteOf (e.frequency) - note) <= atOnceAgreement)
+            notes.processLook (toFrame (e, 0, frameEnd, frameSpectrum));
+        return;
     }
 }
 
@@ -250,33 +526,311 @@ void AudioTunerAnalysis::commit (const AudioTunerFrame& f)
     if (tuner.noteStartClearRequested.exchange (false))
         notes.endNote();
     notes.process (f);
+    stepTaken (f);
+}
+
+void AudioTunerAnalysis::stepTaken (const AudioTunerFrame& f)
+{
     tuner.stepCount = tuner.stepCount + 1;
     ++steps;
     if (auto* listener = tuner.listener.get())
         listener->analysisStepFinished (tuner, f.position);
 }
 
-bool AudioTunerAnalysis::analyseFrame (std::uint64_t frameEnd, AudioTunerSpectrum& frameSpectrum, bool earlyLook)
+bool AudioTunerAnalysis::lookAt (std::uint64_t frameEnd, AudioTunerSpectrum& frameSpectrum,
+                                 AudioTunerPitchEstimator::Estimate& estimate)
 {
     const int size = frameSpectrum.getFrameSize();
-    if (!tuner.ring.read (frameEnd, frame.data(), size + 1))
+    estimate = {};
+    if (!readPadded (frameEnd, size + 1))
         return false;
-
-    const bool loudEnough = peakOf (frame.data(), size + 1) >= levelThreshold();
-    const int kept = earlyLook ? 0 : keptSpectrumBins();
-    frameSpectrum.analyse (frame.data(), (int)(tuner.upperFrequency / frameSpectrum.getBinWidth()), kept);
-    if (!earlyLook)
-        publishSpectrum (kept);
-
-    AudioTunerPitchEstimator::Estimate estimate;
-    if (loudEnough)
+    frameSpectrum.analyse (frame.data(), (int)(tuner.upperFrequency / frameSpectrum.getBinWidth()), 0);
+    if (peakOf (frame.data(), size + 1) >= levelThreshold())
         estimate = estimator.estimate (frameSpectrum);
-    if (earlyLook && !convincesAtOnset (estimate))
+    return estimate.found;
+}
+
+bool AudioTunerAnalysis::mayBeUpperPartials (std::uint64_t frameEnd, const AudioTunerPitchEstimator::Estimate& e,
+                                             const AudioTunerSpectrum& frameSpectrum)
+{
+    // A note a twelfth or two octaves below would show its own lower partials
+    // below the pitch: with hardly any power there, only the octave below can
+    // hide (behind a weak fundamental).
+    const auto& powers = frameSpectrum.getPowers();
+    const int below = std::min ((int)powers.size(), (int)(0.8 * e.frequency / frameSpectrum.getBinWidth()));
+    double sum = 0.0, strongest = 0.0;
+    for (int k = 1; k < below; ++k)
+        sum += powers[(size_t)k];
+    for (int i = 0; i < e.numPartials; ++i)
+        strongest = std::max (strongest, e.partials[(size_t)i].power);
+    const int multiples = sum > loneToneShare * 1.5 * strongest ? maxPeriodMultiple : 2;
+    return longerPeriodHeard (frameEnd, e.frequency, multiples);
+}
+
+bool AudioTunerAnalysis::longerPeriodHeard (std::uint64_t frameEnd, double frequency, int multiples)
+{
+    int longest = 0;
+    for (int k = 2; k <= multiples; ++k)
+        if (frequency / k >= lowestFundamental && frequency / k < lowerNoteTop)
+            longest = k;
+    if (longest == 0)
         return false;
 
-    publishHarmonics (estimate);
-    commit (toFrame (estimate, earlyLook ? 0 : hop(), frameEnd));
-    return true;
+    const double period = sampleRate / frequency;
+    const int window = (int)std::ceil (period);
+    const int span = window + lagsAround (longest * period).highest + 1;
+    if (span > (int)frame.size() || !readPadded (frameEnd, span))
+        return true;
+    const float* newest = frame.data() + span - window;
+    double newestPower = 0.0;
+    for (int i = 0; i < window; ++i)
+        newestPower += (double)newest[i] * newest[i];
+
+    // The correlation of a period of samples with the one a lag later (blind
+    // to a level that still rises), at the lag about the one given that fits
+    // best (an onset's frame measures a pitch some per cent off): coarsely,
+    // then sample by sample about the best.
+    const auto correlate = [window] (const float* a, const float* b)
+    {
+        double product = 0.0, pa = 0.0, pb = 0.0;
+        for (int i = 0; i < window; ++i)
+        {
+            product += (double)a[i] * b[i];
+            pa += (double)a[i] * a[i];
+            pb += (double)b[i] * b[i];
+        }
+        return pa > 0.0 && pb > 0.0 ? product / std::sqrt (pa * pb) : -1.0;
+    };
+    const auto bestLater = [&] (const float* from, double lag)
+    {
+        const auto lags = lagsAround (lag);
+        double best = -2.0;
+        int bestLag = lags.lowest;
+        for (int l = lags.lowest; l <= lags.highest; l += lags.stride)
+            if (const double c = correlate (from, from + l); c > best)
+            {
+                best = c;
+                bestLag = l;
+            }
+        const int coarse = bestLag;
+        for (int l = std::max (lags.lowest, coarse - lags.stride + 1);
+             l <= std::min (lags.highest, coarse + lags.stride - 1); ++l)
+            if (const double c = correlate (from, from + l); c > best)
+            {
+                best = c;
+                bestLag = l;
+            }
+        return best;
+    };
+
+    // Hum under the note moves either correlation by up to twice its share of the power.
+    const double margin =
+        longerPeriodMargin + 2.0 * std::min (1.0, hum.getPower() * window / std::max (newestPower, 1.0e-30));
+    for (int k = 2; k <= longest; ++k)
+    {
+        if (frequency / k >= lowerNoteTop || isHumFundamental (frequency / k))
+            continue;
+        // The lower note's period back from the newest samples; the pitch's own
+        // period is measured from those same older samples, so that both see
+        // the note's beginning alike.
+        const float* older = newest - lagsAround (k * period).highest;
+        const double lower = bestLater (older, k * period);
+        double olderPower = 0.0;
+        for (int i = 0; i < window; ++i)
+            olderPower += (double)older[i] * older[i];
+        const double own = bestLater (older, period);
+        // Samples that repeat well after neither period cannot tell yet.
+        if (olderPower < olderPartShare * newestPower || lower > own + margin ||
+            own < minRepetition - (margin - longerPeriodMargin))
+            return true;
+    }
+    return false;
+}
+
+bool AudioTunerAnalysis::mayBeUnknownHum (double frequency) const
+{
+    return !hum.isPresent() && AudioTunerHum::isOnMains (frequency, mainsAtStartTolerance);
+}
+
+bool AudioTunerAnalysis::isHumFundamental (double frequency) const
+{
+    // Hum repeats after its own period too: a lower period on it is the hum's.
+    if (!hum.isPresent())
+        return false;
+    const double ratio = hum.getFundamental() / frequency;
+    return std::abs (ratio - std::round (ratio)) <= harmonicRatioTolerance * ratio;
+}
+
+bool AudioTunerAnalysis::isMainsAtStart (double frequency) const
+{
+    // Until the first long frame without a note has shown whether hum sounds,
+    // an early look on or near a mains frequency (a look that a frame too short
+    // for it measures coarsely) may be the hum.
+    return !noteFreeFrameSeen && AudioTunerHum::isOnMains (frequency, mainsAtStartTolerance);
+}
+
+bool AudioTunerAnalysis::readPadded (std::uint64_t frameEnd, int count)
+{
+    // Before the first sample analysed (or a gap) there was silence, so a short
+    // look at what sounds when the analysis starts need not wait for a full frame.
+    const int known = (int)std::min<std::uint64_t> ((std::uint64_t)count, frameEnd - std::min (frameEnd, historyStart));
+    if (known < blockSize)
+        return false;
+    std::fill (frame.begin(), frame.begin() + (count - known), 0.0f);
+    return tuner.ring.read (frameEnd, frame.data() + (count - known), known);
+}
+
+void AudioTunerAnalysis::analyseStep (std::uint64_t frameEnd)
+{
+    if (!readPadded (frameEnd, frameSize + 1))
+        return;
+    const bool loudEnough = peakOf (frame.data(), frameSize + 1) >= levelThreshold();
+    const int kept = keptSpectrumBins();
+    spectrum.analyse (frame.data(), (int)(tuner.upperFrequency / spectrum.getBinWidth()), kept);
+    publishSpectrum (kept);
+    // Hum that sounds when the analysis starts may have been taken for a note
+    // before it was known: the frames of that first note teach it too. Only
+    // frames that the signal fills teach it, and until one has, a long frame's
+    // pitch on the mains frequencies may be the hum.
+    const bool filled = frameEnd >= historyStart + (std::uint64_t)frameSize + 1;
+    if (filled && !notes.isNoteActive())
+        noteFreeFrameSeen = true;
+    if (filled && (!notes.isNoteActive() || !noteFreeFrameSeen))
+        hum.learn (spectrum, notes.isNoteActive() ? frequencyOf (notes.getSoundingNote()) : 0.0);
+    AudioTunerPitchEstimator::Estimate longEstimate;
+    if (loudEnough)
+        longEstimate = estimator.estimate (spectrum);
+    if (!filled && longEstimate.found && isMainsAtStart (longEstimate.frequency))
+        longEstimate = {};
+    // A long frame that a note has only just begun to fill fits its series
+    // badly and is not believed; within a note its pitch still counts, as the
+    // pitch of a long frame that a vibrato smears.
+    const double sounding = notes.getSoundingNote();
+    const bool onSounding = sounding > 0.0 && longEstimate.found &&
+                            std::abs (noteOf (longEstimate.frequency) - sounding) <= sameNoteDistance;
+    // Nor is one that leaves a note the long frame has not yet filled: it
+    // still holds what sounded before, and the two together pass for a lower
+    // series (a fifth and an octave above a common fundamental).
+    const bool youngNote = sounding > 0.0 && (double)frameEnd < notes.getNoteStart() + frameSize;
+    if (longEstimate.found && !onSounding &&
+        (youngNote || !fitsAtOnset (longEstimate) || mayBeUpperPartials (frameEnd, longEstimate, spectrum)))
+        longEstimate = {};
+
+    // The short frame that resolves the pitch found (or the sounding note's).
+    AudioTunerPitchEstimator::Estimate shortEstimate;
+    AudioTunerSpectrum* shortSpectrum = nullptr;
+    const double reference = longEstimate.found ? longEstimate.frequency
+                             : sounding > 0.0   ? frequencyOf (sounding)
+                                                : 0.0;
+    for (int i = std::min (followFrame, shortFramesInUse - 1); loudEnough && i >= 0 && i < shortFramesInUse; ++i)
+    {
+        auto& candidate = shortSpectra[(size_t)i];
+        if (reference > 0.0 && reference < minFundamentalBins * candidate.getBinWidth())
+            continue;
+        if (lookAt (frameEnd, candidate, shortEstimate) && convincesAtStep (shortEstimate))
+            shortSpectrum = &candidate;
+        break;
+    }
+    // A high note's pitch moves so far within the follow frame in a wide,
+    // fast vibrato that its partials blur: the next shorter frame, which
+    // resolves it well, follows it.
+    if (shortSpectrum == nullptr && loudEnough && followFrame > 0 && followFrame < shortFramesInUse &&
+        reference >= fastFollowBins * shortSpectra[followFrame - 1].getBinWidth())
+    {
+        auto& candidate = shortSpectra[followFrame - 1];
+        if (lookAt (frameEnd, candidate, shortEstimate) && convincesAtStep (shortEstimate))
+            shortSpectrum = &candidate;
+    }
+
+    // A short frame that leaves the sounding note by more than the period
+    // test's reach while the note's period still repeats has misread it (as
+    // the upper partials of a stiff string).
+    const bool leaves = sounding > 0.0 && std::abs (noteOf (shortEstimate.frequency) - sounding) > repeatTestReach;
+    const bool useShort =
+        shortSpectrum != nullptr && (!longEstimate.found || movedAway (longEstimate, shortEstimate)) &&
+        !mayBeUpperPartials (frameEnd, shortEstimate, *shortSpectrum) && !(leaves && soundingNoteRepeats (frameEnd));
+    // Just after a rise that the sounding note's period does not explain, the
+    // frames still show mostly that note's tail: the next note has begun.
+    const auto& chosen = useShort ? shortEstimate : longEstimate;
+    if (chosen.found && sounding > 0.0 && riseEnd > 0 && frameEnd < riseEnd + (std::uint64_t)hop() &&
+        std::abs (noteOf (chosen.frequency) - sounding) <= sameNoteDistance && !soundingNoteRepeats (frameEnd))
+    {
+        commit (toFrame ({}, hop(), frameEnd, spectrum));
+        return;
+    }
+    if (chosen.found && !notes.isNoteActive())
+        confirmAtOnce (frameEnd, noteOf (chosen.frequency), useShort ? shortSpectrum : nullptr);
+    publishHarmonics (chosen);
+    commit (toFrame (chosen, hop(), frameEnd, useShort ? *shortSpectrum : spectrum));
+}
+
+bool AudioTunerAnalysis::movedAway (const AudioTunerPitchEstimator::Estimate& longEstimate,
+                                    const AudioTunerPitchEstimator::Estimate& shortEstimate) const
+{
+    double apart = 12.0 * std::log2 (shortEstimate.frequency / longEstimate.frequency);
+    for (double interval : harmonicIntervals)
+        if (std::abs (std::abs (apart) - interval) <= harmonicIntervalTolerance)
+            return false;
+    // A short frame resolves too few of a stiff string's partials to fit its
+    // stiffness well, and its first partial comes out some cents off: whether
+    // the pitch moved shows in where its partials lie against the string that
+    // the long frame found.
+    if (longEstimate.stiffness > 0.0)
+    {
+        const double b = longEstimate.stiffness, base = longEstimate.frequency / std::sqrt (1.0 + b);
+        double weight = 0.0, sum = 0.0;
+        for (int i = 1; i < shortEstimate.numPartials; ++i) // the first entry holds the fitted pitch
+        {
+            const auto& p = shortEstimate.partials[(size_t)i];
+            const double h = p.harmonic;
+            if (p.power <= 0.0)
+                continue;
+            weight += p.power;
+            sum += p.power * 12.0 * std::log2 (p.frequency / (h * base * std::sqrt (1.0 + b * h * h)));
+        }
+        if (weight <= 0.0)
+            return false; // nothing to place against the string: the long frame stands
+        apart = sum / weight;
+    }
+    const auto semitones = [] (const AudioTunerPitchEstimator::Estimate& e)
+    { return 12.0 / std::numbers::ln2 * e.uncertainty / e.frequency; };
+    const double agreement =
+        std::clamp (4.0 * std::hypot (semitones (longEstimate), semitones (shortEstimate)), minAgreement, maxAgreement);
+    return std::abs (apart) > agreement;
+}
+
+bool AudioTunerAnalysis::soundingNoteRepeats (std::uint64_t blockEnd)
+{
+    if (!notes.isNoteActive())
+        return false;
+    const auto lags = lagsAround (sampleRate / frequencyOf (notes.getSoundingNote()));
+    const int span = blockSize + lags.highest;
+    return span <= (int)frame.size() && blockEnd >= historyStart + (std::uint64_t)span &&
+           tuner.ring.read (blockEnd, frame.data(), span) &&
+           repetitionDifference (frame.data() + lags.highest, blockSize, lags) < changeDifference;
+}
+
+void AudioTunerAnalysis::lookForChange (std::uint64_t blockEnd)
+{
+    if (soundingNoteRepeats (blockEnd))
+        return; // the sounding note goes on
+
+    // The shortest frame that still resolves a note somewhat below the sounding one.
+    const double sounding = frequencyOf (notes.getSoundingNote());
+    const double lowest = changeLookReach * sounding;
+    for (int i = 0; i < shortFramesInUse; ++i)
+    {
+        auto& frameSpectrum = shortSpectra[(size_t)i];
+        if (lowest < minFundamentalBins * frameSpectrum.getBinWidth() && i + 1 < shortFramesInUse)
+            continue;
+        AudioTunerPitchEstimator::Estimate e;
+        if (lookAt (blockEnd, frameSpectrum, e) && convincesAtOnset (e) && !octaveBelowHeard (e, frameSpectrum) &&
+            !mayBeUpperPartials (blockEnd, e, frameSpectrum))
+        {
+            offerLook (toFrame (e, 0, blockEnd, frameSpectrum), &e);
+        }
+        return;
+    }
 }
 
 int AudioTunerAnalysis::keptSpectrumBins() const
@@ -286,15 +840,34 @@ int AudioTunerAnalysis::keptSpectrumBins() const
     return std::clamp (wanted, 0, std::min (frameSize / 2, AudioTuner::maxSpectrumBins)) & ~3;
 }
 
+AudioTunerPeriodicity::Estimate AudioTunerAnalysis::periodAt (std::uint64_t frameEnd, AudioTunerPeriodicity& p,
+                                                              double top)
+{
+    // Hum repeats too: while it sounds, only the spectrum, which leaves it out,
+    // can tell a note's period.
+    const int size = p.getWindowSize();
+    AudioTunerPeriodicity::Estimate e;
+    if (hum.isPresent())
+        return e;
+    if (frameEnd >= historyStart + (std::uint64_t)size && tuner.ring.read (frameEnd, frame.data(), size))
+        e = p.estimate (frame.data());
+    e.found = e.found && e.clarity >= minPeriodClarity && e.frequency >= lowestFundamental && e.frequency <= top &&
+              !isMainsAtStart (e.frequency) && !longerPeriodHeard (frameEnd, e.frequency, maxPeriodMultiple);
+    return e;
+}
+
 bool AudioTunerAnalysis::lookForPeriod (std::uint64_t frameEnd)
 {
-    const int size = periodicity.getWindowSize();
-    if (frameEnd < historyStart + (std::uint64_t)size || !tuner.ring.read (frameEnd, frame.data(), size))
-        return false;
-    const auto e = periodicity.estimate (frame.data());
-    if (!e.found || e.clarity < minPeriodClarity || e.frequency < lowestFundamental || e.frequency > periodLookTop)
-        return false;
+    auto e = periodAt (frameEnd, periodicity, periodLookTop);
+    if (!e.found && lowPeriodicityInUse)
+        e = periodAt (frameEnd, lowPeriodicity, lowPeriodTop);
+    if (e.found)
+        offerLook (periodFrame (e, frameEnd), nullptr);
+    return e.found;
+}
 
+AudioTunerFrame AudioTunerAnalysis::periodFrame (const AudioTunerPeriodicity::Estimate& e, std::uint64_t frameEnd) const
+{
     AudioTunerFrame f;
     f.pitched = true;
     f.note = noteOf (e.frequency);
@@ -302,10 +875,26 @@ bool AudioTunerAnalysis::lookForPeriod (std::uint64_t frameEnd)
     f.timbre = -1.0; // not known from a period
     f.numPartials = 1;
     f.position = (double)frameEnd;
-    tuner.harmonicNumbers[0] = 1;
-    tuner.harmonicFrequencies[0] = e.frequency;
-    commit (f);
-    return true;
+    return f;
+}
+
+void AudioTunerAnalysis::offerLook (const AudioTunerFrame& look, const AudioTunerPitchEstimator::Estimate* estimate)
+{
+    // While a note sounds a look may only start the next one.
+    const bool sounding = notes.isNoteActive();
+    if (sounding && !notes.processLook (look))
+        return;
+    if (estimate != nullptr)
+        publishHarmonics (*estimate);
+    else
+    {
+        tuner.harmonicNumbers[0] = 1; // a period gives the fundamental only
+        tuner.harmonicFrequencies[0] = frequencyOf (look.note);
+    }
+    if (sounding)
+        stepTaken (look);
+    else
+        commit (look);
 }
 
 void AudioTunerAnalysis::publishSpectrum (int kept)
@@ -325,8 +914,13 @@ void AudioTunerAnalysis::publishHarmonics (const AudioTunerPitchEstimator::Estim
     }
 }
 
+double AudioTunerAnalysis::frequencyOf (double note) const
+{
+    return tuner.referenceFrequency * std::exp2 ((note - 69.0) / 12.0);
+}
+
 AudioTunerFrame AudioTunerAnalysis::toFrame (const AudioTunerPitchEstimator::Estimate& estimate, std::int64_t samples,
-                                             std::uint64_t frameEnd) const
+                                             std::uint64_t frameEnd, const AudioTunerSpectrum& from) const
 {
     AudioTunerFrame f;
     f.samples = samples;
@@ -339,8 +933,12 @@ AudioTunerFrame AudioTunerAnalysis::toFrame (const AudioTunerPitchEstimator::Est
     f.uncertainty = 12.0 / std::numbers::ln2 * estimate.uncertainty / estimate.frequency;
     f.timbre = estimate.timbre;
     f.numPartials = estimate.numPartials;
+    // A partial's bin power grows with the square of the frame: the powers of a
+    // short frame are given in the long frame's units, as the spectrum is.
+    const double scale = std::pow ((double)frameSize / from.getFrameSize(), 2.0);
     for (int i = 0; i < estimate.numPartials; ++i)
-        f.harmonicPower[(size_t)estimate.partials[(size_t)i].harmonic - 1] = (float)estimate.partials[(size_t)i].power;
+        f.harmonicPower[(size_t)estimate.partials[(size_t)i].harmonic - 1] =
+            (float)(estimate.partials[(size_t)i].power * scale);
     return f;
 }
 } // namespace KavoAudio

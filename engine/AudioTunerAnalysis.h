@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/AudioTunerHum.h"
 #include "engine/AudioTunerNotes.h"
 #include "engine/AudioTunerPeriodicity.h"
 #include "engine/AudioTunerPitchEstimator.h"
@@ -18,11 +19,35 @@ class AudioTuner;
     requested frame, and at every hop analyses the latest frame and publishes
     what it found.
 
-    While no note sounds and the level has just risen above the background, it
-    also looks at the newest 16 and 32 ms every 256 samples (and, for low notes,
-    at the period of the newest 21 ms), so that a note's first pitch is
-    published within a few tens of milliseconds of its onset instead of waiting
-    for the long frame to fill; the long frame then takes over.
+    At every step a short frame (about 32 ms, 16 ms for a high note the pitch
+    of which moves fast) ending with the long one tells where the pitch is now:
+    while the two agree the long frame's more precise pitch stands, and when
+    the pitch moves (a vibrato, a slide, the next note) the short frame's does.
+    Against a stiff string the long frame found, the short frame's partials
+    tell whether it moved. Steps begin with the first block; what came before
+    the analysis started counts as silence.
+
+    While no note sounds and the level has just risen above the background (or
+    the analysis has just started), it also looks at the newest 16, 32 and 64 ms
+    every 256 samples (and, for low notes, at the period of the newest 21 or
+    80 ms), so that a note's first pitch is published within a few tens of
+    milliseconds of its onset instead of waiting for the long frame to fill.
+    Two frames of different lengths that agree at once start the note; until
+    its first step, looks follow its pitch (shown as the reading only). A rise
+    that the sounding note's period does not explain (the next note over the
+    last one's tail) gets the same looks, and the sounding note's stale reading
+    gives way. While a note sounds, each block that no longer repeats the
+    note's period gets a short look too, which may start the next note
+    (legato) but never ends or moves the sounding one.
+
+    A frame too short to resolve a fundamental an octave or a twelfth below
+    its pitch (a low note's upper partials) is believed only when the newest
+    samples repeat no better after that lower note's period than after the
+    pitch's own, and hold that lower period twice.
+
+    Mains hum is learnt from the long frames without a note (AudioTunerHum);
+    the pitch estimates leave its partials out, and no period is looked for
+    while it sounds.
 
     Used by one thread at a time only (the ButlerThread, or an offline caller). */
 class AudioTunerAnalysis
@@ -42,29 +67,54 @@ private:
     void stop();
     void setUp();
     void processBlock (std::uint64_t blockEnd);
-    bool analyseFrame (std::uint64_t frameEnd, AudioTunerSpectrum& frameSpectrum, bool earlyLook);
+    void analyseStep (std::uint64_t frameEnd);
+    bool movedAway (const AudioTunerPitchEstimator::Estimate& longEstimate,
+                    const AudioTunerPitchEstimator::Estimate& shortEstimate) const;
+    bool lookAt (std::uint64_t frameEnd, AudioTunerSpectrum& frameSpectrum,
+                 AudioTunerPitchEstimator::Estimate& estimate);
+    void lookForChange (std::uint64_t blockEnd);
+    bool believableLook (std::uint64_t lookEnd, AudioTunerSpectrum& frameSpectrum,
+                         AudioTunerPitchEstimator::Estimate& e);
+    void confirmAtOnce (std::uint64_t frameEnd, double note, const AudioTunerSpectrum* used);
+    void followYoungNote (std::uint64_t blockEnd);
+    bool soundingNoteRepeats (std::uint64_t blockEnd);
+    bool readPadded (std::uint64_t frameEnd, int count);
+    bool isMainsAtStart (double frequency) const;
+    bool isHumFundamental (double frequency) const;
+    bool mayBeUnknownHum (double frequency) const;
+    bool longerPeriodHeard (std::uint64_t frameEnd, double frequency, int multiples);
+    bool mayBeUpperPartials (std::uint64_t frameEnd, const AudioTunerPitchEstimator::Estimate& e,
+                             const AudioTunerSpectrum& frameSpectrum);
     bool lookForPeriod (std::uint64_t frameEnd);
+    AudioTunerPeriodicity::Estimate periodAt (std::uint64_t frameEnd, AudioTunerPeriodicity& p, double top);
+    AudioTunerFrame periodFrame (const AudioTunerPeriodicity::Estimate& e, std::uint64_t frameEnd) const;
+    void offerLook (const AudioTunerFrame& look, const AudioTunerPitchEstimator::Estimate* estimate);
     void commit (const AudioTunerFrame& frame);
+    void stepTaken (const AudioTunerFrame& frame);
     float levelThreshold() const; // linear
     double noteOf (double frequency) const;
+    double frequencyOf (double note) const;
     int keptSpectrumBins() const;
     void publishSpectrum (int kept);
     void publishHarmonics (const AudioTunerPitchEstimator::Estimate& estimate);
     AudioTunerFrame toFrame (const AudioTunerPitchEstimator::Estimate& estimate, std::int64_t samples,
-                             std::uint64_t frameEnd) const;
+                             std::uint64_t frameEnd, const AudioTunerSpectrum& from) const;
     int hop() const;
 
     AudioTuner& tuner;
     AudioTunerNotes notes;
     static constexpr int onsetLooksPerBlock = 2;
-    static constexpr int numOnsetFrames = 2;
+    static constexpr int numShortFrames = 3;
 
     AudioTunerSpectrum spectrum;
-    std::array<AudioTunerSpectrum, numOnsetFrames> onsetSpectra; // shortest first
-    int onsetFramesInUse = 0;
+    std::array<AudioTunerSpectrum, numShortFrames> shortSpectra; // shortest first
+    int shortFramesInUse = 0;
     AudioTunerPitchEstimator estimator;
-    AudioTunerPeriodicity periodicity;
-    bool periodicityInUse = false;
+    AudioTunerHum hum;
+    bool noteFreeFrameSeen = false; // a long frame without a note since the analysis started
+    AudioTunerPeriodicity periodicity, lowPeriodicity;
+    bool periodicityInUse = false, lowPeriodicityInUse = false;
+    double lowPeriodTop = 0.0;  // Hz
     double periodLookTop = 0.0; // Hz
     std::vector<float> frame;
 
@@ -76,6 +126,8 @@ private:
     std::uint64_t historyStart = 0;   // first sample of the current stretch without gaps
     std::uint64_t nextStep = 0;       // frame end of the next regular step
     std::uint64_t onsetWindowEnd = 0; // early looks run up to here; 0: no rise seen
+    std::uint64_t riseEnd = 0;        // end of the block where that rise began
+    std::uint64_t startWindowEnd = 0; // ... and, after the analysis started, up to here
     float level = 0.0f;
     float levelDecayPerBlock = 0.99f;
     float background = 0.0f; // quietest recent block RMS

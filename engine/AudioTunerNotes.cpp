@@ -30,9 +30,10 @@ constexpr double timbreForgetting = 0.8;
 // weight and a variance below this (semitones squared).
 constexpr double stableVariance = 3.5;
 
-// Frames more precise than a tenth of a cent count alike in the tracks, so a
-// few excellent frames cannot outweigh the rest of a note (semitones).
-constexpr double precisionFloor = 0.001;
+// Frames more precise than half a cent count alike in the tracks, so a few
+// excellent frames (the turns of a vibrato, which are measured best) cannot
+// outweigh the rest of a note (semitones).
+constexpr double precisionFloor = 0.005;
 } // namespace
 
 void AudioTunerNotes::Track::reset() noexcept
@@ -109,6 +110,29 @@ void AudioTunerNotes::process (const AudioTunerFrame& frame)
         endNote();
     if (!inNote)
         statistics.addSilence (frame.samples);
+}
+
+bool AudioTunerNotes::processLook (const AudioTunerFrame& look)
+{
+    if (!look.pitched || (inNote && std::abs (look.note - fast.mean) <= jumpDistance))
+        return false;
+    if (const auto* agreeing = findAgreeing (look))
+    {
+        const auto first = *agreeing;
+        startNote (first);
+        addFrame (look);
+        return true;
+    }
+    addCandidate (look);
+    return false;
+}
+
+bool AudioTunerNotes::showLook (const AudioTunerFrame& look)
+{
+    if (!look.pitched || !inNote || std::abs (look.note - fast.mean) > jumpDistance)
+        return false;
+    publishFrame (look);
+    return true;
 }
 
 const AudioTunerFrame* AudioTunerNotes::findAgreeing (const AudioTunerFrame& frame) const

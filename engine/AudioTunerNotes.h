@@ -46,6 +46,22 @@ public:
 
     void process (const AudioTunerFrame& frame);
 
+    /** A short look taken between the regular frames while a note may be
+        sounding: it can start the next note (with an earlier frame or look that
+        agrees with it), but never ends, dims or moves the sounding one, and a
+        look that agrees with the sounding note is dropped. Returns true when it
+        started a note (the detector then reports its pitch). */
+    bool processLook (const AudioTunerFrame& look);
+
+    /** A look at the sounding note, between the frames: it shows its pitch as
+        the latest reading but leaves the tracks, counters and statistics to
+        the frames (a few looks at one moment would outweigh the frames around
+        it). Returns false, showing nothing, unless it is on the sounding note. */
+    bool showLook (const AudioTunerFrame& look);
+
+    /** The sounding note's fast track, fractional MIDI note (0 without a note). */
+    double getSoundingNote() const noexcept { return inNote ? fast.mean : 0.0; }
+
     /** Forgets the sounding note: the next pitch starts a new one. */
     void endNote();
 

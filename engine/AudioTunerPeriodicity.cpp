@@ -91,44 +91,54 @@ AudioTunerPeriodicity::Estimate AudioTunerPeriodicity::estimate (const float* x)
         nsdf[(size_t)t] = m > 0.0 ? (float)(2.0 * fftw->time[t] / fftSize / m) : 0.0f;
     }
 
-    // The highest value of each positive stretch after the first fall below 0.
+    // The highest value of each positive stretch after the first fall below 0
+    // is a key lag; the first key lag that comes near the highest is the period.
+    // Shorter periods than the range searched count too: such a period repeats
+    // at its multiples, which would pass for a lower note.
     const int minLag = std::max (2, (int)(sampleRate / maxFrequency));
-    int t = 1;
-    while (t <= maxLag && nsdf[(size_t)t] > 0.0f)
-        ++t;
-    float highest = 0.0f;
-    int keyLags[64];
-    int numKeys = 0;
-    while (t <= maxLag && numKeys < 64)
+    const auto forEachKeyLag = [&] (auto&& visit)
     {
-        while (t <= maxLag && nsdf[(size_t)t] <= 0.0f)
-            ++t;
-        int best = -1;
+        int t = 1;
         while (t <= maxLag && nsdf[(size_t)t] > 0.0f)
-        {
-            if (t >= minLag && (best < 0 || nsdf[(size_t)t] > nsdf[(size_t)best]))
-                best = t;
             ++t;
-        }
-        if (best > 0 && t <= maxLag) // a stretch cut off by the lag limit is no complete peak
+        while (t <= maxLag)
         {
-            keyLags[numKeys++] = best;
-            highest = std::max (highest, nsdf[(size_t)best]);
+            while (t <= maxLag && nsdf[(size_t)t] <= 0.0f)
+                ++t;
+            int best = -1;
+            while (t <= maxLag && nsdf[(size_t)t] > 0.0f)
+            {
+                if (best < 0 || nsdf[(size_t)t] > nsdf[(size_t)best])
+                    best = t;
+                ++t;
+            }
+            if (best > 0 && t <= maxLag && !visit (best)) // a stretch cut off by the lag limit is no complete peak
+                return;
         }
-    }
-    for (int i = 0; i < numKeys; ++i)
-    {
-        const int k = keyLags[i];
-        if (nsdf[(size_t)k] < peakShare * highest)
-            continue;
-        const double l = nsdf[(size_t)k - 1], c = nsdf[(size_t)k], r = nsdf[(size_t)k + 1];
-        const double denominator = l - 2.0 * c + r;
-        const double shift = denominator < 0.0 ? 0.5 * (l - r) / denominator : 0.0;
-        e.found = true;
-        e.frequency = sampleRate / (k + shift);
-        e.clarity = c - 0.25 * (l - r) * shift;
-        break;
-    }
+    };
+    float highest = 0.0f;
+    forEachKeyLag (
+        [&] (int k)
+        {
+            highest = std::max (highest, nsdf[(size_t)k]);
+            return true;
+        });
+    forEachKeyLag (
+        [&] (int k)
+        {
+            if (nsdf[(size_t)k] < peakShare * highest)
+                return true;
+            if (k >= minLag) // else the tone lies above the range
+            {
+                const double l = nsdf[(size_t)k - 1], c = nsdf[(size_t)k], r = nsdf[(size_t)k + 1];
+                const double denominator = l - 2.0 * c + r;
+                const double shift = denominator < 0.0 ? 0.5 * (l - r) / denominator : 0.0;
+                e.found = true;
+                e.frequency = sampleRate / (k + shift);
+                e.clarity = c - 0.25 * (l - r) * shift;
+            }
+            return false;
+        });
     return e;
 }
 } // namespace KavoAudio

@@ -32,7 +32,9 @@ public:
 
     int getWindowSize() const noexcept { return windowSize; }
 
-    /** The newest getWindowSize() samples, oldest first. */
+    /** The newest getWindowSize() samples, oldest first. A tone whose period
+        is shorter than the range searched is not found: its multiples would
+        pass for a lower note. */
     Estimate estimate (const float* samples) noexcept;
 
 private:

@@ -31,8 +31,23 @@ constexpr double lowestJudgedFrequency = 15.0;
 // signal-to-noise ratio of -9 dB still does in a long frame).
 constexpr double loneToneSnr = 100.0;
 
+// A proposal within this share of the matching tolerance of an earlier one is
+// not judged again.
+constexpr double proposalTolerance = 0.05;
+
 // A series that leaves more than half of the amplitude unexplained is no pitch.
 constexpr double maxUnexplained = 0.5;
+
+// A series whose odd harmonics carry less than this share of its power is the
+// series an octave up; so is one whose odd harmonics lie, with more than half
+// of their power, off the places that its even harmonics give them (further
+// than three standard errors, within the even partials' own spread, and a
+// quarter of a bin). Three even partials at least must make that series.
+constexpr double minOddPowerShare = 0.002;
+constexpr double belongingShare = 0.5;
+constexpr double belongingBins = 0.25;
+constexpr double belongingResidual = 3.0;
+constexpr int minEvenPartials = 3;
 
 // Frequency precision of one partial, in bins: 0.3 / sqrt(peak-to-noise power
 // ratio) for a Hann window, plus a floor for what the model misses (leakage
@@ -43,6 +58,10 @@ constexpr double modelPrecision = 1.0e-6;
 // A stiffness term is believed when it is three of its standard errors above 0.
 constexpr double stiffnessSignificance = 3.0;
 
+// A stiff string is matched again at most this often as its stiffness firms up.
+constexpr int stiffnessPasses = 6;
+constexpr int plainHarmonics = 5;
+
 // Partials whose fit residual exceeds five standard errors are dropped.
 constexpr double outlierResidual = 5.0;
 } // namespace
@@ -51,7 +70,11 @@ AudioTunerPitchEstimator::AudioTunerPitchEstimator()
 {
     matches.reserve (maxHarmonic);
     bestMatches.reserve (maxHarmonic);
+    seriesMatches.reserve (maxHarmonic);
+    firstMatches.reserve (maxHarmonic);
     strongest.reserve (proposers);
+    proposed.reserve (proposers * maxDivisor);
+    humLike.reserve (256);
 }
 
 void AudioTunerPitchEstimator::setRange (double minHz, double maxHz, double minimumBins)
@@ -66,10 +89,13 @@ int AudioTunerPitchEstimator::matchPartials (double fundamental, const AudioTune
     matches.clear();
     const auto& peaks = spectrum.getPeaks();
     const double tolerance = matchTolerance * fundamental + 0.5 * spectrum.getBinWidth();
+    const double perHarmonic = 1.0 / fundamental;
     for (int i = 0; i < (int)peaks.size(); ++i)
     {
+        if (humLike[(size_t)i]) // a partial that may be mains hum is no partial of a note
+            continue;
         const double f = peaks[(size_t)i].frequency;
-        const int h = (int)std::lround (f / fundamental);
+        const int h = (int)(f * perHarmonic + 0.5);
         if (h < 1 || h > maxHarmonic || std::abs (f - h * fundamental) > tolerance)
             continue;
         if (!matches.empty() && matches.back().harmonic == h) // peaks rise in frequency: keep the stronger
@@ -105,8 +131,9 @@ AudioTunerPitchEstimator::Candidate AudioTunerPitchEstimator::evaluate (double f
         return c;
 
     double total = 0.0, explained = 0.0;
-    for (const auto& p : peaks)
-        total += std::sqrt (p.power);
+    for (size_t i = 0; i < peaks.size(); ++i)
+        if (!humLike[i])
+            total += std::sqrt (peaks[i].power);
     for (const auto& m : matches)
         explained += std::sqrt (peaks[(size_t)m.peak].power);
     c.unexplained = 1.0 - explained / total;
@@ -133,17 +160,23 @@ AudioTunerPitchEstimator::Candidate AudioTunerPitchEstimator::evaluate (double f
 AudioTunerPitchEstimator::Fit AudioTunerPitchEstimator::fitFundamental (const AudioTunerSpectrum& spectrum,
                                                                         bool allowStiffness) noexcept
 {
-    // Each partial h at f gives f / h as an estimate of the fundamental, with a
-    // variance of its own frequency variance over h squared. The stiff-string
-    // model lets that estimate grow with h squared: f / h = F + G h^2, and the
-    // first partial then lies at F + G.
+    // Partial h of a stiff string lies at h F sqrt (1 + B h^2), so (f / h)^2 =
+    // F^2 + F^2 B h^2 is a straight line in h^2; without stiffness it is flat.
+    // Each partial is weighted by its precision: the variance of (f / h)^2 is
+    // (2 f / h)^2 times that of f / h, which is its own frequency variance over
+    // h squared. The first partial lies at sqrt (F^2 + F^2 B).
     const auto& peaks = spectrum.getPeaks();
     const double binWidth = spectrum.getBinWidth();
     auto varianceOf = [&] (const Match& m)
     {
         const auto& p = peaks[(size_t)m.peak];
-        const double h = m.harmonic;
-        return binWidth * binWidth * (precisionPerSnr * p.noise / p.power + modelPrecision) / (h * h);
+        const double h = m.harmonic, y = p.frequency / h;
+        return 4.0 * y * y * binWidth * binWidth * (precisionPerSnr * p.noise / p.power + modelPrecision) / (h * h);
+    };
+    auto squaredOf = [&] (const Match& m)
+    {
+        const double y = peaks[(size_t)m.peak].frequency / m.harmonic;
+        return y * y;
     };
 
     Fit fit;
@@ -152,8 +185,7 @@ AudioTunerPitchEstimator::Fit AudioTunerPitchEstimator::fitFundamental (const Au
         double sw = 0, sx = 0, sxx = 0, sy = 0, sxy = 0;
         for (const auto& m : matches)
         {
-            const double w = 1.0 / varianceOf (m), x = (double)m.harmonic * m.harmonic;
-            const double y = peaks[(size_t)m.peak].frequency / m.harmonic;
+            const double w = 1.0 / varianceOf (m), x = (double)m.harmonic * m.harmonic, y = squaredOf (m);
             sw += w;
             sx += w * x;
             sxx += w * x * x;
@@ -161,17 +193,17 @@ AudioTunerPitchEstimator::Fit AudioTunerPitchEstimator::fitFundamental (const Au
             sxy += w * x * y;
         }
 
-        double f = sy / sw, g = 0.0, variance = 1.0 / sw;
+        double a = sy / sw, b = 0.0, variance = 1.0 / sw; // variance of a (+ b)
         int parameters = 1;
         const double det = sw * sxx - sx * sx;
-        if (allowStiffness && matches.size() >= 4 && det > 1.0e-12 * sw * sxx)
+        if (allowStiffness && matches.size() >= 3 && det > 1.0e-12 * sw * sxx)
         {
-            const double stiffG = (sw * sxy - sx * sy) / det;
-            if (stiffG > stiffnessSignificance * std::sqrt (sw / det))
+            const double stiffB = (sw * sxy - sx * sy) / det;
+            if (stiffB > stiffnessSignificance * std::sqrt (sw / det))
             {
-                f = (sxx * sy - sx * sxy) / det;
-                g = stiffG;
-                variance = (sxx + sw - 2.0 * sx) / det; // of F + G
+                a = (sxx * sy - sx * sxy) / det;
+                b = stiffB;
+                variance = (sxx + sw - 2.0 * sx) / det;
                 parameters = 2;
             }
         }
@@ -184,8 +216,7 @@ AudioTunerPitchEstimator::Fit AudioTunerPitchEstimator::fitFundamental (const Au
         for (size_t i = 0; i < matches.size(); ++i)
         {
             const double h = matches[i].harmonic;
-            const double r =
-                (peaks[(size_t)matches[i].peak].frequency / h - (f + g * h * h)) / std::sqrt (varianceOf (matches[i]));
+            const double r = (squaredOf (matches[i]) - (a + b * h * h)) / std::sqrt (varianceOf (matches[i]));
             chiSquare += r * r;
             if (std::abs (r) > worst)
             {
@@ -194,14 +225,166 @@ AudioTunerPitchEstimator::Fit AudioTunerPitchEstimator::fitFundamental (const Au
             }
         }
         const int freedom = (int)matches.size() - parameters;
-        fit.frequency = f + g;
+        const double first = std::sqrt (std::max (a + b, 1.0e-12));
+        fit.frequency = first;
+        fit.base = std::sqrt (std::max (a, 1.0e-12));
+        fit.stiffness = a > 0.0 ? b / a : 0.0;
         fit.misfit = freedom > 0 ? chiSquare / freedom : 0.0;
-        fit.variance = variance * std::max (1.0, fit.misfit);
+        fit.variance = variance / (4.0 * first * first) * std::max (1.0, fit.misfit);
         if (worst <= outlierResidual || matches.size() <= 2)
             break;
         matches.erase (matches.begin() + (std::ptrdiff_t)worstIndex);
     }
     return fit;
+}
+
+int AudioTunerPitchEstimator::matchStiffPartials (double base, double stiffness, const AudioTunerSpectrum& spectrum,
+                                                  int highest) noexcept
+{
+    // As matchPartials, against the places of a stiff string's partials.
+    matches.clear();
+    const auto& peaks = spectrum.getPeaks();
+    const double tolerance = matchTolerance * base + 0.5 * spectrum.getBinWidth();
+    for (int i = 0; i < (int)peaks.size(); ++i)
+    {
+        if (humLike[(size_t)i])
+            continue;
+        const double f = peaks[(size_t)i].frequency;
+        double h = f / base;
+        for (int k = 0; k < 3; ++k) // f = h F sqrt (1 + B h^2), solved for h
+            h = f / (base * std::sqrt (1.0 + stiffness * h * h));
+        const int n = (int)(h + 0.5);
+        if (n < 1 || n > highest || std::abs (f - n * base * std::sqrt (1.0 + stiffness * n * n)) > tolerance)
+            continue;
+        if (!matches.empty() && matches.back().harmonic == n)
+        {
+            if (peaks[(size_t)i].power > peaks[(size_t)matches.back().peak].power)
+                matches.back().peak = i;
+            continue;
+        }
+        matches.push_back ({ i, n });
+    }
+    return (int)matches.size();
+}
+
+bool AudioTunerPitchEstimator::wasProposed (double fundamental, double binWidth) noexcept
+{
+    // Two proposals this close match the same partials and come out alike.
+    const double tolerance = proposalTolerance * (matchTolerance * fundamental + 0.5 * binWidth);
+    for (double earlier : proposed)
+        if (std::abs (earlier - fundamental) <= tolerance)
+            return true;
+    if (proposed.size() < proposed.capacity())
+        proposed.push_back (fundamental);
+    return false;
+}
+
+AudioTunerPitchEstimator::Fit AudioTunerPitchEstimator::fitSeries (const AudioTunerSpectrum& spectrum) noexcept
+{
+    // The stiffness is found two ways: from the low partials outwards, each
+    // pass reaching at most twice as high as the last, so that a stiffness
+    // still known roughly never places partials far beyond those fitted (this
+    // holds where many upper partials stand clear); and from all the partials
+    // the plain series matched (this holds where a dense spectrum lets only a
+    // few of them stand clear). The fit that explains its partials better stands.
+    matches = bestMatches;
+    const auto gradual = fitStiffString (spectrum, true);
+    firstMatches = matches;
+    matches = bestMatches;
+    const auto direct = fitStiffString (spectrum, false);
+    if (direct.misfit < gradual.misfit)
+        return direct;
+    matches = firstMatches;
+    return gradual;
+}
+
+AudioTunerPitchEstimator::Fit AudioTunerPitchEstimator::fitStiffString (const AudioTunerSpectrum& spectrum,
+                                                                        bool gradually) noexcept
+{
+    // A stiff string's upper partials run ever sharper of the harmonic places,
+    // beyond where a plain series looks for them, and near enough to the wrong
+    // places to be taken for other harmonics. The low partials, whose places are
+    // plain, are fitted first; then the partials are matched again at the places
+    // of the string so found, and fitted again, until the match settles.
+    const auto low =
+        std::count_if (matches.begin(), matches.end(), [] (const Match& m) { return m.harmonic <= plainHarmonics; });
+    int reach = maxHarmonic;
+    if (low >= 3)
+    {
+        matches.erase (std::remove_if (matches.begin(), matches.end(),
+                                       [] (const Match& m) { return m.harmonic > plainHarmonics; }),
+                       matches.end());
+        if (gradually)
+            reach = plainHarmonics;
+    }
+    auto fit = fitFundamental (spectrum, true);
+    for (int pass = 0; pass < stiffnessPasses && fit.base > 0.0; ++pass)
+    {
+        const auto before = matches.size();
+        const bool reachedTop = reach >= maxHarmonic;
+        reach = std::min (maxHarmonic, 2 * reach);
+        if (matchStiffPartials (fit.base, fit.stiffness, spectrum, reach) == 0)
+        {
+            matches = bestMatches;
+            fit = fitFundamental (spectrum, true);
+            break;
+        }
+        const auto previous = fit;
+        fit = fitFundamental (spectrum, true);
+        if (reachedTop && matches.size() == before &&
+            std::abs (fit.frequency - previous.frequency) < 1.0e-9 * fit.frequency)
+            break;
+    }
+    return fit;
+}
+
+bool AudioTunerPitchEstimator::oddPartialsBelong (const AudioTunerSpectrum& spectrum) noexcept
+{
+    const auto& peaks = spectrum.getPeaks();
+    double oddPower = 0.0, seriesPower = 0.0;
+    int evens = 0;
+    for (const auto& m : matches)
+    {
+        seriesPower += peaks[(size_t)m.peak].power;
+        if (m.harmonic % 2 == 1)
+            oddPower += peaks[(size_t)m.peak].power;
+        else
+            ++evens;
+    }
+    if (evens < minEvenPartials)
+        return true; // too few to be a series of their own
+    if (oddPower < minOddPowerShare * seriesPower)
+        return false;
+
+    // The even partials alone, as the series an octave up, tell where its
+    // half-way places lie; the odd partials belong when most of their power
+    // lies there within the even partials' own spread.
+    seriesMatches = matches;
+    matches.clear();
+    for (const auto& m : seriesMatches)
+        if (m.harmonic % 2 == 0)
+            matches.push_back ({ m.peak, m.harmonic / 2 });
+    const auto upper = fitFundamental (spectrum, true);
+    matches = seriesMatches;
+    if (upper.base <= 0.0)
+        return true;
+
+    const double binWidth = spectrum.getBinWidth(), spread = std::max (1.0, upper.misfit);
+    double onSeries = 0.0;
+    for (const auto& m : matches)
+    {
+        if (m.harmonic % 2 == 0)
+            continue;
+        const auto& p = peaks[(size_t)m.peak];
+        const double place = 0.5 * m.harmonic;
+        const double expected = place * upper.base * std::sqrt (1.0 + upper.stiffness * place * place);
+        const double variance = binWidth * binWidth * (precisionPerSnr * p.noise / p.power + modelPrecision) * spread +
+                                place * place * upper.variance;
+        if (std::abs (p.frequency - expected) <=
+            std::max (belongingResidual * std::sqrt (variance), belongingBins * binWidth))
+            onSeries += p.power;
+    }
+    return onSeries >= belongingShare * oddPower;
 }
 
 AudioTunerPitchEstimator::Estimate AudioTunerPitchEstimator::estimate (const AudioTunerSpectrum& spectrum) noexcept
@@ -211,9 +394,16 @@ AudioTunerPitchEstimator::Estimate AudioTunerPitchEstimator::estimate (const Aud
     if (peaks.empty())
         return e;
 
+    humLike.assign (peaks.size(), 0);
     strongest.clear();
     for (int i = 0; i < (int)peaks.size(); ++i)
-        strongest.push_back (i);
+    {
+        humLike[(size_t)i] = hum != nullptr && hum->mayBeHum (peaks[(size_t)i], spectrum) ? 1 : 0;
+        if (!humLike[(size_t)i]) // the hum proposes no fundamental
+            strongest.push_back (i);
+    }
+    if (strongest.empty())
+        return e;
     const auto byPower = [&] (int a, int b) { return peaks[(size_t)a].power > peaks[(size_t)b].power; };
     const auto numProposers = std::min ((int)strongest.size(), proposers);
     std::partial_sort (strongest.begin(), strongest.begin() + numProposers, strongest.end(), byPower);
@@ -225,12 +415,13 @@ AudioTunerPitchEstimator::Estimate AudioTunerPitchEstimator::estimate (const Aud
     const double lowestJudged =
         std::min (lowest, std::max (unresolvedBins * spectrum.getBinWidth(), lowestJudgedFrequency));
     Candidate best;
+    proposed.clear();
     for (int s = 0; s < numProposers; ++s)
     {
         const double f = peaks[(size_t)strongest[(size_t)s]].frequency;
         for (int d = 1; d <= maxDivisor && f / d >= lowestJudged; ++d)
         {
-            if (f / d > maxFrequency)
+            if (f / d > maxFrequency || wasProposed (f / d, spectrum.getBinWidth()))
                 continue;
             const auto c = evaluate (f / d, spectrum);
             // On a tie the higher fundamental wins: a lower one that explains
@@ -246,8 +437,22 @@ AudioTunerPitchEstimator::Estimate AudioTunerPitchEstimator::estimate (const Aud
     if (best.numMatches == 0 || best.unexplained > maxUnexplained || best.fundamental < lowest)
         return e;
 
-    matches = bestMatches;
-    const auto fit = fitFundamental (spectrum, true);
+    auto fit = fitSeries (spectrum);
+
+    // A series whose odd places hold hardly any of its power, or partials that
+    // are no harmonics of the sound on its even places (a sampled attack's
+    // subharmonics, an organ's mutation rank, a second instrument), is the
+    // series an octave up with something else beside it.
+    if (2.0 * best.fundamental <= maxFrequency && !oddPartialsBelong (spectrum))
+    {
+        const auto octaveUp = evaluate (2.0 * best.fundamental, spectrum);
+        if (octaveUp.numMatches > 0 && octaveUp.unexplained <= maxUnexplained)
+        {
+            best = octaveUp;
+            bestMatches = matches;
+            fit = fitSeries (spectrum);
+        }
+    }
     const double fundamental = fit.frequency;
     if (!(fundamental >= lowest && fundamental <= maxFrequency))
         return e;
@@ -256,6 +461,7 @@ AudioTunerPitchEstimator::Estimate AudioTunerPitchEstimator::estimate (const Aud
     e.frequency = fundamental;
     e.uncertainty = std::sqrt (fit.variance);
     e.misfit = fit.misfit;
+    e.stiffness = fit.stiffness;
     e.numMatches = (int)matches.size();
     e.unexplained = best.unexplained;
     e.partials[0] = { 1, fundamental, 0.0 };

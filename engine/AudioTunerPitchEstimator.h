@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/AudioTunerHum.h"
 #include "engine/AudioTunerSpectrum.h"
 
 #include <array>
@@ -19,8 +20,13 @@ namespace KavoAudio
     fitted to all of its partials at once, each weighted by its precision, so
     that the strong upper partials of a tone with a weak fundamental still give
     a fundamental precise to a small fraction of a cent. Stiff strings, whose
-    upper partials run sharp, are fitted with a model that allows for that, and
-    the frequency of the first partial is what is reported.
+    upper partials run sharp, are fitted with the stiff-string model (partial h
+    at h F sqrt (1 + B h^2)) from the low partials outwards, matched again at
+    the string's own places, and the frequency of the first partial is what is
+    reported. A winner whose odd partials hold hardly any power, or lie off the
+    places that its even partials give them (faint subharmonics of a sampled
+    attack, a second sound), gives way to the series an octave up. Partials
+    that may be mains hum (see setHum) are left out.
 
     Used only on the analysis thread; allocates nothing after construction. */
 class AudioTunerPitchEstimator
@@ -41,6 +47,7 @@ public:
         double frequency = 0.0;    // Hz of the first partial (fitted)
         double uncertainty = 0.0;  // Hz, standard error of frequency
         double misfit = 0.0;       // mean squared fit residual in standard errors (about 1 for a clean series)
+        double stiffness = 0.0;    // B: partial h at h F sqrt (1 + B h^2), 0 for a plain series
         int numMatches = 0;        // partials of the series found, upper harmonics included
         double strongestSnr = 0.0; // peak-to-noise power ratio of its strongest partial
         int numPartials = 0;       // entries of partials in use, rising harmonic numbers
@@ -54,6 +61,9 @@ public:
     /** Fundamentals are searched from minFrequency to maxFrequency (Hz); below
         minBins bins of the frame no fundamental is believed. */
     void setRange (double minFrequency, double maxFrequency, double minBins);
+
+    /** The hum whose partials no fundamental may rest on alone (null: none). */
+    void setHum (const AudioTunerHum* newHum) noexcept { hum = newHum; }
 
     Estimate estimate (const AudioTunerSpectrum& spectrum) noexcept;
 
@@ -73,17 +83,27 @@ private:
     };
 
     Candidate evaluate (double fundamental, const AudioTunerSpectrum& spectrum) noexcept;
+    bool wasProposed (double fundamental, double binWidth) noexcept;
     int matchPartials (double fundamental, const AudioTunerSpectrum& spectrum) noexcept;
+    int matchStiffPartials (double base, double stiffness, const AudioTunerSpectrum& spectrum, int highest) noexcept;
     struct Fit
     {
-        double frequency = 0.0, variance = 0.0; // Hz, Hz squared
+        double frequency = 0.0, variance = 0.0; // of the first partial: Hz, Hz squared
+        double base = 0.0, stiffness = 0.0;     // F and B: partial h at h F sqrt (1 + B h^2)
         double misfit = 0.0;
     };
     Fit fitFundamental (const AudioTunerSpectrum& spectrum, bool allowStiffness) noexcept;
+    Fit fitSeries (const AudioTunerSpectrum& spectrum) noexcept;
+    Fit fitStiffString (const AudioTunerSpectrum& spectrum, bool gradually) noexcept;
+    bool oddPartialsBelong (const AudioTunerSpectrum& spectrum) noexcept;
 
     double minFrequency = 25.0, maxFrequency = 4500.0, minBins = 3.5;
-    std::vector<Match> matches;     // of the proposal being judged
-    std::vector<Match> bestMatches; // of the best proposal so far
+    std::vector<Match> matches;                     // of the proposal being judged
+    std::vector<Match> bestMatches;                 // of the best proposal so far
+    std::vector<Match> seriesMatches, firstMatches; // scratch
     std::vector<int> strongest;
+    std::vector<double> proposed; // fundamentals judged in this frame
+    const AudioTunerHum* hum = nullptr;
+    std::vector<char> humLike; // by peak: may be the hum
 };
 } // namespace KavoAudio

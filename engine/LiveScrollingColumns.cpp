@@ -20,6 +20,13 @@ constexpr double settledMaxVariance = 20.0;
 
 constexpr double maxNote = 1.0e6;
 
+// Far outside any MIDI note a value can only be corrupt; it is kept from the
+// narrowing to float, and from rounding to int while painting.
+float plausibleNote (double note) noexcept
+{
+    return std::isfinite (note) && std::abs (note) < maxNote ? (float)note : 0.0f;
+}
+
 const PitchTrack& trackOfFamily (const AudioTuner& tuner, int family) noexcept
 {
     switch (family)
@@ -148,15 +155,14 @@ bool LiveScrollingColumns::isSettled (const AudioTuner& tuner) noexcept
 
 float LiveScrollingColumns::samplePitch (const AudioTuner& tuner, int family) noexcept
 {
-    double note = 0.0;
     if (isSettled (tuner))
-        note = trackOfFamily (tuner, family).mean;
-    else if (isValid (tuner))
-        note = tuner.latestNote;
+        return familyNote (tuner, family);
+    return isValid (tuner) ? plausibleNote (tuner.latestNote) : 0.0f;
+}
 
-    // Far outside any MIDI note a value can only be corrupt; it is kept from the
-    // narrowing to float, and from rounding to int while painting.
-    return std::isfinite (note) && std::abs (note) < maxNote ? (float)note : 0.0f;
+float LiveScrollingColumns::familyNote (const AudioTuner& tuner, int family) noexcept
+{
+    return plausibleNote (trackOfFamily (tuner, family).mean);
 }
 
 float LiveScrollingColumns::sampleTimbre (const AudioTuner& tuner) noexcept

@@ -92,6 +92,10 @@ public:
         otherwise the normal one), valid only the latest note, neither 0. A value
         that is not finite counts as no pitch. */
     static float samplePitch (const AudioTuner& tuner, int family) noexcept;
+
+    /** The family's smoothed note without the settling test (the note a plot
+        of the current tone's partials is built on); 0 when it is not finite. */
+    static float familyNote (const AudioTuner& tuner, int family) noexcept;
     static bool isValid (const AudioTuner& tuner) noexcept;
     static bool isSettled (const AudioTuner& tuner) noexcept;
 

@@ -44,7 +44,9 @@ public:
     std::shared_ptr<const PatchConfig> findPatch (const std::string& name) const;
 
     static constexpr const char* presetsFolderName = "Presets";
-    static constexpr std::array<const char*, 5> categories{ "Keyboard", "Woodwind", "Brass", "Strings", "Other" };
+    static constexpr std::array<const char*, 5> categories{ NEEDS_TRANS ("Keyboard"), NEEDS_TRANS ("Woodwind"),
+                                                            NEEDS_TRANS ("Brass"), NEEDS_TRANS ("Strings"),
+                                                            NEEDS_TRANS ("Other") };
     static constexpr const char* fallbackCategory = "Other";
 
     std::string userFolder;

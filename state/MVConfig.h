@@ -422,6 +422,12 @@ public:
     bool allow_bt_silence_mitigation;
     bool check_new_version;
     juce::String esf_key; // the text the factory sample files are enciphered with
+    // Outside addresses: the support mailbox (a plain address, no "mailto:"), the
+    // product web site, its privacy-policy page and the folder of the release feed.
+    juce::String support_address;
+    juce::String website_address;
+    juce::String privacy_address;
+    juce::String release_address; // https, ending in "/"; the feed is "latest.json" below it
 
     // Recording, playback and analysis
     bool loop_playback;

@@ -142,6 +142,10 @@ constexpr Spec optionTable[] = {
     setting ("check_new_version", &C::check_new_version, true),
     // The same text as the sample-set reader's default key.
     setting ("esf_key", &C::esf_key, "MV Tuner factory samples 1"),
+    setting ("support_address", &C::support_address, "support@marovin.example"),
+    setting ("website_address", &C::website_address, "https://marovin.example/"),
+    setting ("privacy_address", &C::privacy_address, "https://marovin.example/privacy"),
+    setting ("release_address", &C::release_address, "https://marovin.example/releases/"),
 
     // Recording, playback and analysis
     setting ("loop_playback", &C::loop_playback, false),

@@ -20,7 +20,7 @@ constexpr const char* droneGroupsChild = "DroneSequencePresetGroups";
 constexpr const char* currentSeqGroupKey = "current_seq_group";
 
 constexpr const char* factoryGroupName = "Default";
-constexpr const char* importedExercisesName = "Imported Exercises";
+constexpr const char* importedExercisesName = NEEDS_TRANS ("Imported Exercises");
 
 template <typename Group>
 bool inRange (const std::vector<Group>& groups, int index)

@@ -91,4 +91,8 @@ public:
     virtual void showOnboardView (bool /*show*/, bool /*animate*/, bool /*firstTime*/) {}
     /** Shows or hides the statistics page over the main window. */
     virtual void showStatsView (bool /*show*/, bool /*animate*/) {}
+
+    /** The tempo and pitch panel of the playback file, in a call-out pointing at
+        anchor; nothing without a window. */
+    virtual void showPitchStretchView (juce::Component* /*anchor*/) {}
 };

@@ -39,3 +39,18 @@ void AlertBoxes::show (const Request& box, std::function<void (int)> onResult)
         options = options.withButton (text);
     juce::AlertWindow::showAsync (options, std::move (onResult));
 }
+
+void AlertBoxes::runModal (juce::AlertWindow& window, Request box, std::function<void (int)> onResult)
+{
+    if (!onResult)
+        onResult = [] (int) {};
+
+    if (answerer)
+    {
+        box.window = &window;
+        answerer (box, std::move (onResult));
+        return;
+    }
+
+    window.enterModalState (true, juce::ModalCallbackFunction::create (std::move (onResult)), false);
+}

@@ -20,6 +20,8 @@ public:
         juce::String message;
         juce::StringArray buttons;             // in order; the first is the OK button of an OK/Cancel box
         juce::Component* associated = nullptr; // the box is shown over this component's window
+        juce::AlertWindow* window = nullptr;   // a box the caller built (runModal); its text
+                                               // editors can be filled in before answering
     };
 
     /** An OK/Cancel box. onResult receives 1 for the OK button and 0 for Cancel
@@ -32,6 +34,12 @@ public:
     static void showMessage (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
                              const juce::String& buttonText, juce::Component* associated,
                              std::function<void()> onClosed = {});
+
+    /** A box the caller built itself (with text editors, say) and keeps owning: run
+        modally with the keyboard focus, not deleted when dismissed. onResult receives
+        the return value of the button pressed (0 for a box closed by other means). The
+        request describes the box to the answerer; its window is set to this one. */
+    static void runModal (juce::AlertWindow& window, Request box, std::function<void (int result)> onResult);
 
     /** Tests: takes every box in place of the screen. Call answer with the result
         the box would give (at once or later); not calling it leaves the box

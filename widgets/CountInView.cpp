@@ -8,12 +8,12 @@ constexpr float cornerSize = 8.0f;
 CountInView::CountInView()
 {
     const std::tuple<juce::Label*, const char*, float, juce::uint32> labels[] = {
-        { &titleLabel, "METRONOME\nCOUNT-IN", 18.0f, 0xffcfcfcf },
+        { &titleLabel, NEEDS_TRANS ("METRONOME\nCOUNT-IN"), 18.0f, 0xffcfcfcf },
         { &countLabel, "1", 65.0f, 0xccffffa3 },
     };
     for (auto [label, text, height, colour] : labels)
     {
-        label->setText (text, juce::dontSendNotification);
+        label->setText (juce::translate (text), juce::dontSendNotification);
         label->setFont (juce::Font (height));
         label->setJustificationType (juce::Justification::centred);
         label->setColour (juce::Label::textColourId, juce::Colour (colour));

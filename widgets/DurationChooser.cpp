@@ -21,9 +21,9 @@ DurationChooser::DurationChooser (bool hoursShown, int step)
     , hoursModel (std::make_unique<DurationListModel> (23))
 {
     const std::tuple<juce::ListBox*, DurationListModel*, juce::Label*, const char*> parts[] = {
-        { &secondsList, secondsModel.get(), &secondsLabel, "sec" },
-        { &minutesList, minutesModel.get(), &minutesLabel, "min" },
-        { &hoursList, hoursModel.get(), &hoursLabel, "hour" },
+        { &secondsList, secondsModel.get(), &secondsLabel, NEEDS_TRANS ("sec") },
+        { &minutesList, minutesModel.get(), &minutesLabel, NEEDS_TRANS ("min") },
+        { &hoursList, hoursModel.get(), &hoursLabel, NEEDS_TRANS ("hour") },
     };
     for (auto [list, model, label, unit] : parts)
     {

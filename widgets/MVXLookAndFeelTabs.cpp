@@ -5,6 +5,8 @@ namespace
 {
 constexpr juce::uint32 opaqueBlack = 0xff000000;
 constexpr int bestTabWidth = 250;
+constexpr float minimumHorizontalScale = 0.5f; // narrowest squeeze of a tab's text
+constexpr float textMargin = 3.0f;             // pixels kept clear at each end of a squeezed text
 
 float textAlpha (const juce::TabBarButton& button, bool isOver, bool isDown)
 {
@@ -83,18 +85,28 @@ void MVXLookAndFeel::drawTabText (juce::TabBarButton& button, juce::Graphics& g,
 
     if (useTextLayout)
     {
-        juce::AttributedString s;
-        s.setJustification (juce::Justification::centred);
-        s.append (text, font, colour);
-        juce::TextLayout layout;
-        layout.createLayout (s, length);
+        auto layOut = [&] (const juce::Font& f)
+        {
+            juce::AttributedString s;
+            s.setJustification (juce::Justification::centred);
+            s.append (text, f, colour);
+            juce::TextLayout layout;
+            layout.createLayout (s, length);
+            return layout;
+        };
+        auto layout = layOut (font);
+        // A word longer than the tab (as translations can be) is narrowed to fit,
+        // as far as the fitted text of the other path would, instead of being cut.
+        const float room = length - 2.0f * textMargin;
+        if (layout.getWidth() > room && room > 0.0f)
+            layout = layOut (font.withHorizontalScale (juce::jmax (minimumHorizontalScale, room / layout.getWidth())));
         layout.draw (g, { 0.0f, 0.0f, length, depth });
         return;
     }
 
     g.setColour (colour);
     g.setFont (font);
-    g.drawFittedText (text, 0, 0, (int)length, (int)depth, juce::Justification::centred, 1, 0.5f);
+    g.drawFittedText (text, 0, 0, (int)length, (int)depth, juce::Justification::centred, 1, minimumHorizontalScale);
 }
 
 void MVXLookAndFeel::drawTabButton (juce::TabBarButton& button, juce::Graphics& g, bool isOver, bool isDown)

@@ -29,3 +29,20 @@ juce::Image ResourceDrawings::createImage (const juce::String& fileName, int wid
     drawing->drawWithin (g, image.getBounds().toFloat(), juce::RectanglePlacement::centred, 1.0f);
     return image;
 }
+
+juce::Image ResourceDrawings::getImage (const juce::String& fileName, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return {};
+
+    const auto key =
+        ("ResourceDrawings/" + fileName + "/" + juce::String (width) + "x" + juce::String (height)).hashCode64();
+    auto image = juce::ImageCache::getFromHashCode (key);
+    if (image.isValid())
+        return image;
+
+    image = createImage (fileName, width, height);
+    if (image.isValid())
+        juce::ImageCache::addImageToCache (image, key);
+    return image;
+}

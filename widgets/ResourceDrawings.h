@@ -17,4 +17,11 @@ public:
         proportion and centred, for components that show images rather than
         drawables; a null image when create() finds no drawing. */
     static juce::Image createImage (const juce::String& fileName, int width, int height);
+
+    /** The drawing rendered into a transparent ARGB image of that size in pixels,
+        fitted and centred with its proportions kept. Kept in juce::ImageCache, so
+        asking again for the same size while it is held (or soon after) renders
+        nothing; an invalid image when there is no such drawing or the size is
+        empty. */
+    static juce::Image getImage (const juce::String& fileName, int width, int height);
 };

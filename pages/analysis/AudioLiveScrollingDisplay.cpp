@@ -141,9 +141,11 @@ void AudioLiveScrollingDisplay::toggleFrozen()
 
 void AudioLiveScrollingDisplay::updateHintTexts()
 {
-    freezeHint.setText (juce::translate (isFrozen() ? "Double-Tap to Unfreeze" : "Double-Tap to Freeze"),
-                        juce::dontSendNotification);
-    expandHint.setText (juce::translate (expanded ? "Two-Finger Tap to Shrink" : "Two-Finger Tap to Expand"),
+    freezeHint.setText (
+        juce::translate (isFrozen() ? NEEDS_TRANS ("Double-Tap to Unfreeze") : NEEDS_TRANS ("Double-Tap to Freeze")),
+        juce::dontSendNotification);
+    expandHint.setText (juce::translate (expanded ? NEEDS_TRANS ("Two-Finger Tap to Shrink")
+                                                  : NEEDS_TRANS ("Two-Finger Tap to Expand")),
                         juce::dontSendNotification);
 }
 

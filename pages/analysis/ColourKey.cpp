@@ -45,7 +45,8 @@ ColourKey::ColourKey()
     , topColour (KeyColours::top)
     , bottomColour (KeyColours::bottom)
 {
-    const std::pair<juce::Label*, const char*> labels[] = { { &sharpLabel, "Sharp" }, { &flatLabel, "Flat" } };
+    const std::pair<juce::Label*, const char*> labels[] = { { &sharpLabel, NEEDS_TRANS ("Sharp") },
+                                                            { &flatLabel, NEEDS_TRANS ("Flat") } };
     sharpLabel.setText (juce::translate ("sharp"), juce::dontSendNotification);
     flatLabel.setText (juce::translate ("flat"), juce::dontSendNotification);
     for (auto [label, title] : labels)

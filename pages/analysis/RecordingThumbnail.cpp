@@ -71,7 +71,7 @@ void RecordingThumbnail::paint (juce::Graphics& g)
     else
     {
         g.setFont (14.0f);
-        g.drawFittedText ("(No file recorded)", getLocalBounds(), juce::Justification::centred, 2);
+        g.drawFittedText (TRANS ("(No file recorded)"), getLocalBounds(), juce::Justification::centred, 2);
     }
 }
 

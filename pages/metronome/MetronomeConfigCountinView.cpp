@@ -6,6 +6,7 @@
 #include "model/MetronomePresetGroup.h"
 #include "pages/metronome/MetronomeConfigMainView.h"
 #include "state/AppState.h"
+#include "widgets/TextCase.h"
 
 #include <algorithm>
 
@@ -37,19 +38,19 @@ struct RowSpec
 
 // In creation order; the page's own layout places them.
 constexpr RowSpec rowTable[] = {
-    { RowKind::choiceWithToggle, Page::countInRow, "Count-In" },
-    { RowKind::choice, Page::durationUnitRow, "Duration Unit" },
-    { RowKind::slider, Page::durationRow, "Duration" },
-    { RowKind::toggle, Page::beatQuarterRow, "Optional Beat = Quarter" },
-    { RowKind::choice, Page::countingVoiceRow, "Counting Voice" },
-    { RowKind::slider, Page::voiceVolumeRow, "Voice Volume" },
-    { RowKind::toggle, Page::subdivSoundsRow, "Allow Subdivision Sounds" },
-    { RowKind::toggle, Page::voiceAccentsRow, "Allow Voice Accents" },
-    { RowKind::toggle, Page::barCountsRow, "Use Bar Counts" },
+    { RowKind::choiceWithToggle, Page::countInRow, NEEDS_TRANS ("Count-In") },
+    { RowKind::choice, Page::durationUnitRow, NEEDS_TRANS ("Duration Unit") },
+    { RowKind::slider, Page::durationRow, NEEDS_TRANS ("Duration") },
+    { RowKind::toggle, Page::beatQuarterRow, NEEDS_TRANS ("Optional Beat = Quarter") },
+    { RowKind::choice, Page::countingVoiceRow, NEEDS_TRANS ("Counting Voice") },
+    { RowKind::slider, Page::voiceVolumeRow, NEEDS_TRANS ("Voice Volume") },
+    { RowKind::toggle, Page::subdivSoundsRow, NEEDS_TRANS ("Allow Subdivision Sounds") },
+    { RowKind::toggle, Page::voiceAccentsRow, NEEDS_TRANS ("Allow Voice Accents") },
+    { RowKind::toggle, Page::barCountsRow, NEEDS_TRANS ("Use Bar Counts") },
 };
 
 // The unit's id is the stored unit + 1.
-constexpr const char* unitItems[] = { "Bars", "Beats", "Eighths" };
+constexpr const char* unitItems[] = { NEEDS_TRANS ("Bars"), NEEDS_TRANS ("Beats"), NEEDS_TRANS ("Eighths") };
 
 // The count-in switches that are stored and then only rebuild the count-in;
 // "Optional Beat = Quarter" changes the beat itself (buttonClicked).
@@ -214,9 +215,9 @@ MetronomeConfigCountinView::MetronomeConfigCountinView()
     voiceVolumeSlider->setTextValueSuffix (" " + TRANS ("dB"));
     voiceVolumeSlider->setDoubleClickReturnValue (true, 0.0); // Alt-click too
 
-    styleHeading (voiceCountLabel, TRANS ("Voice Count Beats").toUpperCase(), 0.9f);
+    styleHeading (voiceCountLabel, TextCase::upper (TRANS ("Voice Count Beats")), 0.9f);
     styleHeading (longPressHintLabel, TRANS ("Long press to change spoken number or word"), 0.6f);
-    styleHeading (metronomeBeatsLabel, TRANS ("Metronome Beats").toUpperCase(), 0.9f);
+    styleHeading (metronomeBeatsLabel, TextCase::upper (TRANS ("Metronome Beats")), 0.9f);
 
     for (auto* grid : { &voiceBeatGrid, &metronomeBeatGrid })
     {
@@ -288,15 +289,16 @@ int MetronomeConfigCountinView::getPadCount()
 
 juce::String MetronomeConfigCountinView::durationSuffix (int unit, int count)
 {
+    // In the language of the rest of the page, as the options page words the length.
     const bool one = count < 2;
     switch (unit)
     {
     case 0:
-        return one ? " bar" : " bars";
+        return " " + (one ? TRANS ("bar") : TRANS ("bars"));
     case 1:
-        return one ? " beat" : " beats";
+        return " " + (one ? TRANS ("beat") : TRANS ("beats"));
     default:
-        return one ? " eighth" : " eighths";
+        return " " + (one ? TRANS ("eighth") : TRANS ("eighths"));
     }
 }
 

@@ -37,26 +37,29 @@ struct RowSpec
 
 // In display order.
 constexpr RowSpec rowTable[] = {
-    { RowKind::label, Page::soundRow, "Metronome Sound", 12, 0.4f },
-    { RowKind::toggle, Page::subdivBeatSoundRow, "Subdivision Uses Beat Sound", 1 },
-    { RowKind::toggle, Page::singleAccentRow, "Use Single Accent Sound", 1 },
-    { RowKind::choiceWithToggle, Page::countInRow, "Count-In", 12, 0.7f },
-    { RowKind::label, Page::countInSettingsRow, "Count-In Settings", 1, 0.4f },
-    { RowKind::toggle, Page::visualCountInRow, "Show Visual Count-In", 1 },
-    { RowKind::toggle, Page::presetsChangeTempoRow, "Presets Change Tempo", 12 },
-    { RowKind::choice, Page::tempoAdjusterRow, "Tempo Adjuster", 1, 0.7f },
-    { RowKind::toggle, Page::simpleOwnSettingsRow, "Simple Met uses own settings", 1 },
-    { RowKind::toggle, Page::nextMeasureRow, "Change on Next Measure", 12 },
+    { RowKind::label, Page::soundRow, NEEDS_TRANS ("Metronome Sound"), 12, 0.4f },
+    { RowKind::toggle, Page::subdivBeatSoundRow, NEEDS_TRANS ("Subdivision Uses Beat Sound"), 1 },
+    { RowKind::toggle, Page::singleAccentRow, NEEDS_TRANS ("Use Single Accent Sound"), 1 },
+    { RowKind::choiceWithToggle, Page::countInRow, NEEDS_TRANS ("Count-In"), 12, 0.7f },
+    { RowKind::label, Page::countInSettingsRow, NEEDS_TRANS ("Count-In Settings"), 1, 0.4f },
+    { RowKind::toggle, Page::visualCountInRow, NEEDS_TRANS ("Show Visual Count-In"), 1 },
+    { RowKind::toggle, Page::presetsChangeTempoRow, NEEDS_TRANS ("Presets Change Tempo"), 12 },
+    { RowKind::choice, Page::tempoAdjusterRow, NEEDS_TRANS ("Tempo Adjuster"), 1, 0.7f },
+    { RowKind::toggle, Page::simpleOwnSettingsRow, NEEDS_TRANS ("Simple Met uses own settings"), 1 },
+    { RowKind::toggle, Page::nextMeasureRow, NEEDS_TRANS ("Change on Next Measure"), 12 },
     { RowKind::footer, -1,
-      "Enable for changes to meter, subdivisions, and tempo to occur on the next measure boundary.", 0 },
-    { RowKind::slider, Page::avSyncRow, "A/V Sync Offset", 12 },
+      NEEDS_TRANS ("Enable for changes to meter, subdivisions, and tempo to occur on the next measure boundary."), 0 },
+    { RowKind::slider, Page::avSyncRow, NEEDS_TRANS ("A/V Sync Offset"), 12 },
     { RowKind::footer, -1,
-      "If the audio and video of the metronome are not in sync in your setup, you can adjust that here.", 0 },
-    { RowKind::toggle, Page::abletonLinkRow, "Ableton Link", 12 },
-    { RowKind::footer, -1, "Provides metronome tempo syncing across participating devices on a WiFi network.", 0 },
-    { RowKind::toggle, Page::pulseModeRow, "Pulse Mode", 12 },
+      NEEDS_TRANS ("If the audio and video of the metronome are not in sync in your setup, you can adjust that here."),
+      0 },
+    { RowKind::toggle, Page::abletonLinkRow, NEEDS_TRANS ("Ableton Link"), 12 },
     { RowKind::footer, -1,
-      "Enables different feel for accents and subdivisions when connected to a wearable pulse metronome.", 0 },
+      NEEDS_TRANS ("Provides metronome tempo syncing across participating devices on a WiFi network."), 0 },
+    { RowKind::toggle, Page::pulseModeRow, NEEDS_TRANS ("Pulse Mode"), 12 },
+    { RowKind::footer, -1,
+      NEEDS_TRANS ("Enables different feel for accents and subdivisions when connected to a wearable pulse metronome."),
+      0 },
 };
 
 struct ChoiceItem
@@ -66,10 +69,13 @@ struct ChoiceItem
 };
 
 constexpr ChoiceItem countInTypeItems[] = {
-    { "Start", 1 }, { "Range Start", 4 }, { "Each Preset", 2 }, { "Each Bar", 3 }, { "Count-In Only", 5 },
+    { NEEDS_TRANS ("Start"), 1 },    { NEEDS_TRANS ("Range Start"), 4 },   { NEEDS_TRANS ("Each Preset"), 2 },
+    { NEEDS_TRANS ("Each Bar"), 3 }, { NEEDS_TRANS ("Count-In Only"), 5 },
 };
 
-constexpr ChoiceItem tempoAdjusterItems[] = { { "Auto", 0 }, { "Wheel", 1 }, { "Slider", 2 } };
+constexpr ChoiceItem tempoAdjusterItems[] = { { NEEDS_TRANS ("Auto"), 0 },
+                                              { NEEDS_TRANS ("Wheel"), 1 },
+                                              { NEEDS_TRANS ("Slider"), 2 } };
 
 // The options that are plain switches of the settings; some also reach the engine
 // (buttonClicked).
@@ -204,19 +210,19 @@ int MetronomeConfigMainView::shownCountInType (int countinType) noexcept
 juce::String MetronomeConfigMainView::countInLengthText (const MetronomeCountIn& countIn)
 {
     int count = countIn.beatcount;
-    const char* singular = "beat";
-    const char* plural = "beats";
+    const char* singular = NEEDS_TRANS ("beat");
+    const char* plural = NEEDS_TRANS ("beats");
     if (countIn.unit == 0)
     {
         count = countIn.barcount;
-        singular = "bar";
-        plural = "bars";
+        singular = NEEDS_TRANS ("bar");
+        plural = NEEDS_TRANS ("bars");
     }
     else if (countIn.unit == 2)
     {
         count = countIn.eighthcount;
-        singular = "eighth";
-        plural = "eighths";
+        singular = NEEDS_TRANS ("eighth");
+        plural = NEEDS_TRANS ("eighths");
     }
     // 0 and 1 both take the singular.
     return juce::String (count) + " " + juce::translate (count >= 2 ? plural : singular);

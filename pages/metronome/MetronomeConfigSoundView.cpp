@@ -5,6 +5,7 @@
 #include "engine/SampleSetManager.h"
 #include "model/MetronomePresetGroup.h"
 #include "state/AppState.h"
+#include "widgets/TextCase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,10 +24,11 @@ constexpr double minVoiceDb = -40.0, maxVoiceDb = 12.0;
 constexpr double silentDb = -90.0; // at or below: no counting voice at all
 
 // The counting voice's choices; each row stores the chosen item's index.
-constexpr const char* changeEveryItems[] = { "Beat", "Bar" };
-constexpr const char* changeStyleItems[] = { "Random", "In Order" };
-constexpr const char* voiceCountingItems[] = { "OFF", "VOICE ONLY", "VOICE + MET" };
-constexpr const char* meterStyleItems[] = { "AUTO", "Beats", "8ths" };
+constexpr const char* changeEveryItems[] = { NEEDS_TRANS ("Beat"), NEEDS_TRANS ("Bar") };
+constexpr const char* changeStyleItems[] = { NEEDS_TRANS ("Random"), NEEDS_TRANS ("In Order") };
+constexpr const char* voiceCountingItems[] = { NEEDS_TRANS ("OFF"), NEEDS_TRANS ("VOICE ONLY"),
+                                               NEEDS_TRANS ("VOICE + MET") };
+constexpr const char* meterStyleItems[] = { NEEDS_TRANS ("AUTO"), NEEDS_TRANS ("Beats"), NEEDS_TRANS ("8ths") };
 
 template <size_t n>
 void addItems (KavoChoiceButton& button, const char* const (&items)[n])
@@ -81,7 +83,8 @@ MetronomeConfigSoundView::MetronomeConfigSoundView (bool forPolyVoice)
         addSelectionRow (selectNoneRow, TRANS ("Select None"), 1, 0);
         changeEveryChoice = addChoiceButtonRow (changeEveryRow, TRANS ("Change Every"), 1, 0, false);
         changeStyleChoice = addChoiceButtonRow (changeStyleRow, TRANS ("Change Style"), 1, 0, false);
-        addHeaderRow (TRANS ("VOICE COUNTING"), countingHeaderHeight);
+        // The header is the row title in capitals: one text, one translation.
+        addHeaderRow (TextCase::upper (TRANS ("Voice Counting")), countingHeaderHeight);
         voiceCountingChoice = addChoiceButtonRow (voiceCountingRow, TRANS ("Voice Counting"), 1, 0, false);
         meterStyleChoice = addChoiceButtonRow (meterStyleRow, TRANS ("/8 Meter Style"), 1, 0, false);
         voiceVolumeSlider = addSliderRow (voiceVolumeRow, TRANS ("Voice Volume"), 1, 0);

@@ -19,6 +19,7 @@
 #include "widgets/KavoDrawableButton.h"
 #include "widgets/KavoSlider.h"
 #include "widgets/KavoTextButton.h"
+#include "widgets/LabelSpec.h"
 #include "widgets/ResourceDrawings.h"
 #include "widgets/TouchOverlayHook.h"
 
@@ -26,132 +27,90 @@ namespace
 {
 using J = juce::Justification;
 
-/** How a label is built. The standard label: visible, focus order 1, a "Regular"
-    font of the height, not editable, dim grey text with a black editor on a clear
-    ground. */
-struct LabelSpec
-{
-    const char* name;
-    const char* text = "";      // translated; empty stays empty
-    const char* laterText = ""; // set (translated) once built
-    float fontHeight = 14.0f;
-    int justification = J::centred;
-    bool visible = true;
-    float alpha = 1.0f;
-    float minimumHorizontalScale = 0.0f; // 0: the label's own
-    juce::uint32 textColour = 0xffb5b5b5;
-    juce::uint32 backgroundColour = 0; // 0: none set
-    bool focusOrder = true;
-    bool editorColours = true; // sets the editor's black text on a clear ground
-    bool regular = true;       // the font asks for the typeface style "Regular"
-};
+/** The page's labels. The standard one: dim grey text, focus order 1. */
+constexpr juce::uint32 labelGrey = 0xffb5b5b5;
 
 struct Labels
 {
-    static constexpr LabelSpec meterStatic{ .name = "meterStaticLabel",
-                                            .text = NEEDS_TRANS ("Meter"),
-                                            .justification = J::centredBottom };
-    static constexpr LabelSpec subdivStatic{ .name = "subdivStaticLabel",
-                                             .text = NEEDS_TRANS ("Subdivision"),
-                                             .justification = J::centredBottom };
-    static constexpr LabelSpec presetStatic{ .name = "presetStaticLabel",
-                                             .text = NEEDS_TRANS ("Presets"),
-                                             .justification = J::centredBottom };
-    static constexpr LabelSpec presetInfoStatic{ .name = "presetInfoStaticLabel",
-                                                 .laterText =
-                                                     NEEDS_TRANS ("Hold or swipe up to set range, double-tap to edit"),
-                                                 .justification = J::centredBottom,
-                                                 .alpha = 0.0f,
-                                                 .minimumHorizontalScale = 0.4f };
-    static constexpr LabelSpec beatsStatic{
-        .name = "beatsStaticLabel", .text = NEEDS_TRANS ("Beats"), .justification = J::centredBottom, .visible = false
+    static constexpr LabelSpec meterStatic{
+        "meterStaticLabel", NEEDS_TRANS ("Meter"), 14.0f, J::centredBottom, labelGrey, 0.0f, 1
     };
+    static constexpr LabelSpec subdivStatic{
+        "subdivStaticLabel", NEEDS_TRANS ("Subdivision"), 14.0f, J::centredBottom, labelGrey, 0.0f, 1
+    };
+    static constexpr LabelSpec presetStatic{
+        "presetStaticLabel", NEEDS_TRANS ("Presets"), 14.0f, J::centredBottom, labelGrey, 0.0f, 1
+    };
+    static constexpr LabelSpec presetInfoStatic{ .name = "presetInfoStaticLabel",
+                                                 .text =
+                                                     NEEDS_TRANS ("Hold or swipe up to set range, double-tap to edit"),
+                                                 .fontHeight = 14.0f,
+                                                 .justification = J::centredBottom,
+                                                 .colour = labelGrey,
+                                                 .minimumHorizontalScale = 0.4f,
+                                                 .focusOrder = 1,
+                                                 .alpha = 0.0f };
+    static constexpr LabelSpec beatsStatic{ .name = "beatsStaticLabel",
+                                            .text = NEEDS_TRANS ("Beats"),
+                                            .fontHeight = 14.0f,
+                                            .justification = J::centredBottom,
+                                            .colour = labelGrey,
+                                            .focusOrder = 1,
+                                            .visible = false };
     static constexpr LabelSpec volumeStatic{
-        .name = "volumeStaticLabel", .text = NEEDS_TRANS ("Volume"), .fontHeight = 10.0f, .justification = J::centredTop
+        "volumeStaticLabel", NEEDS_TRANS ("Volume"), 10.0f, J::centredTop, labelGrey, 0.0f, 1
     };
     // Squeezed rather than cut on a narrow button.
-    static constexpr LabelSpec tapTempoLongPress{ .name = "tapTempoLongPressLabel",
-                                                  .text = NEEDS_TRANS ("Long press for options"),
-                                                  .minimumHorizontalScale = 0.5f };
-    static constexpr LabelSpec tempo{ .name = "tempolabel",
-                                      .fontHeight = 32.0f,
-                                      .minimumHorizontalScale = 0.3f,
-                                      .backgroundColour = MetronomePage::Palette::tempoLabelBackground,
-                                      .focusOrder = false };
+    static constexpr LabelSpec tapTempoLongPress{
+        "tapTempoLongPressLabel", NEEDS_TRANS ("Long press for options"), 14.0f, J::centred, labelGrey, 0.5f, 1
+    };
+    static constexpr LabelSpec tempo{ "tempolabel", "", 32.0f, J::centred, labelGrey, 0.3f };
     static constexpr LabelSpec countInHint{ .name = "",
-                                            .laterText = NEEDS_TRANS ("Hold for options"),
+                                            .text = NEEDS_TRANS ("Hold for options"),
                                             .fontHeight = 9.0f,
                                             .justification = J::centredRight,
-                                            .alpha = 0.0f,
-                                            .textColour = 0x80ffffff,
-                                            .focusOrder = false,
-                                            .editorColours = false,
-                                            .regular = false };
+                                            .colour = 0x80ffffff,
+                                            .alpha = 0.0f };
     static constexpr LabelSpec timeCounter{ .name = "timeCounterLabel",
+                                            .text = "",
                                             .fontHeight = 13.0f,
                                             .justification = J::centredLeft,
-                                            .visible = false,
+                                            .colour = 0xaae4e4e4,
                                             .minimumHorizontalScale = 0.3f,
-                                            .textColour = 0xaae4e4e4,
-                                            .focusOrder = false };
+                                            .visible = false };
     static constexpr LabelSpec modeInfo{ .name = "modeInfoLabel",
+                                         .text = "",
                                          .fontHeight = 18.0f,
-                                         .visible = false,
-                                         .alpha = 0.0f,
+                                         .justification = J::centred,
+                                         .colour = 0xddeeeeee,
                                          .minimumHorizontalScale = 0.3f,
-                                         .textColour = 0xddeeeeee,
-                                         .backgroundColour = 0x66111111,
-                                         .focusOrder = false };
+                                         .visible = false,
+                                         .alpha = 0.0f };
     static constexpr LabelSpec arrow{ .name = "arrowLabel",
                                       .text = "\xe2\x96\xb2", // the upward triangle, U+25B2
                                       .fontHeight = 18.0f,
                                       .justification = J::centredBottom,
-                                      .textColour = 0x99b5b5b5,
-                                      .focusOrder = false,
-                                      .editorColours = false };
-    static constexpr LabelSpec bar{ .name = "barLabel", .fontHeight = 18.0f };
-    static constexpr LabelSpec elapsedTime{ .name = "elapsedTimeLabel", .fontHeight = 18.0f };
-    static constexpr LabelSpec tapTempoStatus{
-        .name = "tapTempoStatusLabel", .laterText = NEEDS_TRANS ("LOCKED"), .fontHeight = 18.0f, .visible = false
+                                      .colour = 0x99b5b5b5,
+                                      .translated = false };
+    static constexpr LabelSpec bar{ "barLabel", "", 18.0f, J::centred, labelGrey, 0.0f, 1 };
+    static constexpr LabelSpec elapsedTime{ "elapsedTimeLabel", "", 18.0f, J::centred, labelGrey, 0.0f, 1 };
+    static constexpr LabelSpec tapTempoStatus{ .name = "tapTempoStatusLabel",
+                                               .text = NEEDS_TRANS ("LOCKED"),
+                                               .fontHeight = 18.0f,
+                                               .justification = J::centred,
+                                               .colour = labelGrey,
+                                               .focusOrder = 1,
+                                               .visible = false };
+    static constexpr LabelSpec tapTempoStat{ "tapTempoStatLabel", "", 12.0f, J::centredRight, labelGrey, 0.0f, 1 };
+    static constexpr LabelSpec tapTempoStatPercent{
+        "tapTempoStatPercentLabel", "", 12.0f, J::centredRight, labelGrey, 0.0f, 1
     };
-    static constexpr LabelSpec tapTempoStat{ .name = "tapTempoStatLabel",
-                                             .fontHeight = 12.0f,
-                                             .justification = J::centredRight };
-    static constexpr LabelSpec tapTempoStatPercent{ .name = "tapTempoStatPercentLabel",
-                                                    .fontHeight = 12.0f,
-                                                    .justification = J::centredRight };
 };
 
 std::unique_ptr<juce::Label> makeLabel (const LabelSpec& spec)
 {
-    auto label = std::make_unique<juce::Label> (spec.name, juce::String (spec.text).isEmpty()
-                                                               ? juce::String()
-                                                               : juce::translate (juce::String::fromUTF8 (spec.text)));
-    if (juce::String (spec.laterText).isNotEmpty())
-        label->setText (juce::translate (spec.laterText), juce::dontSendNotification);
-    if (spec.focusOrder)
-        label->setExplicitFocusOrder (1);
-    juce::Font font (spec.fontHeight);
-    if (spec.regular)
-        font.setTypefaceStyle ("Regular");
-    label->setFont (font);
-    label->setJustificationType (J (spec.justification));
-    if (spec.minimumHorizontalScale > 0.0f)
-        label->setMinimumHorizontalScale (spec.minimumHorizontalScale);
-    if (spec.editorColours)
-    {
-        label->setEditable (false, false, false);
-        label->setColour (juce::TextEditor::textColourId, juce::Colours::black);
-        label->setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
-    }
-    label->setColour (juce::Label::textColourId, juce::Colour (spec.textColour));
-    if (spec.backgroundColour != 0)
-        label->setColour (juce::Label::backgroundColourId, juce::Colour (spec.backgroundColour));
-    // The labels show text over buttons and areas of the page: presses go to what
-    // lies beneath them. "tempolabel" takes its own presses (the tempo keypad).
-    label->setInterceptsMouseClicks (false, false);
-    label->setAlpha (spec.alpha);
-    label->setVisible (spec.visible);
+    auto label = std::make_unique<juce::Label>();
+    spec.applyTo (*label);
     return label;
 }
 
@@ -214,6 +173,7 @@ constexpr juce::uint32 assistantOnBackground = 0xb2993366;
 constexpr juce::uint32 polyOnColour = 0xb2336699;
 constexpr juce::uint32 countInColour = 0xe6000000, countInOnColour = 0xe6996699, countInOutline = 0x00999999;
 constexpr juce::uint32 backdropFill = 0x66000000;
+constexpr juce::uint32 modeInfoBackground = 0x66111111;
 constexpr float backdropCorner = 12.0f, tempoChoiceCorner = 10.0f;
 
 // The page-level list colours; the common rows take the tap button's colour.
@@ -332,8 +292,10 @@ void MetronomePage::addTempoControls()
     }
 
     tempolabel = makeLabel (Labels::tempo);
+    tempolabel->setColour (juce::Label::backgroundColourId, juce::Colour (Palette::tempoLabelBackground));
     tempolabel->setColour (juce::Label::outlineColourId, juce::Colour (tempoLabelOutline));
     tempolabel->setColour (juce::TextEditor::backgroundColourId, juce::Colour (tempoEditorBackground));
+    // Unlike the other labels it takes its own presses (the tempo keypad).
     tempolabel->setInterceptsMouseClicks (true, true);
     tempolabel->setWantsKeyboardFocus (true);
     tempolabel->addMouseListener (this, false);
@@ -466,6 +428,7 @@ void MetronomePage::addCountInControls()
     addAndMakeVisible (*countInButton);
 
     countInHintLabel = makeLabel (Labels::countInHint);
+    countInHintLabel->setFont (juce::Font (Labels::countInHint.fontHeight)); // the plain font, no style asked for
     addChildComponent (*countInHintLabel);
 
     // Its clicks run these; it reports to no button listener.
@@ -490,6 +453,7 @@ void MetronomePage::addInformationLabels()
     timeCounterLabel = makeLabel (Labels::timeCounter);
     addChildComponent (*timeCounterLabel);
     modeInfoLabel = makeLabel (Labels::modeInfo);
+    modeInfoLabel->setColour (juce::Label::backgroundColourId, juce::Colour (modeInfoBackground));
     addChildComponent (*modeInfoLabel);
 
     timeStreakImage = std::make_unique<juce::ImageComponent>();
@@ -702,6 +666,8 @@ MetronomePage::~MetronomePage()
     subdivList = nullptr;
     countinCallOut = nullptr;
     countinConfig = nullptr;
+    metroConfigCallOut = nullptr;
+    metroConfig = nullptr;
     presetGroupView = nullptr;
 
     if (auto* state = AppState::getInstanceWithoutCreating())

@@ -5,7 +5,7 @@
 #include "pages/metronome/MeterChooser.h"
 #include "pages/metronome/MeterSubdivParent.h"
 #include "pages/metronome/SubdivListModel.h"
-#include "pages/presets/MetroPresetsViewListener.h"
+#include "pages/presets/MetroPresetsViewComponent.h"
 #include "widgets/BeatToggleGridDelegate.h"
 #include "widgets/GenericItemChooser.h"
 #include "widgets/MVXBigTextLookAndFeel.h"
@@ -20,8 +20,6 @@ class KavoCallOutBox;
 class KavoDrawableButton;
 class KavoSlider;
 class KavoTextButton;
-class MetroPresetGroupView;
-class MetroPresetsViewComponent;
 class MetronomeAnimatedDisplay;
 class MetronomeConfigView;
 class MVConfig;
@@ -239,6 +237,9 @@ public:
     /** The count-in options in a call-out at "Count-In" (built once). */
     void showCountinConfig();
     void updateCountinConfigSize();
+    /** The metronome options in a call-out at "configMetButton" (built once). */
+    void showMetroConfig();
+    void updateMetroConfigSize();
     /** The tap-tempo consistency circle over the start button, or the bar and time
         labels again. */
     void showTapTempoStatCircle (bool show);
@@ -357,12 +358,21 @@ public:
 
     //==============================================================================
     // Pop-ups, each built on its first opening and kept with the page.
-    std::unique_ptr<MetronomeConfigView> countinConfig;
-    std::unique_ptr<juce::CallOutBox> countinCallOut;
+    std::unique_ptr<MetronomeConfigView> countinConfig, metroConfig;
+    std::unique_ptr<juce::CallOutBox> countinCallOut, metroConfigCallOut;
     std::unique_ptr<KavoCallOutBox> meterListCallOut, subdivListCallOut;
     std::unique_ptr<MetroPresetGroupView> presetGroupView;
 
 private:
+    /** The options and count-in sheets share their opening: built once in `mode`
+        (a MetConfigViewMode), refreshed, then shown in their own call-out at
+        `anchor`. */
+    void showConfigSheet (std::unique_ptr<MetronomeConfigView>&, std::unique_ptr<juce::CallOutBox>&, int mode,
+                          juce::Component& anchor);
+    /** Width min(0.8 W, 280) of the fit area W x H; height the preferred one within
+        0.8 H, but at least what the anchor leaves above it. */
+    void updateConfigSheetSize (MetronomeConfigView*, juce::CallOutBox*, juce::Component& anchor);
+
     // Construction, in the order of the children (MetronomePage.cpp).
     void addStaticLabels();
     void addTempoControls();

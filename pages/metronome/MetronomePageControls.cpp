@@ -1,4 +1,4 @@
-// The metronome page's count-in button and its options pop-up, and how a tap
+// The metronome page's count-in button, its options and count-in pop-ups, and how a tap
 // tempo result shows: the labels on the buttons, the consistency circle and the
 // character's face.
 #include "controller/ActionBridge.h"
@@ -15,9 +15,9 @@
 
 namespace
 {
-/** The count-in options' size in the fit area W x H of the top-level component:
-    width min(0.8 W, 280); at least the height the button leaves above it. */
-struct CountInSheet
+/** The options' and count-in options' size in the fit area W x H of the top-level
+    component: width min(0.8 W, 280); at least the height the button leaves above it. */
+struct ConfigSheet
 {
     static constexpr double shareOfFitArea = 0.8;
     static constexpr int maxWidth = 280;
@@ -50,51 +50,74 @@ void MetronomePage::countInClicked()
 
 void MetronomePage::showCountinConfig()
 {
-    auto* top = getTopLevelComponent();
-    const auto anchor = top->getLocalArea (countInButton.get(), countInButton->getLocalBounds());
-    const auto fit = KavoCallOutBox::getSafeCalloutFitArea (top);
-
-    if (countinConfig == nullptr)
-    {
-        countinConfig = std::make_unique<MetronomeConfigView> (metConfigCountIn, false);
-        const int width = juce::jmin ((int)(CountInSheet::shareOfFitArea * fit.getWidth()), CountInSheet::maxWidth);
-        countinConfig->setSize (width, countinConfig->getHeight());
-        countinConfig->setSize (width, juce::jmin ((int)(CountInSheet::shareOfFitArea * fit.getHeight()),
-                                                   countinConfig->getPreferredHeight()));
-    }
-    countinConfig->updateState();
-
-    if (countinCallOut == nullptr)
-    {
-        countinCallOut = std::make_unique<juce::CallOutBox> (*countinConfig, anchor, top);
-        countinCallOut->setDismissalMouseClicksAreAlwaysConsumed (true);
-    }
-    else if (countinCallOut->getParentComponent() != top)
-    {
-        // The page has moved to another window since.
-        top->addChildComponent (*countinCallOut);
-    }
-    countinCallOut->setVisible (true);
-    updateCountinConfigSize();
-    countinCallOut->enterModalState (true);
+    showConfigSheet (countinConfig, countinCallOut, metConfigCountIn, *countInButton);
 }
 
 void MetronomePage::updateCountinConfigSize()
 {
-    if (countinConfig == nullptr || countinCallOut == nullptr)
-        return;
+    updateConfigSheetSize (countinConfig.get(), countinCallOut.get(), *countInButton);
+}
+
+void MetronomePage::showMetroConfig()
+{
+    showConfigSheet (metroConfig, metroConfigCallOut, metConfigOptions, *configMetButton);
+}
+
+void MetronomePage::updateMetroConfigSize()
+{
+    updateConfigSheetSize (metroConfig.get(), metroConfigCallOut.get(), *configMetButton);
+}
+
+void MetronomePage::showConfigSheet (std::unique_ptr<MetronomeConfigView>& sheet,
+                                     std::unique_ptr<juce::CallOutBox>& callOut, int mode,
+                                     juce::Component& anchorControl)
+{
     auto* top = getTopLevelComponent();
-    const auto anchor = top->getLocalArea (countInButton.get(), countInButton->getLocalBounds());
+    const auto anchor = top->getLocalArea (&anchorControl, anchorControl.getLocalBounds());
     const auto fit = KavoCallOutBox::getSafeCalloutFitArea (top);
 
-    const int width = juce::jmin ((int)(CountInSheet::shareOfFitArea * fit.getWidth()), CountInSheet::maxWidth);
-    countinConfig->setSize (width, countinConfig->getHeight());
-    const int preferred = countinConfig->getPreferredHeight();
+    if (sheet == nullptr)
+    {
+        sheet = std::make_unique<MetronomeConfigView> ((MetConfigViewMode)mode, false);
+        const int width = juce::jmin ((int)(ConfigSheet::shareOfFitArea * fit.getWidth()), ConfigSheet::maxWidth);
+        sheet->setSize (width, sheet->getHeight());
+        sheet->setSize (width,
+                        juce::jmin ((int)(ConfigSheet::shareOfFitArea * fit.getHeight()), sheet->getPreferredHeight()));
+    }
+    sheet->updateState();
+
+    if (callOut == nullptr)
+    {
+        callOut = std::make_unique<juce::CallOutBox> (*sheet, anchor, top);
+        callOut->setDismissalMouseClicksAreAlwaysConsumed (true);
+    }
+    else if (callOut->getParentComponent() != top)
+    {
+        // The page has moved to another window since.
+        top->addChildComponent (*callOut);
+    }
+    callOut->setVisible (true);
+    updateConfigSheetSize (sheet.get(), callOut.get(), anchorControl);
+    callOut->enterModalState (true);
+}
+
+void MetronomePage::updateConfigSheetSize (MetronomeConfigView* sheet, juce::CallOutBox* callOut,
+                                           juce::Component& anchorControl)
+{
+    if (sheet == nullptr || callOut == nullptr)
+        return;
+    auto* top = getTopLevelComponent();
+    const auto anchor = top->getLocalArea (&anchorControl, anchorControl.getLocalBounds());
+    const auto fit = KavoCallOutBox::getSafeCalloutFitArea (top);
+
+    const int width = juce::jmin ((int)(ConfigSheet::shareOfFitArea * fit.getWidth()), ConfigSheet::maxWidth);
+    sheet->setSize (width, sheet->getHeight());
+    const int preferred = sheet->getPreferredHeight();
     const int height =
-        juce::jmax (juce::jmin ((int)(CountInSheet::shareOfFitArea * fit.getHeight()), preferred),
-                    juce::jmin (anchor.getY(), CountInSheet::anchorTopCap) - CountInSheet::anchorTopMargin);
-    countinConfig->setSize (width, height);
-    countinCallOut->updatePosition (anchor, fit);
+        juce::jmax (juce::jmin ((int)(ConfigSheet::shareOfFitArea * fit.getHeight()), preferred),
+                    juce::jmin (anchor.getY(), ConfigSheet::anchorTopCap) - ConfigSheet::anchorTopMargin);
+    sheet->setSize (width, height);
+    callOut->updatePosition (anchor, fit);
 }
 
 //==============================================================================

@@ -28,15 +28,16 @@ struct RowSpec
 
 // In display order.
 constexpr RowSpec rowTable[] = {
-    { RowKind::toggle, Page::beatlockRow, "Beatlock Mode", 1 },
-    { RowKind::toggle, Page::showCircleRow, "Show Consistency Circle", 1 },
-    { RowKind::toggle, Page::showTockwellRow, "Show Tockwell", 1 },
-    { RowKind::footer, -1, "When Beatlock Mode is enabled the tempo is locked and will not change with taps.", 0 },
-    { RowKind::choice, Page::averageRow, "Average", 12 },
-    { RowKind::toggle, Page::updateEveryRow, "Update Every Beat", 1 },
-    { RowKind::toggle, Page::randomSilenceRow, "Random Beat Silencing", 12 },
-    { RowKind::slider, Page::silenceChanceRow, "Silence Chance", 1 },
-    { RowKind::toggle, Page::alwaysDownbeatsRow, "Always Play Downbeats", 1 },
+    { RowKind::toggle, Page::beatlockRow, NEEDS_TRANS ("Beatlock Mode"), 1 },
+    { RowKind::toggle, Page::showCircleRow, NEEDS_TRANS ("Show Consistency Circle"), 1 },
+    { RowKind::toggle, Page::showTockwellRow, NEEDS_TRANS ("Show Tockwell"), 1 },
+    { RowKind::footer, -1,
+      NEEDS_TRANS ("When Beatlock Mode is enabled the tempo is locked and will not change with taps."), 0 },
+    { RowKind::choice, Page::averageRow, NEEDS_TRANS ("Average"), 12 },
+    { RowKind::toggle, Page::updateEveryRow, NEEDS_TRANS ("Update Every Beat"), 1 },
+    { RowKind::toggle, Page::randomSilenceRow, NEEDS_TRANS ("Random Beat Silencing"), 12 },
+    { RowKind::slider, Page::silenceChanceRow, NEEDS_TRANS ("Silence Chance"), 1 },
+    { RowKind::toggle, Page::alwaysDownbeatsRow, NEEDS_TRANS ("Always Play Downbeats"), 1 },
 };
 
 // The tap settings: stored, read by the controller at the next tap.

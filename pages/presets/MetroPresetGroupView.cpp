@@ -2,9 +2,20 @@
 
 #include "state/AppState.h"
 
-MetroPresetGroupView::MetroPresetGroupView()
-    : closeButton ("Done")
+namespace
 {
+constexpr juce::uint32 backgroundColour = 0xf0101010;
+constexpr juce::uint32 textColour = 0xffe4e4e4;
+constexpr float textHeight = 18.0f;
+constexpr int margin = 12;
+constexpr int closeWidth = 80, closeHeight = 32, closeInset = 10;
+} // namespace
+
+MetroPresetGroupView::MetroPresetGroupView()
+    : PlaceholderView ("Preset Browser")
+    , closeButton ("Done")
+{
+    addChildComponent (groupEditor);
     closeButton.setButtonText (juce::translate ("Done"));
     closeButton.addListener (this);
     addAndMakeVisible (closeButton);
@@ -12,7 +23,10 @@ MetroPresetGroupView::MetroPresetGroupView()
 
 MetroPresetGroupView::~MetroPresetGroupView() = default;
 
-void MetroPresetGroupView::resetToPresetViewMode() {}
+void MetroPresetGroupView::resetToPresetViewMode()
+{
+    record ("resetToPresetViewMode");
+}
 
 void MetroPresetGroupView::setPresetGroupAndIndex (int group, int preset)
 {
@@ -22,11 +36,28 @@ void MetroPresetGroupView::setPresetGroupAndIndex (int group, int preset)
 
 void MetroPresetGroupView::updateState()
 {
-    auto& config = AppState::getInstance()->config;
-    auto& group = *config.getMetronomeGroup (groupIndex);
+    record ("updateState");
+    const auto& group = *AppState::getInstance()->config.getMetronomeGroup (groupIndex);
     groupName = group.name;
     presetName = group.getPreset (presetIndex).name;
     repaint();
+}
+
+bool MetroPresetGroupView::isGroupEditorShowing() const
+{
+    return groupEditor.isShowing();
+}
+
+bool MetroPresetGroupView::attemptCopyItem()
+{
+    record ("attemptCopyItem");
+    return isGroupEditorShowing();
+}
+
+bool MetroPresetGroupView::attemptPasteItem()
+{
+    record ("attemptPasteItem");
+    return isGroupEditorShowing();
 }
 
 void MetroPresetGroupView::buttonClicked (juce::Button*)
@@ -36,14 +67,14 @@ void MetroPresetGroupView::buttonClicked (juce::Button*)
 
 void MetroPresetGroupView::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xf0101010));
-    g.setColour (juce::Colour (0xffe4e4e4));
-    g.setFont (18.0f);
-    g.drawFittedText ("MetroPresetGroupView\n" + groupName + "\n" + presetName, getLocalBounds().reduced (12),
+    g.fillAll (juce::Colour (backgroundColour));
+    g.setColour (juce::Colour (textColour));
+    g.setFont (textHeight);
+    g.drawFittedText (getName() + "\n" + groupName + "\n" + presetName, getLocalBounds().reduced (margin),
                       juce::Justification::centred, 4);
 }
 
 void MetroPresetGroupView::resized()
 {
-    closeButton.setBounds (getWidth() - 90, 10, 80, 32);
+    closeButton.setBounds (getWidth() - closeWidth - closeInset, closeInset, closeWidth, closeHeight);
 }

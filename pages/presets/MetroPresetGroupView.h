@@ -1,9 +1,11 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "pages/PlaceholderView.h"
 
-/** Placeholder for the preset group browser to come. */
-class MetroPresetGroupView : public juce::Component, private juce::Button::Listener
+#include <memory>
+
+/** Placeholder for the preset browser to come. */
+class MetroPresetGroupView : public PlaceholderView, private juce::Button::Listener
 {
 public:
     MetroPresetGroupView();
@@ -11,18 +13,31 @@ public:
 
     void resetToPresetViewMode();
     void setPresetGroupAndIndex (int groupIndex, int presetIndex);
+    /** Reads the names of the chosen group and preset. */
     void updateState();
+
+    /** When the group editor is showing: copies the selected presets and returns
+        true; otherwise false. */
+    bool attemptCopyItem();
+    /** When the group editor is showing: pastes after the current preset and
+        returns true; otherwise false. */
+    bool attemptPasteItem();
+
+    /** The group editor is a child and on screen. */
+    bool isGroupEditorShowing() const;
 
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    /** The browser's group editor, one of its views; hidden while another shows. */
+    juce::Component groupEditor;
+    /** Hides the browser. */
+    juce::TextButton closeButton;
+
     int groupIndex = 0;
     int presetIndex = 0;
     juce::String groupName, presetName; // as the last updateState found them
-    juce::TextButton closeButton;
 
 private:
     void buttonClicked (juce::Button*) override;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MetroPresetGroupView)
 };

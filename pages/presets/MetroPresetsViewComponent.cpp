@@ -2,8 +2,18 @@
 
 #include "state/AppState.h"
 
+namespace
+{
+constexpr juce::uint32 backgroundColour = 0xff14181d;
+constexpr juce::uint32 textColour = 0xffb5b5b5;
+constexpr float textHeight = 15.0f;
+constexpr float cornerSize = 6.0f;
+constexpr int margin = 8;
+} // namespace
+
 MetroPresetsViewComponent::MetroPresetsViewComponent (juce::Component* ownerComponent)
-    : owner (ownerComponent)
+    : PlaceholderView ("Preset Strip")
+    , owner (ownerComponent)
 {
 }
 
@@ -11,13 +21,17 @@ MetroPresetsViewComponent::~MetroPresetsViewComponent() = default;
 
 void MetroPresetsViewComponent::updateState()
 {
-    auto& group = *AppState::getInstance()->config.getCurrentMetronomeGroup();
+    record ("updateState");
+    const auto& group = *AppState::getInstance()->config.getCurrentMetronomeGroup();
     groupName = group.name;
     presetNumber = group.getNumPresets() > 0 ? group.getPreset (group.currentPresetIndex).presetNumber : 0;
     repaint();
 }
 
-void MetroPresetsViewComponent::updateProgress() {}
+void MetroPresetsViewComponent::updateProgress()
+{
+    record ("updateProgress");
+}
 
 void MetroPresetsViewComponent::setPortrait (bool isPortrait)
 {
@@ -26,12 +40,12 @@ void MetroPresetsViewComponent::setPortrait (bool isPortrait)
 
 void MetroPresetsViewComponent::paint (juce::Graphics& g)
 {
-    g.setColour (juce::Colour (0xff14181d));
-    g.fillRoundedRectangle (getLocalBounds().toFloat().reduced (1.0f), 6.0f);
-    g.setColour (juce::Colour (0xffb5b5b5));
-    g.setFont (15.0f);
-    juce::String text = groupName.isEmpty() ? juce::String ("MetroPresetsViewComponent") : groupName;
+    g.setColour (juce::Colour (backgroundColour));
+    g.fillRoundedRectangle (getLocalBounds().toFloat().reduced (1.0f), cornerSize);
+    g.setColour (juce::Colour (textColour));
+    g.setFont (textHeight);
+    auto text = groupName.isEmpty() ? getName() : groupName;
     if (presetNumber > 0)
         text << "  #" << presetNumber;
-    g.drawFittedText (text, getLocalBounds().reduced (8), juce::Justification::centred, 2);
+    g.drawFittedText (text, getLocalBounds().reduced (margin), juce::Justification::centred, 2);
 }

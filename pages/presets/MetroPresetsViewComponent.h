@@ -1,19 +1,26 @@
 #pragma once
 
+#include "pages/PlaceholderView.h"
+#include "pages/presets/MetroPresetGroupView.h"
 #include "pages/presets/MetroPresetsViewListener.h"
 
 #include <functional>
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
 
 /** Placeholder for the preset strip to come. */
-class MetroPresetsViewComponent : public juce::Component
+class MetroPresetsViewComponent : public PlaceholderView
 {
 public:
-    explicit MetroPresetsViewComponent (juce::Component* owner);
+    /** owner: the component that receives the browsers as full-size children (the
+        strip's parent when null). */
+    explicit MetroPresetsViewComponent (juce::Component* owner = nullptr);
     ~MetroPresetsViewComponent() override;
 
+    /** Refreshes the strip from the current group and sequence position. */
     void updateState();
+    /** Moves the strip's progress display on. */
     void updateProgress();
+    /** Switches between the portrait and the landscape arrangement. */
     void setPortrait (bool portrait);
 
     void paint (juce::Graphics&) override;
@@ -23,11 +30,13 @@ public:
         events while a pop-up is modal; empty: none. */
     std::function<bool (const juce::Component*)> passThrough;
 
+    /** The strip's two browsers, made on first use: the first shows the group list
+        or the group editor, the second edits one preset. */
+    std::unique_ptr<MetroPresetGroupView> groupBrowser;
+    std::unique_ptr<MetroPresetGroupView> editBrowser;
+
     juce::Component* const owner;
     bool portrait = true;
     juce::String groupName; // as the last updateState found them
     int presetNumber = 0;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MetroPresetsViewComponent)
 };

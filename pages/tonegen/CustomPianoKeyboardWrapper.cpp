@@ -49,8 +49,8 @@ CustomPianoKeyboardWrapper::CustomPianoKeyboardWrapper (juce::MidiKeyboardState&
         addAndMakeVisible (*button);
         return button;
     };
-    octaveUpButton = makeButton ("Octave Up", "+", octaveUpLookAndFeel);
-    octaveDownButton = makeButton ("Octave Down", "-", octaveDownLookAndFeel);
+    octaveUpButton = makeButton (NEEDS_TRANS ("Octave Up"), NEEDS_TRANS ("+"), octaveUpLookAndFeel);
+    octaveDownButton = makeButton (NEEDS_TRANS ("Octave Down"), NEEDS_TRANS ("-"), octaveDownLookAndFeel);
 
     setScrollLock (!keysDragScroll);
 }

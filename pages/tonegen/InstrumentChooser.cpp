@@ -5,6 +5,7 @@
 #include "engine/PatchConfigManager.h"
 #include "state/AppState.h"
 #include "widgets/PopupClosing.h"
+#include "widgets/TextCase.h"
 
 namespace
 {
@@ -59,7 +60,7 @@ void InstrumentChooser::refreshData()
         const auto found = catalogue->patchesByCategory.find (categoryKeys()[c].toStdString());
         if (found == catalogue->patchesByCategory.end())
             continue;
-        items.push_back ({ c, categoryTitles[c].toUpperCase(), true });
+        items.push_back ({ c, TextCase::upper (categoryTitles[c]), true });
         int n = 0;
         for (const auto& patch : found->second)
             if (patch != nullptr)

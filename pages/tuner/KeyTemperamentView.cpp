@@ -10,6 +10,7 @@
 #include "state/AppState.h"
 #include "widgets/ColourSetting.h"
 #include "widgets/NumericEntryView.h"
+#include "widgets/TextCase.h"
 
 #include <algorithm>
 
@@ -165,35 +166,36 @@ void KeyTemperamentView::setUpChildren()
     const ToggleSetup accidentals[] = {
         { &V::flatButton, "flatButton", nullptr, onRight, 1 },
         { &V::sharpButton, "sharpButton", nullptr, onLeft, 1 },
-        { &V::majorButton, "majorButton", "Major", onRight, 2, false },
-        { &V::minorButton, "minorButton", "Minor", onLeft, 2, false },
+        { &V::majorButton, "majorButton", NEEDS_TRANS ("Major"), onRight, 2, false },
+        { &V::minorButton, "minorButton", NEEDS_TRANS ("Minor"), onLeft, 2, false },
     };
     const ToggleSetup temperaments[] = {
-        { &V::equalButton, "equalButton", "Equal", onRight, 3 },
+        { &V::equalButton, "equalButton", NEEDS_TRANS ("Equal"), onRight, 3 },
         { &V::alternateButton, "alternateButton", nullptr, onLeft, 3 },
     };
     const ToggleSetup tapChoices[] = {
-        { &V::showsPopupButton, "showsPopupButton", "Shows Popup", onRight, 4 },
-        { &V::changesTemperamentButton, "changesTemperamentButton", "Changes Temperament", onLeft, 4 },
+        { &V::showsPopupButton, "showsPopupButton", NEEDS_TRANS ("Shows Popup"), onRight, 4 },
+        { &V::changesTemperamentButton, "changesTemperamentButton", NEEDS_TRANS ("Changes Temperament"), onLeft, 4 },
     };
     const LabelSetup temperamentLabels[] = {
-        { &V::temperamentHeader, "temperamentHeader", "Temperament", 13.0f, 0.5f, left, true },
+        { &V::temperamentHeader, "temperamentHeader", NEEDS_TRANS ("Temperament"), 13.0f, 0.5f, left, true },
     };
     const LabelSetup alternateLabels[] = {
-        { &V::alternateCaption, "alternateCaption", "Alternate Temperament", 14.0f, 0.9f, left },
+        { &V::alternateCaption, "alternateCaption", NEEDS_TRANS ("Alternate Temperament"), 14.0f, 0.9f, left },
     };
     const LabelSetup tapLabels[] = {
-        { &V::tapCaption, "tapCaption", "Temperament Button Tap", 14.0f, 0.9f, left },
-        { &V::longPressHint, "longPressHint", "A long press will perform the other action", 12.0f, 0.65f, centred },
+        { &V::tapCaption, "tapCaption", NEEDS_TRANS ("Temperament Button Tap"), 14.0f, 0.9f, left },
+        { &V::longPressHint, "longPressHint", NEEDS_TRANS ("A long press will perform the other action"), 12.0f, 0.65f,
+          centred },
     };
     const LabelSetup keyLabels[] = {
-        { &V::keyHeader, "keyHeader", "Key Center", 13.0f, 0.5f, left, true },
+        { &V::keyHeader, "keyHeader", NEEDS_TRANS ("Key Center"), 13.0f, 0.5f, left, true },
     };
     const LabelSetup referenceLabels[] = {
-        { &V::referenceCaption, "referenceCaption", "Concert A Ref", 13.0f, 1.0f, centredBottom },
+        { &V::referenceCaption, "referenceCaption", NEEDS_TRANS ("Concert A Ref"), 13.0f, 1.0f, centredBottom },
         { &V::referenceValueLabel, "referenceValue", "", 17.0f, 1.0f, centred },
-        { &V::unitLabel, "unit", "Hz", 13.0f, 1.0f, centredRight },
-        { &V::notationCaption, "notationCaption", "Notation", 13.0f, 1.0f, centredBottom },
+        { &V::unitLabel, "unit", NEEDS_TRANS ("Hz"), 13.0f, 1.0f, centredRight },
+        { &V::notationCaption, "notationCaption", NEEDS_TRANS ("Notation"), 13.0f, 1.0f, centredBottom },
     };
 
     auto addToggles = [this] (const auto& table)
@@ -219,7 +221,7 @@ void KeyTemperamentView::setUpChildren()
             auto& label = this->*(l.label);
             label.setName (l.name);
             const auto text = juce::translate (l.text);
-            label.setText (l.upperCase ? text.toUpperCase() : text, juce::dontSendNotification);
+            label.setText (l.upperCase ? TextCase::upper (text) : text, juce::dontSendNotification);
             label.setFont (juce::Font (l.fontHeight));
             label.setAlpha (l.alpha);
             label.setJustificationType (juce::Justification (l.justification));

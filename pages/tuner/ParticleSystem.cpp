@@ -289,12 +289,17 @@ void ParticleSystem::paint (juce::Graphics& g)
         const float opacity = juce::jlimit (0.0f, 1.0f, 1.0f - p.age / p.lifetime);
         if (opacity <= 0.0f || !p.image.isValid())
             continue;
-        g.setOpacity (opacity);
         const auto transform =
             juce::AffineTransform::translation (-0.5f * (float)p.image.getWidth(), -0.5f * (float)p.image.getHeight())
                 .scaled (p.size)
                 .rotated (p.angle)
                 .translated (p.x, p.y);
+        // Clipped to the sprite's own square first: the renderer builds the clip of
+        // every transformed image from the clip in force, which is the whole overlay.
+        const juce::Graphics::ScopedSaveState saved (g);
+        if (!g.reduceClipRegion (p.image.getBounds().toFloat().transformedBy (transform).getSmallestIntegerContainer()))
+            continue;
+        g.setOpacity (opacity);
         g.drawImageTransformed (p.image, transform, false);
     }
 }

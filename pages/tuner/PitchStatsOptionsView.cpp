@@ -53,8 +53,9 @@ constexpr int toggleGroup = 1;
 constexpr int popupMaxWidth = 276, popupMaxHeight = 226;
 constexpr int popupWidthMargin = 20, popupHeightMargin = 26;
 
-const char* helpTextEnglish = "This defines how quickly the pitch and duration tracker will reset when no playing is "
-                              "detected.  You can set the preferred time for both the Fast and Slow presets";
+const char* helpTextEnglish =
+    NEEDS_TRANS ("This defines how quickly the pitch and duration tracker will reset when no playing is "
+                 "detected.  You can set the preferred time for both the Fast and Slow presets");
 
 void setUpToggle (juce::TextButton& button, int connectedEdges, juce::Button::Listener& listener)
 {
@@ -119,7 +120,7 @@ PitchStatsOptionsView::PitchStatsOptionsView (ResetTimeMode)
     resetTimeSlider.setNumDecimalPlacesToDisplay (2);
     resetTimeSlider.setTextBoxStyle (juce::Slider::TextBoxRight, true, layout.sliderTextBoxWidth,
                                      layout.sliderTextBoxHeight);
-    resetTimeSlider.setTextValueSuffix (" sec");
+    resetTimeSlider.setTextValueSuffix (" " + TRANS ("sec"));
     for (const auto& c : sliderColours)
         resetTimeSlider.setColour (c.id, juce::Colour (c.colour));
     resetTimeSlider.addListener (this);

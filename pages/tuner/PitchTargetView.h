@@ -120,5 +120,15 @@ private:
 
     int repaintCount = 0;
 
+    /** The colour scale and outline as last drawn, for the target's place and the
+        display's pixel scale. */
+    struct ScaleCache
+    {
+        juce::Image image;
+        juce::Rectangle<float> target;
+        float pixelScale = 0.0f;
+    };
+    mutable ScaleCache scaleCache;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PitchTargetView)
 };

@@ -145,15 +145,35 @@ void PitchTargetView::paintTimbreGauge (juce::Graphics& g, const Geometry& geo) 
 
 void PitchTargetView::paintScaleAndOutline (juce::Graphics& g, const Geometry& geo) const
 {
-    TunerArtwork::drawColourScale (g, geo.target, Look::scaleOpacity);
-    g.setColour (juce::Colour (Look::outline));
-    g.drawEllipse (geo.target, 0.75f);
+    // The scale and its outline only change with the target's size: they are drawn
+    // once into an image at the display's pixel scale, and every paint copies it.
+    const auto area = geo.target.getSmallestIntegerContainer().expanded (1);
+    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (scaleCache.image.isNull() || scaleCache.target != geo.target || scaleCache.pixelScale != pixelScale)
+    {
+        scaleCache.image = juce::Image (juce::Image::ARGB, juce::roundToInt ((float)area.getWidth() * pixelScale),
+                                        juce::roundToInt ((float)area.getHeight() * pixelScale), true);
+        juce::Graphics cached (scaleCache.image);
+        cached.addTransform (
+            juce::AffineTransform::translation (-(float)area.getX(), -(float)area.getY()).scaled (pixelScale));
+        TunerArtwork::drawColourScale (cached, geo.target, Look::scaleOpacity);
+        cached.setColour (juce::Colour (Look::outline));
+        cached.drawEllipse (geo.target, 0.75f);
+        scaleCache.target = geo.target;
+        scaleCache.pixelScale = pixelScale;
+    }
+    g.drawImageTransformed (
+        scaleCache.image,
+        juce::AffineTransform::scale (1.0f / pixelScale).translated ((float)area.getX(), (float)area.getY()));
 }
 
 void PitchTargetView::paintFaces (juce::Graphics& g, const Geometry& geo, const Settings& settings) const
 {
     if (ratio > Look::halfFaceFrom && ratio < Look::halfFaceTo && settings.showPhantomFace)
     {
+        // The layer covers what is clipped: only the face's square, not the whole view.
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (geo.faceSquare.getSmallestIntegerContainer().expanded (2));
         g.beginTransparencyLayer (Look::halfFaceAlpha);
         TunerArtwork::drawFace (g, geo.faceSquare,
                                 offsetCents < 0.0f ? TunerArtwork::Face::greenLeft : TunerArtwork::Face::greenRight);

@@ -31,29 +31,31 @@ void post (juce::ChangeBroadcaster& broadcaster)
 } // namespace
 
 const std::array<TargetOptionsView::RowSpec, 14> TargetOptionsView::rowSpecs{ {
-    { styleRow, Kind::styleChoice, "Tuner Style", 12, nullptr, nullptr, Refresh::nothing },
-    { -1, Kind::footer, "More options in Preferences", 0, nullptr, nullptr, Refresh::nothing },
-    { volumeRow, Kind::toggle, "Show Volume Meter", 1, &C::show_target_volume, &C::show_analysis_target_volume,
-      Refresh::pages },
-    // The analysis page's member is stored under "show_analysis_target_volume_center"
-    // and "show_analysis_volume_center" alike, which its option view reads.
-    { volumeInCentreRow, Kind::toggle, "Show Volume in Center", 1, &C::show_target_volume_center,
+    { styleRow, Kind::styleChoice, NEEDS_TRANS ("Tuner Style"), 12, nullptr, nullptr, Refresh::nothing },
+    { -1, Kind::footer, NEEDS_TRANS ("More options in Preferences"), 0, nullptr, nullptr, Refresh::nothing },
+    { volumeRow, Kind::toggle, NEEDS_TRANS ("Show Volume Meter"), 1, &C::show_target_volume,
+      &C::show_analysis_target_volume, Refresh::pages },
+    // The analysis page's member is stored under NEEDS_TRANS ("show_analysis_target_volume_center")
+    // and NEEDS_TRANS ("show_analysis_volume_center") alike, which its option view reads.
+    { volumeInCentreRow, Kind::toggle, NEEDS_TRANS ("Show Volume in Center"), 1, &C::show_target_volume_center,
       &C::show_analysis_target_volume_center, Refresh::layoutAndPages },
-    { timbreRow, Kind::toggle, "Show Tone Meter", 1, &C::show_target_timbre, &C::show_analysis_target_timbre,
+    { timbreRow, Kind::toggle, NEEDS_TRANS ("Show Tone Meter"), 1, &C::show_target_timbre,
+      &C::show_analysis_target_timbre, Refresh::pages },
+    { sensitivityRow, Kind::slider, NEEDS_TRANS ("Tone Meter Sensitivity"), 1, nullptr, nullptr, Refresh::pages },
+    { calibrateRow, Kind::selection, NEEDS_TRANS ("Calibrate"), 1, nullptr, nullptr, Refresh::nothing },
+    { -1, Kind::footer, NEEDS_TRANS ("For best results, calibrate Tone Meter Sensitivity to your instrument."), 0,
+      nullptr, nullptr, Refresh::nothing },
+    { onsetsRow, Kind::toggle, NEEDS_TRANS ("Show Note Start Tuning"), 12, &C::show_target_onsets, &C::show_onsets,
       Refresh::pages },
-    { sensitivityRow, Kind::slider, "Tone Meter Sensitivity", 1, nullptr, nullptr, Refresh::pages },
-    { calibrateRow, Kind::selection, "Calibrate", 1, nullptr, nullptr, Refresh::nothing },
-    { -1, Kind::footer, "For best results, calibrate Tone Meter Sensitivity to your instrument.", 0, nullptr, nullptr,
+    { lastIntervalRow, Kind::toggle, NEEDS_TRANS ("Show Last Interval"), 1, &C::show_delta_interval,
+      &C::show_delta_interval, Refresh::pages },
+    { smileRow, Kind::toggle, NEEDS_TRANS ("Show Smiling Face"), 12, &C::show_smile, &C::show_smile, Refresh::nothing },
+    { smileSurpriseRow, Kind::toggle, NEEDS_TRANS ("Show Smile Surprise"), 1, &C::show_smile_surprise,
+      &C::show_smile_surprise, Refresh::nothing },
+    { thinkingRow, Kind::toggle, NEEDS_TRANS ("Show Out-of-Tune Face"), 1, &C::show_thinking, &C::show_thinking,
       Refresh::nothing },
-    { onsetsRow, Kind::toggle, "Show Note Start Tuning", 12, &C::show_target_onsets, &C::show_onsets, Refresh::pages },
-    { lastIntervalRow, Kind::toggle, "Show Last Interval", 1, &C::show_delta_interval, &C::show_delta_interval,
-      Refresh::pages },
-    { smileRow, Kind::toggle, "Show Smiling Face", 12, &C::show_smile, &C::show_smile, Refresh::nothing },
-    { smileSurpriseRow, Kind::toggle, "Show Smile Surprise", 1, &C::show_smile_surprise, &C::show_smile_surprise,
-      Refresh::nothing },
-    { thinkingRow, Kind::toggle, "Show Out-of-Tune Face", 1, &C::show_thinking, &C::show_thinking, Refresh::nothing },
-    { phantomFaceRow, Kind::toggle, "Show In-Between Face", 1, &C::show_phantom_face, &C::show_phantom_face,
-      Refresh::nothing },
+    { phantomFaceRow, Kind::toggle, NEEDS_TRANS ("Show In-Between Face"), 1, &C::show_phantom_face,
+      &C::show_phantom_face, Refresh::nothing },
 } };
 
 TargetOptionsView::TargetOptionsView (TargetOptionsViewMode viewMode)
@@ -71,7 +73,9 @@ TargetOptionsView::TargetOptionsView (TargetOptionsViewMode viewMode)
             styleChoice = addChoiceButtonRow (spec.id, text, spec.gapAbove, 0, false);
             styleChoice->addItem (TRANS ("None"), tunerStyleNone);
             styleChoice->addItem (TRANS ("Target"), tunerStyleTarget);
-            styleChoice->addItem (TRANS ("Bar"), tunerStyleBar);
+            // "Bar" also names a measure, which most languages word differently: this
+            // one has a key of its own and shows the English word where no translation has it.
+            styleChoice->addItem (juce::translate ("Bar (tuner style)", "Bar"), tunerStyleBar);
             break;
         case Kind::footer:
             addFooterRow (text, firstFooter ? shortFooterHeight : longFooterHeight);

@@ -10,24 +10,11 @@
 
 namespace
 {
-constexpr int spotlightSide = 638; // pixels of the mask image; it is drawn scaled to the wheel
 constexpr float gearAlpha = 0.4f;
 constexpr float octaveControlsAlpha = 0.7f;
 constexpr float centsLabelAlpha = 0.8f;
 constexpr juce::uint32 hiddenInfoColour = 0x80e4e4e4;
 constexpr juce::uint32 levelColour = 0xffcccccc;
-
-/** The mask drawing at its own size, or an empty image when the drawing is missing. */
-juce::Image makeSpotlightImage()
-{
-    auto drawing = ResourceDrawings::create ("spotlight_mask.svg");
-    if (drawing == nullptr)
-        return {};
-    juce::Image image (juce::Image::ARGB, spotlightSide, spotlightSide, true);
-    juce::Graphics g (image);
-    drawing->drawWithin (g, image.getBounds().toFloat(), juce::RectanglePlacement::stretchToFit, 1.0f);
-    return image;
-}
 
 void setUpLabel (juce::Label& label, const juce::String& name, const juce::String& text, float fontHeight,
                  juce::Justification justification, juce::Colour colour)
@@ -59,6 +46,7 @@ void setUpOctaveButton (KavoTextButton& button, const juce::String& text, juce::
 
 TunerOptionView::TunerOptionView (TunerOptionViewManager& m, TargetOptionsViewMode viewMode)
     : optionsButton ("targopt", juce::DrawableButton::ImageFitted)
+    , spotlightMask (ResourceDrawings::create ("spotlight_mask.svg"))
     , octaveDownButton (TRANS ("Octave Down"))
     , octaveUpButton (TRANS ("Octave Up"))
     , manager (m)
@@ -75,9 +63,11 @@ TunerOptionView::TunerOptionView (TunerOptionViewManager& m, TargetOptionsViewMo
     toneWheel.setAlpha (0.0f);
     toneWheel.maxVoices = 1; // one reference tone at a time
     toneWheel.clearsSustain = true;
+    // The wheel changes only when a note sounds or its names change, yet the mask
+    // over it turns on every tick of the page: kept as an image, it is not drawn again.
+    toneWheel.setBufferedToImage (true);
     addAndMakeVisible (toneWheel);
 
-    spotlightMask.setImage (makeSpotlightImage(), juce::RectanglePlacement::centred);
     spotlightMask.setAlpha (1.0f);
     spotlightMask.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (spotlightMask);

@@ -5,6 +5,7 @@
 #include "pages/tuner/PitchTunerBar.h"
 #include "pages/tuner/TunerOptionTypes.h"
 #include "pages/tuner/TunerOptionViewManager.h"
+#include "widgets/DrawableComponent.h"
 #include "widgets/KavoDrawableButton.h"
 #include "widgets/KavoTextButton.h"
 #include "widgets/MVXBigTextLookAndFeel.h"
@@ -103,7 +104,9 @@ public:
     MVXBigTextLookAndFeel lookAndFeel30{ 30.0f }, lookAndFeel40{ 40.0f };
     KavoDrawableButton optionsButton;
     ToneWheel toneWheel;
-    juce::ImageComponent spotlightMask;
+    /** Drawn as a path: the page turns it on every tick, and a path turns at the
+        cost of one fill where an image would be resampled. */
+    DrawableComponent spotlightMask;
     PitchTargetView targetView;
     KavoTextButton octaveDownButton, octaveUpButton;
     juce::Label octaveLabel, centsOffsetLabel, hiddenInfoLabel;

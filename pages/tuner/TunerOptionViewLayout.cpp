@@ -38,6 +38,8 @@ void TunerOptionView::resized()
     toneWheel.setBounds (wheelBounds);
     spotlightMask.setTransform ({});
     spotlightMask.setBounds (wheelBounds);
+    if (auto* mask = spotlightMask.getDrawable())
+        mask->setTransformToFit (spotlightMask.getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
 
     // The gear sits at the upper right corner of the octave square, kept inside the view.
     const int gear = w > L::largeGearFromWidth ? L::largeGearSide : L::gearSide;

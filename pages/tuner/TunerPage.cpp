@@ -39,7 +39,7 @@ struct Labels
 {
     // The readout.
     static constexpr LabelSpec topTemperament{ .name = "topTemperamentLabel",
-                                               .text = "Equal Temperament",
+                                               .text = NEEDS_TRANS ("Equal Temperament"),
                                                .fontHeight = 15,
                                                .justification = J::centredRight,
                                                .colour = dimText,
@@ -58,7 +58,7 @@ struct Labels
                                             .colour = white,
                                             .regularStyle = true };
     static constexpr LabelSpec centsStatic{ .name = "centsStaticLabel",
-                                            .text = "cents",
+                                            .text = NEEDS_TRANS ("cents"),
                                             .fontHeight = 20,
                                             .justification = J::topRight,
                                             .colour = 0xff959595,
@@ -94,7 +94,7 @@ struct Labels
                                            .justification = J::centredRight,
                                            .colour = 0xffdddddd };
     static constexpr LabelSpec recordingInfo{ .name = "recordingInfoLabel",
-                                              .text = "Recording",
+                                              .text = NEEDS_TRANS ("Recording"),
                                               .fontHeight = 14,
                                               .justification = J::centred,
                                               .colour = 0xffed8080,
@@ -115,17 +115,17 @@ struct Labels
                                            .justification = J::topRight,
                                            .colour = metroValueText };
     static constexpr LabelSpec metroStatic{ .name = "metroStaticLabel",
-                                            .text = "Metronome",
+                                            .text = NEEDS_TRANS ("Metronome"),
                                             .fontHeight = 15,
                                             .justification = J::centred,
                                             .colour = captionText };
     static constexpr LabelSpec temperament{ .name = "temperamentLabel",
-                                            .text = "Equal",
+                                            .text = NEEDS_TRANS ("Equal"),
                                             .fontHeight = 17,
                                             .justification = J::centred,
                                             .colour = metroValueText };
     static constexpr LabelSpec temperamentStatic{ .name = "temperamentStaticLabel",
-                                                  .text = "Temperament",
+                                                  .text = NEEDS_TRANS ("Temperament"),
                                                   .fontHeight = 15,
                                                   .justification = J::centred,
                                                   .colour = captionText };
@@ -135,13 +135,14 @@ struct Labels
 
     // Mic tracking's help, shown with it.
     static constexpr LabelSpec intervalInfo{ .name = "intervalinfolabel",
-                                             .text = "Tap to toggle, hold or right click to edit intervals",
+                                             .text =
+                                                 NEEDS_TRANS ("Tap to toggle, hold or right click to edit intervals"),
                                              .fontHeight = 10,
                                              .justification = J::centredLeft,
                                              .colour = 0x80e4e4e4,
                                              .visible = false };
     static constexpr LabelSpec recommended{ .name = "recommendedLabel",
-                                            .text = "recommended",
+                                            .text = NEEDS_TRANS ("recommended"),
                                             .fontHeight = 12,
                                             .justification = J::left,
                                             .colour = white,
@@ -149,16 +150,20 @@ struct Labels
                                             .alpha = 0.7f };
 
     // On the mode button: the instrument family over the in-tune range.
-    static constexpr LabelSpec skillFamily{
-        .name = "skillStaticLabel", .text = "Wind", .fontHeight = 16, .justification = J::centred, .colour = 0xff64c2ed
-    };
-    static constexpr LabelSpec skillLevel{
-        .name = "skillStaticLabel", .text = "Wide", .fontHeight = 16, .justification = J::centred, .colour = 0xff39ff82
-    };
+    static constexpr LabelSpec skillFamily{ .name = "skillStaticLabel",
+                                            .text = NEEDS_TRANS ("Wind"),
+                                            .fontHeight = 16,
+                                            .justification = J::centred,
+                                            .colour = 0xff64c2ed };
+    static constexpr LabelSpec skillLevel{ .name = "skillStaticLabel",
+                                           .text = NEEDS_TRANS ("Wide"),
+                                           .fontHeight = 16,
+                                           .justification = J::centred,
+                                           .colour = 0xff39ff82 };
 
     // The statistics box.
     static constexpr LabelSpec tapStats{ .name = "tapstats",
-                                         .text = "Tap for Activity",
+                                         .text = NEEDS_TRANS ("Tap for Activity"),
                                          .fontHeight = 12,
                                          .justification = J::centred,
                                          .colour = captionText,
@@ -492,7 +497,7 @@ void TunerPage::setUpButtons()
 
 TunerPage::~TunerPage()
 {
-    stopTimer();
+    deactivateStuff();
 
     // The broadcasters outlive the page: leave every one the readout may have joined.
     // The transport and the recorder exist only once the engine has started.
@@ -544,11 +549,8 @@ void TunerPage::handleNoteOff (juce::MidiKeyboardState*, int, int, float)
     optionView.toneWheel.repaint();
 }
 
-// The page is built and laid out here; the readout's tick, the broadcasters and
-// the controls' actions are what give it life. Until they are wired, they leave
-// the page as it is.
-void TunerPage::timerCallback() {}
-
-void TunerPage::changeListenerCallback (juce::ChangeBroadcaster*) {}
-
+// What the controls do when used is still to be wired: until then a press changes
+// nothing and the mixer hint stays off the page.
 void TunerPage::buttonClicked (juce::Button*) {}
+
+void TunerPage::showMixerHint() {}

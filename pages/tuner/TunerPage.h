@@ -16,6 +16,7 @@
 #include "widgets/MVXBigTextLookAndFeel.h"
 #include "widgets/TouchOverlayHook.h"
 
+#include <cstdint>
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
@@ -31,8 +32,9 @@
     and in custom-layout panes (mainTab false: no temperament or metronome button,
     no statistics widgets, fewer placements). This part builds the children and lays
     them out for portrait (width < height) and landscape; the labels hold their
-    placeholder texts until the readout fills them. Everything is public so that the
-    readout, the controls and the tests reach the children by name.
+    placeholder texts until the readout fills them. The readout (TunerPageTick.cpp)
+    polls the main pitch detector every 50 ms while the page shows. Everything is
+    public so that the readout, the controls and the tests reach the children by name.
 
     Message thread only. */
 class TunerPage : public VavaderAvazoPage,
@@ -49,7 +51,11 @@ public:
     explicit TunerPage (bool mainTab);
     ~TunerPage() override;
 
+    /** The readout's tick, every 50 ms while the page shows. */
     void timerCallback() override;
+    /** Showing: the readout starts, the tips and the mixer hint are armed. Hidden: it stops. */
+    void visibilityChanged() override;
+    /** The suspend notice starts or stops the readout; the others refresh the controls. */
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     /** Opaque black. */
     void paint (juce::Graphics&) override;
@@ -70,6 +76,79 @@ public:
         (`recordingSidebarAlwaysOn`), following the sidebar-requested value. */
     void updateSidebarShownState();
     void setRecPlaySidebarShown (bool shown);
+
+    /** Brings the controls into line with the settings. */
+    void updateButtons();
+    /** The mixer hint's slide in and out, which the readout arms 2 s after the page
+        first shows. */
+    void showMixerHint();
+
+    //==============================================================================
+    // The readout (TunerPageTick.cpp). Each tick reads the detector once into
+    // `reading` and works from that copy; the operations below use the last one.
+
+    /** Styles Target and None: note, cents, frequency, colours, target and wheel. */
+    void updateNoteDisplay();
+    /** Style Bar. */
+    void updateBarDisplay();
+    /** The equal-tempered cents of the normal track. */
+    void updateCents();
+    /** Note name, accidental and octave of the normal track. */
+    void updateNoteName();
+    /** Practice timer, streak days and the daily goal, at most every 0.5 s. */
+    void updateTimeCounterLabel();
+    void updateRecordingLabel();
+    /** Recordings panel, sidebar, option view, face thresholds and the timed-event frame. */
+    void updateMisc();
+    /** Starts the readout: the detector gets the family's thresholds, the timer runs. */
+    void activateStuff();
+    /** Stops the readout, the beat flasher and mic tracking. */
+    void deactivateStuff();
+    /** Joins the broadcasters once the engine exists (its playback transport is
+        there); false, joining nothing, before that. */
+    bool registerListeners();
+
+    /** What one tick reads of the main pitch detector, each field loaded once. */
+    struct DetectorReading
+    {
+        bool present = false; // there was a detector to read
+        double sampleRate = 0.0;
+        struct Track
+        {
+            double weight = 0.0, mean = 0.0, variance = 0.0;
+        };
+        Track normal, fast, slow;
+        double onsetPitch = 0.0, onsetTimbre = 0.0;
+        float timbre = -1.0f, peakLevel = 0.0f;
+        std::int64_t partialCount = 0;
+        int responseMode = 1;
+        std::int64_t inTuneNoteSamples = 0, steadyToneSamples = 0, passageSamples = 0;
+        float passageInTuneRatio = 0.0f, passageNearRatio = 0.0f, passageFarRatio = 0.0f;
+    };
+    DetectorReading reading;
+
+    /** The readout's tick period and the delays it arms. */
+    struct Timing
+    {
+        static constexpr int tickMs = 50;
+        static constexpr juce::uint32 tipDelayMs = 4000;
+        static constexpr int modeTipMs = 20000, tunerTypeTipMs = 10000, tipWidth = 100;
+        static constexpr int mixerHintDelayMs = 2000;
+        static constexpr double timeCounterSeconds = 0.5; // the practice timer's refresh
+    };
+
+    /** The readout changes colours, alphas and visibility only through these: each
+        does nothing when the child already looks so, and counts what it changed. */
+    void setShownIfChanged (juce::Component&, bool shown);
+    void setAlphaIfChanged (juce::Component&, float alpha);
+    void setTextColourIfChanged (juce::Label&, juce::Colour);
+    int lookChanges = 0;
+
+    /** The millisecond counter of the page's clock (hostClock, in seconds). */
+    juce::uint32 millisecondCounter() const;
+
+    /** The page has shown since it was last hidden: the mixer hint is armed once per showing. */
+    bool shownSinceHidden = false;
 
     /** Layout thresholds in pixels; the boxes themselves are tables in the layout's source. */
     struct Layout
@@ -161,6 +240,27 @@ private:
     void layOutLandscape (Boxes&, juce::Rectangle<float> area, bool quickRow);
     void fitFonts();
     void placeExplicitly (juce::Rectangle<int> area, Boxes&);
+
+    // Parts of the tick (TunerPageTick.cpp).
+    /** Whether the tick has a detector to work from; joins the broadcasters while
+        that has not succeeded yet. */
+    bool startWork();
+    /** The cached style takes the setting, and the control block shows it; with
+        linkFace the face lies over the target only in the Target style. */
+    void followTunerStyle (bool linkFace);
+    /** The cents, note name, accidental and octave labels. */
+    void colourNoteLabels (juce::Colour);
+    /** The note labels show the no-note colour. */
+    bool labelsIdle() const;
+    /** The target's level band, repainted only when the level changed while it shows. */
+    void setTargetMagnitude (float level);
+    /** No note: the last passage's figures stay, dimmed. */
+    void dimStatistics();
+    /** The live statistics of a stable note, and the invitation while a passage is short. */
+    void updateStatisticsBar();
+    void updateLevelLabel();
+    /** The count-in, recording, practice-timer and drone-key refreshes of every tick. */
+    void updateFurniture();
 
     /** The controller whose keyboard state the page listens to; null without one. */
     juce::MidiKeyboardState* listenedKeyboard = nullptr;

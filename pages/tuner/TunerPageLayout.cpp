@@ -3,52 +3,33 @@
 // rectangles derived from the laid-out ones, and the touch areas.
 #include "pages/tuner/TunerPage.h"
 #include "state/AppState.h"
+#include "widgets/FlexItemSpec.h"
 #include "widgets/MVXLookAndFeel.h"
 
 namespace
 {
-constexpr float none = (float)juce::FlexItem::notAssigned;
-
 /** One flex item: grow factor, width and height limits, and a margin on all four
     sides. A fixed height is a minimum and maximum of the same value. */
-struct Item
-{
-    float grow = 0.0f;
-    float minWidth = 0.0f, maxWidth = none;
-    float minHeight = 0.0f, maxHeight = none;
-    float margin = 0.0f;
-};
+using Item = FlexItemSpec;
 
 constexpr Item withHeight (Item item, float height)
 {
-    item.minHeight = item.maxHeight = height;
-    return item;
-}
-
-juce::FlexItem make (const Item& spec, juce::FlexItem item)
-{
-    item.flexGrow = spec.grow;
-    item.minWidth = spec.minWidth;
-    item.maxWidth = spec.maxWidth;
-    item.minHeight = spec.minHeight;
-    item.maxHeight = spec.maxHeight;
-    item.margin = juce::FlexItem::Margin (spec.margin);
-    return item;
+    return item.withHeight (height);
 }
 
 juce::FlexItem make (const Item& spec, juce::Component& c)
 {
-    return make (spec, juce::FlexItem (c));
+    return spec.of (c);
 }
 
 juce::FlexItem make (const Item& spec, juce::FlexBox& box)
 {
-    return make (spec, juce::FlexItem (box));
+    return spec.of (box);
 }
 
 juce::FlexItem spacer (const Item& spec)
 {
-    return make (spec, juce::FlexItem());
+    return spec.spacer();
 }
 
 /** Boxes shared by both orientations. */
@@ -170,13 +151,7 @@ struct Placement
     static constexpr int skillInset = 4;
 };
 
-juce::Rectangle<float> boundsOf (const juce::FlexBox& parent, const juce::FlexBox& box)
-{
-    for (const auto& item : parent.items)
-        if (item.associatedFlexBox == &box)
-            return item.currentBounds;
-    return {};
-}
+using FlexLayout::boundsOf;
 
 void setFontHeight (juce::Label& label, float height)
 {

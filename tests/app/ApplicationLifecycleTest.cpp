@@ -17,46 +17,6 @@ namespace
 {
 using namespace shelltest;
 
-/** The application object started as the framework starts it, with the two steps
-    of a quit recorded instead of done. */
-class ApplicationTest : public ShellTest
-{
-protected:
-    ~ApplicationTest() override
-    {
-        if (app != nullptr && app->getMainWindow() != nullptr)
-            app->shutdown();
-    }
-
-    VavaderAvazoApplication& start()
-    {
-        app = nullptr; // one application object at a time
-        app = std::make_unique<VavaderAvazoApplication>();
-        app->saveAllSettings = [this] { steps.add ("save"); };
-        app->stopEventLoop = [this] { steps.add ("stop"); };
-        app->initialise ({});
-        if (auto* controller = AppState::getInstance()->actionBridge)
-            withoutDevices (*controller); // before the message loop reaches the engine start
-        return *app;
-    }
-
-    void answerAlerts (int result)
-    {
-        AlertBoxes::answerer = [this, result] (const AlertBoxes::Request& box, std::function<void (int)> answer)
-        {
-            boxes.push_back (box);
-            if (result >= 0)
-                answer (result);
-        };
-    }
-
-    void pressCloseBox() { app->getMainWindow()->closeButtonPressed(); }
-
-    std::unique_ptr<VavaderAvazoApplication> app;
-    juce::StringArray steps;
-    std::vector<AlertBoxes::Request> boxes;
-};
-
 TEST_F (ApplicationTest, FirstStartOpensTheTitledWindowCentredWithTheMainComponent)
 {
     auto& application = start();

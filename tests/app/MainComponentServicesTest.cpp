@@ -3,6 +3,7 @@
 #include "app/ShellTestSupport.h"
 #include "pages/analysis/AnalysisPage.h"
 #include "pages/analysis/RecordPlaybackView.h"
+#include "pages/metronome/MetronomePage.h"
 #include "pages/tonegen/SwipeOutMixerView.h"
 #include "pages/tonegen/ToneGenPage.h"
 #include "pages/tuner/PitchStatsOptionsView.h"
@@ -405,17 +406,30 @@ TEST_F (MainComponentServicesTest, TheFrameworksOwnDialogIsReplacedAndCancelsWit
 //==============================================================================
 TEST_F (MainComponentServicesTest, SidebarStateAndExercisePanelRequestsGoToThePages)
 {
+    // Without the main window's own sidebar, the two sound pages show theirs as
+    // asked, until the main component clears the request.
+    config().recordingSidebarAlwaysOn = false;
     config().recPlaySidebarRequested = 1;
+    for (auto* page : { main->stringTunerPage.get(), main->soundPage.get() })
+    {
+        page->updateSidebarShownState();
+        EXPECT_TRUE (page->recordPlaySidebar.isVisible());
+    }
     main->updateSidebarShownState();
     EXPECT_EQ (config().recPlaySidebarRequested, 0);
-    for (auto* page : std::initializer_list<PlaceholderView*>{ main->stringTunerPage.get(), main->soundPage.get(),
-                                                               main->analysisPage.get() })
-        EXPECT_EQ (page->countOf ("updateSidebarShownState"), 2) << page->getName(); // at construction and now
+    for (auto* page : { main->stringTunerPage.get(), main->soundPage.get() })
+    {
+        EXPECT_FALSE (page->recPlaySidebarShown);
+        EXPECT_FALSE (page->recordPlaySidebar.isVisible());
+    }
+    EXPECT_EQ (main->analysisPage->countOf ("updateSidebarShownState"), 2); // at construction and now
 
     main->showAutoExerciseView (true);
+    ASSERT_NE (main->soundPage->autoExerciseView, nullptr);
+    EXPECT_TRUE (main->soundPage->isExercisePanelShown());
     main->showAutoExerciseView (false);
-    EXPECT_EQ (main->soundPage->countOf ("showAutoExerciseView on"), 1);
-    EXPECT_EQ (main->soundPage->countOf ("showAutoExerciseView off"), 1);
+    EXPECT_FALSE (main->soundPage->isExercisePanelShown());
+    EXPECT_EQ (main->stringTunerPage->autoExerciseView, nullptr);
 }
 
 TEST_F (MainComponentServicesTest, PitchStatisticsOptionsOpenInACallOutAtTheAnchor)

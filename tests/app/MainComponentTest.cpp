@@ -2,6 +2,7 @@
 #include "app/CustomLayoutView.h"
 #include "app/PreferencesView.h"
 #include "app/ShellTestSupport.h"
+#include "app/VavaderAvazoApplication.h"
 #include "controller/RemoteControlManager.h"
 #include "engine/PatchConfig.h"
 #include "engine/PatchConfigManager.h"
@@ -52,11 +53,11 @@ TEST_F (MainComponentTest, LoadsTheSettingsAndTranslationBeforeBuildingThePages)
     };
     makeMainComponent();
 
-    // The tuner page comes first: its recordings panel and its sidebar are still
-    // placeholders. The metronome pages (the tab's after the tuner, the pull-down
-    // one after the Custom tab) are not.
-    const juce::StringArray expectedOrder{ "Media Files", "Rec",         "Sound",         "Sound",
-                                           "Analysis",    "Preferences", "Custom Layout", "Rec" };
+    // The tuner page comes first, the two sound pages after the metronome: their
+    // recordings panels are still placeholders, as are the metronome pages' preset
+    // strips (the tab's page after the tuner, the pull-down one after the Custom tab).
+    const juce::StringArray expectedOrder{ "Media Files", "Preset Strip", "Media Files",   "Media Files",
+                                           "Analysis",    "Preferences",  "Custom Layout", "Preset Strip" };
     ASSERT_EQ ((int)built.size(), expectedOrder.size());
     for (size_t i = 0; i < built.size(); ++i)
     {
@@ -65,8 +66,8 @@ TEST_F (MainComponentTest, LoadsTheSettingsAndTranslationBeforeBuildingThePages)
         EXPECT_TRUE (built[i].settingsLoaded) << built[i].name;
         EXPECT_TRUE (built[i].untranslated) << built[i].name;
     }
-    EXPECT_EQ (main->soundPage->playType, 2);
-    EXPECT_EQ (main->stringTunerPage->playType, (int)TonePlayType::stringTuner);
+    EXPECT_EQ (main->soundPage->playType, TonePlayType::keyboard);
+    EXPECT_EQ (main->stringTunerPage->playType, TonePlayType::stringTuner);
 }
 
 TEST_F (MainComponentTest, SixTabsEachWithItsPageAndTheSpinnerRunningUntilTheEngineIsReady)
@@ -104,18 +105,26 @@ TEST_F (MainComponentTest, SixTabsEachWithItsPageAndTheSpinnerRunningUntilTheEng
 TEST_F (MainComponentTest, VisibilityChangeReachesTheContainerAndThePagesOfThatTab)
 {
     makeMainComponent();
-    // The placeholder pages count their calls (the target tuner, a page of its own,
-    // starts nothing of its own from them yet).
+    // On screen, so that the Tuner tab's page shows: its readout starts when told.
+    main->setVisible (true);
+    main->addToDesktop (0);
+    auto& tuner = *main->tunerPage;
+    // The placeholder pages count their calls.
     const std::pair<const char*, PlaceholderView*> pages[] = {
-        { "string tuner", main->stringTunerPage.get() },
-        { "sound", main->soundPage.get() },
         { "analysis", main->analysisPage.get() },
         { "preferences", main->preferencesView.get() },
     };
-    // The calls each tab's update makes: tab 0 reaches the target tuner through its
-    // container and then both tuners directly; tabs 3 and 4 have no page of these.
+    // The sound pages show that they heard it: off the screen, each forgets that
+    // its hints were shown.
+    const std::pair<const char*, ToneGenPage*> soundPages[] = {
+        { "string tuner", main->stringTunerPage.get() },
+        { "sound", main->soundPage.get() },
+    };
+    // Per tab: whether each sound page heard, then the calls each placeholder got.
+    // Tab 0 reaches the target tuner through its container and then both tuners
+    // directly; tabs 3 and 4 have no page of these.
     const std::vector<std::vector<int>> expected = {
-        { 1, 0, 0, 0 }, { 0, 2, 0, 0 }, { 0, 0, 2, 0 }, { 0, 0, 0, 0 }, { 0, 0, 0, 0 }, { 0, 0, 0, 2 },
+        { 1, 0, 0, 0 }, { 0, 1, 0, 0 }, { 0, 0, 2, 0 }, { 0, 0, 0, 0 }, { 0, 0, 0, 0 }, { 0, 0, 0, 2 },
     };
     // The metronome page, not on screen here, answers by stopping its timers.
     auto& metronome = *main->metronomePage;
@@ -125,15 +134,28 @@ TEST_F (MainComponentTest, VisibilityChangeReachesTheContainerAndThePagesOfThatT
         for (const auto& p : pages)
             before.push_back (p.second->countOf ("visibilityChanged"));
         metronome.startTimer (MetronomePage::timeCounterTimerId, 100000);
+        for (const auto& p : soundPages)
+            p.second->hintsShown = true;
+        tuner.stopTimer();
         main->visibilityChangedForTab (tab);
+        for (size_t i = 0; i < std::size (soundPages); ++i)
+            EXPECT_EQ (soundPages[i].second->hintsShown ? 0 : 1, expected[(size_t)tab][i])
+                << "tab " << tab << ", " << soundPages[i].first;
         for (size_t i = 0; i < std::size (pages); ++i)
-            EXPECT_EQ (pages[i].second->countOf ("visibilityChanged") - before[i], expected[(size_t)tab][i])
+            EXPECT_EQ (pages[i].second->countOf ("visibilityChanged") - before[i], expected[(size_t)tab][i + 2])
                 << "tab " << tab << ", " << pages[i].first;
         EXPECT_EQ (metronome.isTimerRunning (MetronomePage::timeCounterTimerId), tab != MainComponent::metroTab)
             << "tab " << tab;
+        EXPECT_EQ (tuner.isTimerRunning(), tab == MainComponent::tunerTab) << "tab " << tab << ", tuner";
     }
     metronome.stopTimer (MetronomePage::timeCounterTimerId);
     main->visibilityChangedForTab (MainComponent::numTabs); // beyond the tabs: nothing, no crash
+
+    // Another tab in front hides the tuner page: its readout stops.
+    main->tabbedComponent->setCurrentTabIndex (MainComponent::soundTab);
+    EXPECT_FALSE (tuner.isShowing());
+    EXPECT_FALSE (tuner.isTimerRunning());
+    main->removeFromDesktop();
 }
 
 TEST_F (MainComponentTest, TimerZeroRestoresTheLastUsedTabWithTheStringTunerFirst)
@@ -186,6 +208,40 @@ TEST_F (MainComponentTest, TunerTabSwitchesBetweenItsTwoPages)
     EXPECT_EQ (config().tuning_page_type, 0);
 }
 
+TEST_F (MainComponentTest, TheMainWindowShowsTheSoundPageOnTheSoundTabAndTheStringTunerOnTheTunerTab)
+{
+    writeSettings ({ { "tone_play_type", "3" } });
+    makeController();
+    {
+        VavaderAvazoApplication::MainWindow window;
+        window.setBounds (50, 50, 800, 900);
+        window.setVisible (true);
+        auto& shell = *dynamic_cast<MainComponent*> (window.getContentComponent());
+        shell.tabbedComponent->setCurrentTabIndex (MainComponent::soundTab);
+
+        auto* container = shell.getTabContainer (MainComponent::soundTab);
+        ASSERT_EQ (container->getNumChildComponents(), 1);
+        auto* sound = dynamic_cast<ToneGenPage*> (container->getChildComponent (0));
+        ASSERT_NE (sound, nullptr);
+        EXPECT_EQ (sound, shell.soundPage.get());
+        EXPECT_TRUE (sound->isShowing());
+        EXPECT_EQ (sound->getBounds(), container->getLocalBounds());
+        EXPECT_EQ (sound->playType, TonePlayType::pitchGrid);
+        EXPECT_TRUE (sound->fullPage && sound->showTunerSection);
+        EXPECT_TRUE (sound->toneGridView.isShowing());
+        EXPECT_TRUE (sound->hintsShown); // it heard that it shows
+        widgettest::writeScreen (shell, shell.getWidth(), shell.getHeight(), "main-window-sound-tab");
+
+        shell.tabbedComponent->setCurrentTabIndex (MainComponent::tunerTab);
+        shell.showStringTuner();
+        EXPECT_FALSE (sound->isShowing());
+        EXPECT_TRUE (shell.stringTunerPage->isShowing());
+        EXPECT_TRUE (shell.stringTunerPage->keyStringGrid.isShowing());
+        // The back key reaches the page of the current tab, which has nothing to close yet.
+        EXPECT_FALSE (shell.currentPageBackButtonPressed());
+    }
+}
+
 TEST_F (MainComponentTest, SetToneGenModeLoadsOnlyAnotherInstrument)
 {
     struct Case
@@ -217,15 +273,17 @@ TEST_F (MainComponentTest, SetToneGenModeLoadsOnlyAnotherInstrument)
         // A root the catalogue's patches do not have tells whether a load replaced the patch.
         *state.currentPatch = KavoAudio::PatchConfig (c.loaded);
         state.currentPatch->root_note = 99;
-        main->soundPage->calls.clear();
 
         main->setToneGenMode (c.type);
         const auto what = juce::String ("type ") + juce::String ((int)c.type) + " with " + c.loaded;
         EXPECT_EQ (state.currentPatch->name, c.expectedPatch) << what;
         EXPECT_EQ (state.currentPatch->root_note != 99, c.loads) << what;
         EXPECT_EQ (config().tone_play_type, (int)c.type) << what;
-        EXPECT_EQ (main->soundPage->playType, (int)c.type) << what;
-        EXPECT_EQ (main->soundPage->calls, juce::StringArray ({ "updateMisc", "updateButtons", "resized" })) << what;
+        EXPECT_EQ (main->soundPage->playType, c.type) << what;
+        // Laid out again for the new type: its own input shows, the others' do not.
+        EXPECT_EQ (main->soundPage->keyStringGrid.isVisible(), c.type == TonePlayType::stringTuner) << what;
+        EXPECT_EQ (main->soundPage->pianoKeyboard.isVisible(), c.type == TonePlayType::keyboard) << what;
+        EXPECT_EQ (main->soundPage->toneGridView.isVisible(), c.type == TonePlayType::pitchGrid) << what;
     }
 }
 

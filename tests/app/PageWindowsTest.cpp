@@ -11,6 +11,7 @@
 #include "app/ShellTestSupport.h"
 #include "app/SoundWindow.h"
 #include "app/TunerWindow.h"
+#include "app/VavaderAvazoApplication.h"
 #include "controller/RemoteControlManager.h"
 #include "engine/AudioTuner.h"
 #include "engine/Metronome.h"
@@ -203,9 +204,10 @@ TEST_F (PageWindowsTest, EachPageLeavesForItsWindowAtTheStoredBoundsAndComesBack
         {
             auto* sound = dynamic_cast<ToneGenPage*> (content);
             ASSERT_NE (sound, nullptr) << d.name;
-            EXPECT_EQ (sound->playType, d.soundType) << d.name;
+            EXPECT_EQ ((int)sound->playType, d.soundType) << d.name;
             EXPECT_TRUE (sound->showTunerSection && sound->fullPage) << d.name;
-            EXPECT_GE (sound->countOf ("visibilityChanged"), 1) << d.name;
+            EXPECT_TRUE (sound->hintsShown) << d.name; // it heard that it shows
+            EXPECT_EQ (sound->getBounds(), stored.withZeroOrigin()) << d.name;
         }
         EXPECT_TRUE (learntKeyFiresIn (*window)) << d.name;
 
@@ -226,7 +228,7 @@ TEST_F (PageWindowsTest, EachPageLeavesForItsWindowAtTheStoredBoundsAndComesBack
         if (d.tab == Main::soundTab)
         {
             EXPECT_EQ (config().tone_play_type, d.soundType) << d.name << ": the Sound tab shows it again";
-            EXPECT_EQ (main->soundPage->playType, d.soundType) << d.name;
+            EXPECT_EQ ((int)main->soundPage->playType, d.soundType) << d.name;
         }
     }
 }
@@ -284,7 +286,7 @@ TEST_F (PageWindowsTest, TheMetroTabGivesWayToTheFirstTabWithAPageLeftAndTabsWit
     main->setSoundGridAttached (true);
     EXPECT_EQ (tabAlpha (Main::soundTab), 1.0f);
     EXPECT_EQ (config().tone_play_type, (int)TonePlayType::pitchGrid);
-    EXPECT_EQ (main->soundPage->playType, (int)TonePlayType::pitchGrid);
+    EXPECT_EQ (main->soundPage->playType, TonePlayType::pitchGrid);
 
     // The Tuner tab keeps its look while one of its two tuners is attached.
     main->setStringTuningAttached (false);
@@ -306,9 +308,12 @@ TEST_F (PageWindowsTest, TheMetroTabGivesWayToTheFirstTabWithAPageLeftAndTabsWit
 TEST_F (PageWindowsTest, CloseBoxesKeepThePlaceAndAttachLaterAtOnceOrDeleteTheWindow)
 {
     build();
+    // The tuner and sound windows close through their window commands.
+    VavaderAvazoApplication application;
+    application.registerCommands();
 
-    // The tuner and the sound windows: put back once the current event is over; a
-    // second click meanwhile does not open the window again.
+    // The tuner and the sound windows: put back by their command once the current
+    // event is over; a second click meanwhile does not open the window again.
     struct Later
     {
         const Detachable& page;
@@ -448,22 +453,23 @@ TEST_F (PageWindowsTest, TheRefreshReachesTheDetachedPagesInItsOrder)
         page->addComponentListener (watched.back().second.get());
     }
 
-    std::vector<PlaceholderView*> refreshed;
+    main->preferencesView->calls.clear();
+    // A sound page on the screen notes that its hints are shown when it hears.
+    std::vector<ToneGenPage*> soundPages;
     for (auto* window : { main->soundWheelWindow.get(), main->soundGridWindow.get(), main->soundStringWindow.get(),
                           main->soundKeysWindow.get() })
-        refreshed.push_back (&window->getPage());
-    for (auto* page : refreshed)
-        page->calls.clear();
-    main->preferencesView->calls.clear();
+        soundPages.push_back (&window->getPage());
+    for (auto* page : soundPages)
+        page->hintsShown = false;
     // The metronome page, showing in its window, starts its timers again when refreshed.
     auto& metronome = *main->metronomePage;
     metronome.stopTimer (MetronomePage::timeCounterTimerId);
 
     main->updateStuff (false);
     EXPECT_TRUE (nudged.empty());
-    for (auto* page : refreshed)
-        EXPECT_EQ (page->countOf ("visibilityChanged"), 1);
     EXPECT_TRUE (metronome.isTimerRunning (MetronomePage::timeCounterTimerId));
+    for (auto* page : soundPages)
+        EXPECT_TRUE (page->hintsShown) << (int)page->playType;
     EXPECT_EQ (main->preferencesView->countOf ("visibilityChanged"), 0); // not refreshed here
 
     // Each nudge moves the page and back; the window, following its content, moves

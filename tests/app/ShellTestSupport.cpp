@@ -76,4 +76,34 @@ MainComponent& ShellTest::makeMainComponent()
     main = std::make_unique<MainComponent>();
     return *main;
 }
+
+//==============================================================================
+ApplicationTest::~ApplicationTest()
+{
+    if (app != nullptr && app->getMainWindow() != nullptr)
+        app->shutdown();
+}
+
+VavaderAvazoApplication& ApplicationTest::start (const juce::StringArray& arguments)
+{
+    app = nullptr; // one application object at a time
+    app = std::make_unique<VavaderAvazoApplication>();
+    app->saveAllSettings = [this] { steps.add ("save"); };
+    app->stopEventLoop = [this] { steps.add ("stop"); };
+    app->commandLineArguments = [arguments] { return arguments; };
+    app->initialise ({});
+    if (auto* controller = AppState::getInstance()->actionBridge)
+        withoutDevices (*controller); // before the message loop reaches the engine start
+    return *app;
+}
+
+void ApplicationTest::answerAlerts (int result)
+{
+    AlertBoxes::answerer = [this, result] (const AlertBoxes::Request& box, std::function<void (int)> answer)
+    {
+        boxes.push_back (box);
+        if (result >= 0)
+            answer (result);
+    };
+}
 } // namespace shelltest

@@ -1,25 +1,24 @@
 #pragma once
 
 #include "app/MainComponent.h"
+#include "app/VavaderAvazoApplication.h"
 #include "controller/ActionBridge.h"
 #include "state/AppState.h"
+#include "support/NoDeviceManager.h"
 #include "support/TestEnvironment.h"
+#include "support/gui/WidgetTestHelpers.h"
+#include "widgets/AlertBoxes.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace shelltest
 {
-/** A device manager that knows no device type: the engine start finds no device and
-    never opens the machine's own sound card. */
-class NoDeviceManager : public juce::AudioDeviceManager
-{
-public:
-    void createAudioDeviceTypes (juce::OwnedArray<juce::AudioIODeviceType>&) override {}
-};
+using mvtest::NoDeviceManager;
 
 /** What every shell test starts from: a fresh data root and AppState, no assets to
-    unpack (so no sounds are copied), and a controller that finds no device. The
+    unpack (so no sounds are copied), a controller that finds no device, and the
+    C locale (so the interface speaks English unless a test says otherwise). The
     settings file of the data root can be written before the shell is built. */
 class ShellTest : public ::testing::Test
 {
@@ -48,7 +47,32 @@ protected:
     std::unique_ptr<MainComponent> main;
 
 private:
+    widgettest::ScopedLocale locale{ {}, "C.UTF-8", {}, {} };
     mvtest::ScopedDataRoot root;
     mvtest::TempFolder emptyAssets;
+};
+
+/** The application object started as the framework starts it, with the two steps
+    of a quit recorded instead of done. */
+class ApplicationTest : public ShellTest
+{
+protected:
+    ~ApplicationTest() override;
+
+    /** A new application object (one at a time), initialised with these arguments
+        as its command line. */
+    VavaderAvazoApplication& start (const juce::StringArray& arguments = {});
+
+    /** Answers every alert with result (negative: leaves them unanswered) and keeps
+        what they asked in boxes. */
+    void answerAlerts (int result);
+
+    void pressCloseBox() { app->getMainWindow()->closeButtonPressed(); }
+
+    MainComponent& mainComponent() const { return *AppState::getInstance()->mainComponent; }
+
+    std::unique_ptr<VavaderAvazoApplication> app;
+    juce::StringArray steps;
+    std::vector<AlertBoxes::Request> boxes;
 };
 } // namespace shelltest

@@ -212,7 +212,7 @@ TEST_F (ControllerTest, PlaybackFileStepTellsTheRecordingsPages)
 
     raise (controller, Step::playbackFile);
     raise (controller, Step::importUrl); // not a local file: ignored
-    controller.pendingImportUrl = juce::URL ("https://example.invalid/a.wav");
+    controller.pendingImportUrls.add (juce::URL ("https://example.invalid/a.wav"));
     controller.handleUpdateNowIfNeeded();
     state().recordingsBroadcaster.dispatchPendingMessages();
 

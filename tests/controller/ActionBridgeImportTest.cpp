@@ -114,6 +114,24 @@ TEST_F (ImportTest, RecordFilesBecomeGroupsAndExercisesInTheSettings)
     EXPECT_EQ (text (sourceFile), sourceBytes) << "the source is never changed";
 }
 
+TEST_F (ImportTest, DocumentsHandedOverTogetherAreAllImportedInTheirOrder)
+{
+    // Several documents of one start arrive before the dispatcher runs; none is lost.
+    const auto first = exerciseFile ("first.mvxex", "First Handed Over");
+    const auto second = exerciseFile ("second.mvxex", "Second Handed Over");
+    bridge->handleImportedURL (juce::URL (first));
+    bridge->handleImportedURL (juce::URL ("https://example.invalid/third.mvxex")); // not local: ignored
+    bridge->handleImportedURL (juce::URL (second));
+    bridge->handleUpdateNowIfNeeded();
+
+    EXPECT_EQ (takePopTips(), "Imported exercise!|Imported exercise!");
+    const auto& imported = state().config.getImportedDroneSeqGroup()->presets;
+    ASSERT_GE (imported.size(), 2u);
+    EXPECT_EQ (imported[imported.size() - 2].name, "First Handed Over");
+    EXPECT_EQ (imported.back().name, "Second Handed Over");
+    EXPECT_TRUE (bridge->pendingImportUrls.isEmpty());
+}
+
 TEST_F (ImportTest, FilesOfNoKnownKindAreRefused)
 {
     const auto before = describeLoadedState();

@@ -179,6 +179,21 @@ TEST_F (PracticeStats, TimedEventsAreStoredAsManualEvents)
     EXPECT_EQ (controller().finishTimedEvent(), -1) << "not stored";
 }
 
+TEST_F (PracticeStats, CancelledEventIsDroppedUnrecorded)
+{
+    controller().startTimedEvent (60.0);
+    ASSERT_TRUE (controller().isTimerRunning (ActionBridge::timedEventTimerId));
+    wall += 10.0;
+    host += 10.0;
+    controller().cancelTimedEvent();
+    EXPECT_EQ (controller().timedEventStartTime, 0.0);
+    EXPECT_EQ (controller().timedEventStartHostTime, 0.0);
+    EXPECT_EQ (controller().timedEventTargetSeconds, 0.0);
+    EXPECT_FALSE (controller().isTimerRunning (ActionBridge::timedEventTimerId));
+    EXPECT_EQ (controller().finishTimedEvent(), 0) << "nothing left to store";
+    EXPECT_TRUE (storedEvents().empty());
+}
+
 TEST_F (PracticeStats, TimerEndsAnEventAtItsLimitAndStopsTheExercise)
 {
     state().droneSequencer = new KavoAudio::DroneSequencer();

@@ -4,6 +4,7 @@
 #include "engine/AudioTunerSpectrum.h"
 
 #include <gtest/gtest.h>
+#include <numbers>
 #include <ostream>
 #include <random>
 #include <string>
@@ -24,8 +25,9 @@ struct Case
     Tone tone;
     double noiseRms;
     bool pitched;
-    double maxCents; // error allowed on the fundamental (when pitched)
-    int partials;    // partials reported (when pitched; -1: not checked)
+    double maxCents;            // error allowed on the fundamental (when pitched)
+    int partials;               // partials reported (when pitched; -1: not checked)
+    double expectedRatio = 1.0; // the fundamental found, against the tone's
 };
 
 void PrintTo (const Case& c, std::ostream* os)
@@ -37,14 +39,19 @@ class FrameCases : public ::testing::TestWithParam<Case>
 {
 };
 
-AudioTunerPitchEstimator::Estimate analyse (const Signal& signal)
+AudioTunerPitchEstimator::Estimate analyse (const std::vector<float>& samples)
 {
     AudioTunerSpectrum spectrum;
     spectrum.prepare (frame, rate);
-    spectrum.analyse (signal.get().data() + signal.size() - frame - 1, (int)(10000.0 / spectrum.getBinWidth()));
+    spectrum.analyse (samples.data() + samples.size() - frame - 1, (int)(10000.0 / spectrum.getBinWidth()));
     AudioTunerPitchEstimator estimator;
     estimator.setRange (25.0, 4500.0, 3.5);
     return estimator.estimate (spectrum);
+}
+
+AudioTunerPitchEstimator::Estimate analyse (const Signal& signal)
+{
+    return analyse (signal.get());
 }
 } // namespace
 
@@ -60,7 +67,7 @@ TEST_P (FrameCases, FindsTheFundamental)
     ASSERT_EQ (e.found, c.pitched);
     if (!c.pitched)
         return;
-    const double cents = 1200.0 * std::log2 (e.frequency / c.tone.frequency);
+    const double cents = 1200.0 * std::log2 (e.frequency / (c.expectedRatio * c.tone.frequency));
     EXPECT_LT (std::abs (cents), c.maxCents) << "found " << e.frequency << " Hz";
     if (c.partials >= 0)
     {
@@ -87,9 +94,49 @@ INSTANTIATE_TEST_SUITE_P (
         // fundamental must still not pass for harmonics 2 and 4 of an octave up.
         Case{ "high_note_with_weak_fundamental", { 2018.0, { 0.002, 0.035, 0.0096, 0.055 } }, 0.0158, true, 1.0, -1 },
         Case{ "tone_in_noise_at_10_dB", { 330.0, { 0.2, 0.12, 0.08, 0.05 } }, 0.055, true, 0.5, -1 },
+        // A sampled attack may carry faint partials half-way between a note's
+        // own (here some 40 dB down): they are no octave below the note ...
+        Case{ "faint_subharmonics_under_a_note",
+              { 69.3, { 0.0, 0.2, 0.003, 0.06, 0.002, 0.08, 0.001, 0.04 } },
+              0.0,
+              true,
+              0.02,
+              -1,
+              2.0 },
+        // ... while a low note's own odd harmonics, however weak, are its own.
+        Case{ "weak_odd_harmonics_of_the_note", { 82.4, { 0.002, 0.2, 0.02, 0.15, 0.015, 0.1 } }, 0.0, true, 0.5, -1 },
         Case{ "white_noise", { 0.0, {} }, 0.1, false, 0.0, 0 }, Case{ "silence", { 0.0, {} }, 0.0, false, 0.0, 0 },
         Case{ "below_the_range", { 18.0, { 0.3 } }, 0.0, false, 0.0, 0 }),
     [] (const auto& info) { return std::string (info.param.name); });
+
+// Partials a fifth and a twelfth above a note are the harmonics 3 and 5 of the
+// octave below only when they lie where that series puts them: some cents off
+// (another rank of an organ, a second instrument) they leave the note alone.
+TEST (AudioTunerPitchEstimator, TakesOddPartialsOffTheSeriesForAnotherSound)
+{
+    constexpr double note = 587.3;
+    for (const double detune : { 0.0, 0.004 }) // exact, and 7 cents sharp
+    {
+        std::vector<std::pair<double, double>> partials; // Hz, amplitude
+        for (int k = 1; k <= 6; ++k)
+            partials.push_back ({ k * note, 0.2 / k });
+        partials.push_back ({ 1.5 * note * (1.0 + detune), 0.1 });
+        partials.push_back ({ 2.5 * note * (1.0 + detune), 0.05 });
+        std::vector<float> samples ((size_t)(0.25 * rate));
+        for (size_t i = 0; i < samples.size(); ++i)
+        {
+            double x = 0.0;
+            for (size_t p = 0; p < partials.size(); ++p)
+                x += partials[p].second * std::sin (2.0 * std::numbers::pi * partials[p].first * (double)i / rate + p);
+            samples[i] = (float)x;
+        }
+        const auto e = analyse (samples);
+        ASSERT_TRUE (e.found);
+        const double expected = detune == 0.0 ? 0.5 * note : note;
+        EXPECT_LT (std::abs (1200.0 * std::log2 (e.frequency / expected)), 0.05)
+            << "detune " << detune << ": found " << e.frequency << " Hz";
+    }
+}
 
 TEST (AudioTunerPitchEstimator, ReportsHarmonicLevelsAndTimbre)
 {

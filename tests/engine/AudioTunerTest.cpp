@@ -4,6 +4,7 @@
 #include "model/TuningManager.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -362,5 +363,261 @@ TEST (AudioTuner, MeasuresNotesAgainstTheTemperamentInTheKey)
         EXPECT_NEAR (note.avgOffset, tempered ? 0.0f : -13.686f, 0.3f);
         EXPECT_EQ (collector.passages[0].temperament, tempered ? "" : "Equal");
         EXPECT_GT (tempered ? note.inTuneRatio : note.outTuneRatio, 0.9f);
+    }
+}
+
+namespace
+{
+constexpr double playRate = 48000.0;
+constexpr int playBlock = 512;
+
+/** A harmonic tone whose pitch follows pitchAt (seconds from its start, in
+    fractional MIDI notes), partial k (from 1) at amplitude amplitudes[k - 1]. */
+std::vector<float> playedTone (const std::vector<double>& amplitudes, double seconds,
+                               const std::function<double (double)>& pitchAt)
+{
+    std::vector<float> out ((size_t)(seconds * playRate));
+    std::vector<double> phases (amplitudes.size());
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+        const double f = 440.0 * std::exp2 ((pitchAt ((double)i / playRate) - 69.0) / 12.0);
+        double x = 0.0;
+        for (size_t k = 0; k < phases.size(); ++k)
+        {
+            x += amplitudes[k] * std::sin (phases[k]);
+            phases[k] += 2.0 * std::numbers::pi * f * (double)(k + 1) / playRate;
+        }
+        out[i] = (float)x;
+    }
+    return out;
+}
+
+std::vector<float> silenceThen (double seconds, std::vector<float> sound)
+{
+    sound.insert (sound.begin(), (size_t)(seconds * playRate), 0.0f);
+    return sound;
+}
+
+/** Mains hum: 50 Hz and its harmonics 2 to 6, the odd ones stronger. */
+void addHum (std::vector<float>& signal, double rms)
+{
+    const double levels[] = { 1.0, 0.25, 0.5, 0.15, 0.3, 0.1 };
+    double power = 0.0;
+    for (double l : levels)
+        power += 0.5 * l * l;
+    for (size_t i = 0; i < signal.size(); ++i)
+        for (int k = 0; k < 6; ++k)
+            signal[i] += (float)(rms / std::sqrt (power) * levels[k] *
+                                 std::sin (2.0 * std::numbers::pi * 50.02 * (k + 1) * (double)i / playRate + k));
+}
+
+struct Reading
+{
+    double seconds; // end of the frame analysed
+    bool valid;
+    double note, slowPitch;
+};
+
+/** Feeds the signal in blocks and keeps what each analysis step published. */
+std::vector<Reading> play (AudioTuner& tuner, const std::vector<float>& signal)
+{
+    struct Recorder : AudioTuner::Listener
+    {
+        std::vector<Reading> readings;
+        void analysisStepFinished (AudioTuner& t, double framePosition) override
+        {
+            readings.push_back ({ framePosition / playRate, t.valid, t.latestNote, t.slowPitch });
+        }
+    } recorder;
+    tuner.setListener (&recorder);
+    feed (tuner, signal, playBlock);
+    tuner.setListener (nullptr);
+    return recorder.readings;
+}
+
+/** Seconds from onset to the first reading within cents of the note; -1: none. */
+double firstCloseReading (const std::vector<Reading>& readings, double onset, double note, double cents)
+{
+    for (const auto& r : readings)
+        if (r.seconds >= onset && r.valid && std::abs (r.note - note) * 100.0 <= cents)
+            return r.seconds - onset;
+    return -1.0;
+}
+
+const std::vector<double> richTone{ 0.1, 0.08, 0.06, 0.05, 0.04, 0.03, 0.025, 0.02 };
+} // namespace
+
+// A vibrato 40 cents deep bends every partial: the detector follows the pitch
+// as it moves, within a few cents, and never falls to another octave.
+TEST (AudioTuner, FollowsAVibratoWithoutOctaveErrors)
+{
+    for (const double centre : { 57.0, 76.0, 91.0 }) // A3, E5 and G6
+    {
+        auto tuner = makeTuner (playRate);
+        const auto pitchAt = [centre] (double t) { return centre + 0.4 * std::sin (2.0 * std::numbers::pi * 6.0 * t); };
+        const auto readings = play (*tuner, silenceThen (0.3, playedTone (richTone, 1.5, pitchAt)));
+        int valid = 0, settled = 0, close = 0;
+        double slowSum = 0.0;
+        for (const auto& r : readings)
+        {
+            if (r.seconds < 0.3 + 0.3)
+                continue;
+            ++settled;
+            if (!r.valid)
+                continue;
+            ++valid;
+            slowSum += r.slowPitch;
+            // A frame's pitch is that of its centre, some 20 ms before its end.
+            double nearest = 1.0e9;
+            for (double lag = 0.0; lag <= 0.03; lag += 0.001)
+                nearest = std::min (nearest, std::abs (r.note - pitchAt (r.seconds - 0.3 - lag)));
+            ASSERT_LT (nearest, 0.5) << "centre " << centre << " at " << r.seconds;
+            close += nearest < 0.05 ? 1 : 0;
+        }
+        EXPECT_GT (valid, settled * 9 / 10) << "centre " << centre;
+        EXPECT_GT (close, valid * 9 / 10) << "centre " << centre;
+        // The slow track swings a little with the vibrato, about its centre.
+        EXPECT_NEAR (slowSum / valid, centre, 0.03) << "centre " << centre;
+    }
+}
+
+// Mains hum 10 dB below the note is neither read while nothing is played nor
+// taken for the note's fundamental; a note whose partials lie near the hum's
+// is still read to a hundredth of a cent.
+TEST (AudioTuner, ReadsTheNoteAndNotTheHumUnderIt)
+{
+    for (const double note : { 43.0, 55.0, 69.0 }) // G2, G3 (partials near 200, 400, ... Hz), A4
+    {
+        auto tuner = makeTuner (playRate);
+        auto signal = silenceThen (0.8, playedTone (richTone, 1.2, [note] (double) { return note; }));
+        double power = 0.0;
+        for (double a : richTone)
+            power += 0.5 * a * a;
+        addHum (signal, std::sqrt (power) * std::pow (10.0, -10.0 / 20.0));
+        const auto readings = play (*tuner, signal);
+        for (const auto& r : readings)
+        {
+            if (r.seconds < 0.8)
+            {
+                ASSERT_FALSE (r.valid) << "note " << note << ": the hum read at " << r.seconds << " as " << r.note;
+            }
+            else if (r.seconds > 0.85 && r.valid)
+            {
+                ASSERT_NEAR (r.note, note, 0.1) << "note " << note << " at " << r.seconds;
+            }
+        }
+        EXPECT_TRUE (tuner->valid);
+        EXPECT_NEAR (tuner->latestNote, note, 0.0005) << "note " << note;
+    }
+}
+
+// Piano strings are stiff: their upper partials run ever sharper. From the
+// lowest string to the middle of the keyboard, the reading is the first
+// partial's pitch, not one that the upper partials pull sharp.
+TEST (AudioTuner, ReadsTheFirstPartialOfStronglyStretchedStrings)
+{
+    struct Case
+    {
+        double firstPartialHz, stiffness;
+        int partials;
+    };
+    for (const auto& c : { Case{ 27.5, 4.0e-4, 60 }, Case{ 55.0, 1.0e-3, 40 }, Case{ 130.8, 6.0e-4, 30 } })
+    {
+        auto tuner = makeTuner (playRate);
+        Tone string{ c.firstPartialHz / std::sqrt (1.0 + c.stiffness), {} };
+        string.stiffness = c.stiffness;
+        for (int k = 1; k <= c.partials; ++k)
+            string.amplitudes.push_back (0.2 / k);
+        Signal signal (playRate);
+        signal.addTone (string, 1.2);
+        feed (*tuner, signal.get(), playBlock);
+        EXPECT_NEAR (tuner->latestNote, midiOf (string.partialFrequency (1)), 0.01) << c.firstPartialHz << " Hz";
+    }
+}
+
+// The first reading within 10 cents comes quickly: after silence, after the
+// previous note without a gap, and for the very first sound after the detector
+// starts; for the lowest notes within 100 ms.
+TEST (AudioTuner, ReadsANewNoteQuickly)
+{
+    struct Case
+    {
+        const char* name;
+        double firstNote, secondNote; // 0: no first note
+        double gapSeconds;            // between them (before the only note: silence)
+        double withinSeconds;
+    };
+    const Case cases[] = {
+        { "after silence", 0.0, 64.0, 0.4, 0.05 },        { "as the detector starts", 0.0, 64.0, 0.0, 0.05 },
+        { "legato, a fourth up", 60.0, 65.0, 0.0, 0.05 }, { "legato, a third down", 72.0, 68.0, 0.0, 0.05 },
+        { "B0 after silence", 0.0, 23.0, 0.4, 0.1 },      { "E1 after silence", 0.0, 28.0, 0.4, 0.1 },
+    };
+    for (const auto& c : cases)
+    {
+        auto tuner = makeTuner (playRate);
+        const std::vector<double> bass{ 0.05, 0.1, 0.08, 0.06, 0.05, 0.04, 0.03, 0.03, 0.02, 0.02 };
+        const auto& partials = c.secondNote < 40.0 ? bass : richTone;
+        std::vector<float> signal ((size_t)(c.gapSeconds * playRate), 0.0f);
+        if (c.firstNote > 0.0)
+        {
+            const auto first = playedTone (partials, 0.6, [&] (double) { return c.firstNote; });
+            signal.insert (signal.end(), first.begin(), first.end());
+        }
+        const double onset = (double)signal.size() / playRate;
+        const auto second = playedTone (partials, 0.6, [&] (double) { return c.secondNote; });
+        signal.insert (signal.end(), second.begin(), second.end());
+        const double delay = firstCloseReading (play (*tuner, signal), onset, c.secondNote, 10.0);
+        EXPECT_GE (delay, 0.0) << c.name;
+        EXPECT_LE (delay, c.withinSeconds) << c.name;
+    }
+}
+
+// A low note whose fundamental and odd harmonics are weak (here 26 and some
+// 10 dB under their neighbours) shows, in a frame too short to resolve it,
+// mostly its even harmonics: the series of the octave above. No reading may
+// show that octave while the note begins, and the note is still read.
+TEST (AudioTuner, ReadsLowNotesWithWeakOddPartialsInTheirOwnOctave)
+{
+    const std::vector<double> evenHeavy{ 0.005, 0.1, 0.03, 0.08, 0.025, 0.06, 0.02, 0.04, 0.015, 0.03 };
+    for (const double note : { 23.0, 28.0, 33.0, 38.0 }) // B0, E1, A1, D2
+    {
+        auto tuner = makeTuner (playRate);
+        const auto readings =
+            play (*tuner, silenceThen (0.4, playedTone (evenHeavy, 0.6, [note] (double) { return note; })));
+        for (const auto& r : readings)
+        {
+            if (r.valid)
+            {
+                ASSERT_LT (std::abs (r.note - note), 0.5)
+                    << "note " << note << " read as " << r.note << " at " << r.seconds;
+            }
+        }
+        EXPECT_TRUE (tuner->valid) << "note " << note;
+        EXPECT_NEAR (tuner->latestNote, note, 0.01) << "note " << note;
+    }
+}
+
+// The next note may begin while the last one still rings: its first pitch
+// comes as quickly as after silence, and the fading note's reading gives way.
+TEST (AudioTuner, ReadsTheNextNoteOverTheLastOnesTail)
+{
+    constexpr double release = 0.5, onset = 0.65;
+    auto signal = playedTone (richTone, 1.2, [] (double) { return 64.0; });
+    for (size_t i = (size_t)(release * playRate); i < signal.size(); ++i)
+        signal[i] *= (float)std::exp (-((double)i / playRate - release) / 0.08); // -16 dB at the onset
+    const auto next = playedTone (richTone, 0.5, [] (double) { return 57.0; });
+    for (size_t i = 0; i < next.size(); ++i)
+        signal[(size_t)(onset * playRate) + i] += next[i];
+    auto tuner = makeTuner (playRate);
+    const auto readings = play (*tuner, signal);
+    const double delay = firstCloseReading (readings, onset, 57.0, 10.0);
+    EXPECT_GE (delay, 0.0);
+    EXPECT_LE (delay, 0.05);
+    for (const auto& r : readings)
+    {
+        if (r.seconds > onset + 0.03 && r.seconds < onset + 0.5 && r.valid)
+        {
+            EXPECT_LT (std::abs (r.note - 57.0), 0.5) << "at " << r.seconds << ": " << r.note;
+        }
     }
 }

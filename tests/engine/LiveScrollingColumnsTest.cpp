@@ -206,24 +206,26 @@ struct DetectorCase
     int family;
     double latest, normalMean, fastMean, slowMean;
     float expected;
+    float smoothed; // the family's note without the settling test
 };
 
 // Each column records what the detector publishes when the column completes:
 // the family's smoothed note when settled, the latest note when only valid,
-// else no pitch; values that are not finite count as no pitch.
+// else no pitch; values that are not finite count as no pitch. familyNote gives
+// the family's smoothed note in every state.
 TEST (LiveScrollingColumns, ColumnsSampleTheDetectorByStateAndFamily)
 {
     const double inf = std::numeric_limits<double>::infinity();
     const DetectorCase cases[] = {
-        { "settled wind", 3, 2.0, 1.0, 0, 63.4, 60.1, 61.2, 62.3, 60.1f },
-        { "settled strings", 3, 2.0, 1.0, 1, 63.4, 60.1, 61.2, 62.3, 61.2f },
-        { "settled voice", 3, 2.0, 1.0, 2, 63.4, 60.1, 61.2, 62.3, 62.3f },
-        { "unknown family as wind", 3, 2.0, 1.0, 9, 63.4, 60.1, 61.2, 62.3, 60.1f },
-        { "weight not above 1", 3, 1.0, 1.0, 0, 63.4, 60.1, 61.2, 62.3, 63.4f },
-        { "variance not below 20", 3, 2.0, 20.0, 1, 63.4, 60.1, 61.2, 62.3, 63.4f },
-        { "no partials", 0, 2.0, 1.0, 0, 63.4, 60.1, 61.2, 62.3, 0.0f },
-        { "latest note NaN", 2, 0.5, 1.0, 0, std::nan (""), 60.1, 61.2, 62.3, 0.0f },
-        { "smoothed note infinite", 2, 3.0, 1.0, 0, 63.4, inf, 61.2, 62.3, 0.0f },
+        { "settled wind", 3, 2.0, 1.0, 0, 63.4, 60.1, 61.2, 62.3, 60.1f, 60.1f },
+        { "settled strings", 3, 2.0, 1.0, 1, 63.4, 60.1, 61.2, 62.3, 61.2f, 61.2f },
+        { "settled voice", 3, 2.0, 1.0, 2, 63.4, 60.1, 61.2, 62.3, 62.3f, 62.3f },
+        { "unknown family as wind", 3, 2.0, 1.0, 9, 63.4, 60.1, 61.2, 62.3, 60.1f, 60.1f },
+        { "weight not above 1", 3, 1.0, 1.0, 0, 63.4, 60.1, 61.2, 62.3, 63.4f, 60.1f },
+        { "variance not below 20", 3, 2.0, 20.0, 1, 63.4, 60.1, 61.2, 62.3, 63.4f, 61.2f },
+        { "no partials", 0, 2.0, 1.0, 0, 63.4, 60.1, 61.2, 62.3, 0.0f, 60.1f },
+        { "latest note NaN", 2, 0.5, 1.0, 0, std::nan (""), 60.1, 61.2, 62.3, 0.0f, 60.1f },
+        { "smoothed note infinite", 2, 3.0, 1.0, 0, 63.4, inf, 61.2, 62.3, 0.0f, 0.0f },
     };
     for (const auto& c : cases)
     {
@@ -243,6 +245,7 @@ TEST (LiveScrollingColumns, ColumnsSampleTheDetectorByStateAndFamily)
         block.run (columns);
         EXPECT_NEAR (columns.pitchRing[2], c.expected, 1e-5) << c.name;
         EXPECT_NEAR (LiveScrollingColumns::samplePitch (tuner, c.family), c.expected, 1e-5) << c.name;
+        EXPECT_NEAR (LiveScrollingColumns::familyNote (tuner, c.family), c.smoothed, 1e-5) << c.name;
         EXPECT_EQ (columns.timbreRing[2], 1.5f) << c.name;
     }
 

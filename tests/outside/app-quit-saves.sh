@@ -7,15 +7,7 @@ source "$(dirname "$0")/start-app.sh"
 start_app "$1"
 wait_for_window
 
-kill -TERM "$pid"
-for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.2
-done
-if kill -0 "$pid" 2>/dev/null; then echo "still running 20 s after SIGTERM" >&2; exit 1; fi
-status=0
-wait "$pid" || status=$?
-[[ $status == 0 ]] || { echo "exit status $status after SIGTERM" >&2; exit 1; }
+terminate_app "$pid"
 
 config="$(find "$root" -name .config.xml -print -quit)"
 [[ -n "$config" ]] || { echo "no .config.xml written" >&2; exit 1; }

@@ -2,6 +2,7 @@
 # root and waits for its own main window "MV Tuner" on the X display.
 #   start_app <program>   sets root (the data root) and pid; removes both on exit
 #   wait_for_window       fails when the window does not show within 30 s
+#   terminate_app <pid>   SIGTERM as at logout; fails unless it ends with status 0 within 20 s
 [[ -n "${DISPLAY:-}" ]] || { echo "no X display: run under xvfb-run" >&2; exit 1; }
 
 start_app() {
@@ -32,4 +33,16 @@ wait_for_window() {
     done
     echo "no window \"MV Tuner\" within 30 s" >&2
     return 1
+}
+
+terminate_app() {
+    local target=$1 status=0
+    kill -TERM "$target"
+    for _ in $(seq 1 100); do
+        kill -0 "$target" 2>/dev/null || break
+        sleep 0.2
+    done
+    if kill -0 "$target" 2>/dev/null; then echo "still running 20 s after SIGTERM" >&2; return 1; fi
+    wait "$target" || status=$?
+    [[ $status == 0 ]] || { echo "exit status $status after SIGTERM" >&2; return 1; }
 }

@@ -26,11 +26,12 @@ public:
         juce::String text;
         int durationMs;
         int width;
+        juce::Component* anchor = nullptr;
     };
 
-    void showPopTip (const juce::String& text, int durationMs, juce::Component*, int width) override
+    void showPopTip (const juce::String& text, int durationMs, juce::Component* anchor, int width) override
     {
-        popTips.push_back ({ text, durationMs, width });
+        popTips.push_back ({ text, durationMs, width, anchor });
     }
     void updateStuff (bool relayout) override { updates.push_back (relayout); }
     void updateTabImages() override { ++tabImageUpdates; }
@@ -48,6 +49,7 @@ public:
             onSaveWindowsState (layout);
     }
     void showAutoExerciseView (bool show) override { exerciseViewRequests.push_back (show); }
+    void showPitchStretchView (juce::Component* anchor) override { pitchStretchAnchors.push_back (anchor); }
 
     struct OpenedFileDialog
     {
@@ -86,7 +88,8 @@ public:
     std::function<void (MVWindowLayout&)> onSaveWindowsState;
     FakeCountInOverlay countInOverlay;
     bool countInOverlayPresent = true;
-    std::vector<bool> exerciseViewRequests; // the flag of each showAutoExerciseView call
+    std::vector<bool> exerciseViewRequests;            // the flag of each showAutoExerciseView call
+    std::vector<juce::Component*> pitchStretchAnchors; // the anchor of each showPitchStretchView call
 
     JUCE_DECLARE_NON_COPYABLE (FakeMainComponentServices)
 };

@@ -59,3 +59,34 @@ TEST (AlertBoxes, TheAnswererTakesTheBoxInPlaceOfTheScreen)
     EXPECT_EQ (asked.icon, juce::MessageBoxIconType::InfoIcon);
 }
 } // namespace
+
+TEST (AlertBoxes, ABoxTheCallerBuiltRunsModallyOrGoesToTheAnswererWithItsEditors)
+{
+    juce::AlertWindow prompt ("Save Layout", "Save new layout named:", juce::MessageBoxIconType::NoIcon);
+    prompt.addTextEditor ("name", "My layout");
+    prompt.addButton ("Cancel", 0);
+    prompt.addButton ("Ok", 1);
+
+    int result = -1;
+    AlertBoxes::runModal (prompt, { {}, "Save Layout", "Save new layout named:", { "Cancel", "Ok" } },
+                          [&] (int r) { result = r; });
+    EXPECT_EQ (openAlert(), &prompt);
+    EXPECT_TRUE (prompt.isCurrentlyModal());
+    prompt.exitModalState (1);
+    kittest::runMessageLoop (50);
+    EXPECT_EQ (result, 1);
+    EXPECT_TRUE (prompt.isOnDesktop()) << "the caller keeps the box";
+
+    AlertBoxes::answerer = [] (const AlertBoxes::Request& box, std::function<void (int)> answer)
+    {
+        ASSERT_NE (box.window, nullptr);
+        box.window->getTextEditor ("name")->setText ("Typed");
+        answer (1);
+    };
+    result = -1;
+    AlertBoxes::runModal (prompt, { {}, "Save Layout", {}, { "Cancel", "Ok" } }, [&] (int r) { result = r; });
+    AlertBoxes::answerer = nullptr;
+    EXPECT_EQ (result, 1);
+    EXPECT_EQ (prompt.getTextEditorContents ("name"), "Typed");
+    EXPECT_FALSE (prompt.isCurrentlyModal());
+}

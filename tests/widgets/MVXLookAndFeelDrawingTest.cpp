@@ -205,6 +205,31 @@ TEST (MVXLookAndFeelDrawing, TabLineFacesTheContent)
     }
 }
 
+TEST (MVXLookAndFeelDrawing, TabTextLongerThanItsTabIsNarrowedNotCut)
+{
+    MVXLookAndFeel lf;
+    juce::TabbedButtonBar bar (juce::TabbedButtonBar::TabsAtBottom);
+    bar.setLookAndFeel (&lf);
+    bar.setMinimumTabScaleFactor (0.1);
+    bar.addTab ("Personalizado", juce::Colours::black, 0);
+    bar.setBounds (0, 0, 60, 50);
+    const auto image = paintToImage (bar);
+
+    // Ink lies inside the tab, clear of both its ends.
+    int inkColumns = 0;
+    for (int x = 0; x < image.getWidth(); ++x)
+    {
+        bool ink = false;
+        for (int y = 0; y < image.getHeight(); ++y)
+            ink = ink || image.getPixelAt (x, y).getBrightness() > 0.4f;
+        if (x < 2 || x >= 58)
+            EXPECT_FALSE (ink) << "column " << x;
+        inkColumns += ink ? 1 : 0;
+    }
+    EXPECT_GT (inkColumns, 30);
+    bar.setLookAndFeel (nullptr);
+}
+
 TEST (MVXLookAndFeelDrawing, DisabledIconButtonDimsItsLabelButKeepsTheOverlay)
 {
     MVXLookAndFeel lf;

@@ -1,5 +1,6 @@
 #include "widgets/ResourceDrawings.h"
 
+#include <BinaryData.h>
 #include <gtest/gtest.h>
 
 TEST (ResourceDrawings, CompiledInDrawingsParseInTheirViewBox)
@@ -30,4 +31,47 @@ TEST (ResourceDrawings, ImagesAreDrawnInProportionInTheMiddle)
 
     EXPECT_FALSE (ResourceDrawings::createImage ("no-such-drawing.svg", 20, 20).isValid());
     EXPECT_FALSE (ResourceDrawings::createImage ("tuner_streak.svg", 0, 20).isValid());
+}
+
+TEST (ResourceDrawings, EveryCompiledInDrawingParses)
+{
+    int drawings = 0;
+    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+    {
+        const juce::String file (BinaryData::originalFilenames[i]);
+        if (!file.endsWith (".svg"))
+            continue;
+        ++drawings;
+        auto drawing = ResourceDrawings::create (file);
+        ASSERT_NE (drawing, nullptr) << file;
+        EXPECT_FALSE (drawing->getDrawableBounds().isEmpty()) << file;
+    }
+    EXPECT_GE (drawings, 2);
+}
+
+TEST (ResourceDrawings, ImagesAreRenderedAtTheSizeAskedAndKeptInTheImageCache)
+{
+    const auto spinner = ResourceDrawings::getImage ("activity_spinner.svg", 160, 160);
+    ASSERT_TRUE (spinner.isValid());
+    EXPECT_EQ (spinner.getWidth(), 160);
+    EXPECT_EQ (spinner.getHeight(), 160);
+    EXPECT_TRUE (spinner.hasAlphaChannel());
+    // The dot at twelve o'clock is drawn (faintest of the ring), the centre is clear.
+    EXPECT_GT (spinner.getPixelAt (80, 19).getAlpha(), 0);
+    EXPECT_EQ (spinner.getPixelAt (80, 80).getAlpha(), 0);
+
+    // Asked again, the cached picture comes back; another size is a new picture.
+    EXPECT_TRUE (ResourceDrawings::getImage ("activity_spinner.svg", 160, 160) == spinner);
+    const auto small = ResourceDrawings::getImage ("activity_spinner.svg", 40, 40);
+    EXPECT_EQ (small.getWidth(), 40);
+    EXPECT_FALSE (small == spinner);
+
+    // A wide box keeps the drawing's proportions: the picture sits in its middle.
+    const auto wide = ResourceDrawings::getImage ("app_icon.svg", 300, 100);
+    ASSERT_EQ (wide.getWidth(), 300);
+    EXPECT_EQ (wide.getPixelAt (10, 50).getAlpha(), 0);
+    EXPECT_GT (wide.getPixelAt (150, 50).getAlpha(), 0);
+
+    EXPECT_FALSE (ResourceDrawings::getImage ("no-such-drawing.svg", 16, 16).isValid());
+    EXPECT_FALSE (ResourceDrawings::getImage ("activity_spinner.svg", 0, 16).isValid());
 }

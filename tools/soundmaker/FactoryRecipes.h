@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <juce_core/juce_core.h>
 
 /** What the sound maker makes: one table per kind of factory set. Every set becomes
     one versioned archive "<stem>_v<version>.zip" in the assets folder. Raise a
@@ -91,7 +92,7 @@ struct VoiceSetRecipe
 };
 
 constexpr std::array<VoiceSetRecipe, 2> voiceSets{ {
-    { "Female", "Female", true, "en-us+f3", 175, 55, 72 },
+    { NEEDS_TRANS ("Female"), "Female", true, "en-us+f3", 175, 55, 72 },
     { "WordsFemale", "WordsFemale", false, "en-us+f3", 170, 55, 55 },
 } };
 
@@ -100,7 +101,7 @@ constexpr std::array<VoiceSetRecipe, 2> voiceSets{ {
 // has no fitting sound: program -1 is a pure sine).
 struct InstrumentRecipe
 {
-    const char* name; // the patch and its sample set
+    const char* name; // the patch and its sample set; shown translated in the instrument chooser
     const char* stem;
     const char* category;
     int patchId;
@@ -114,31 +115,33 @@ struct InstrumentRecipe
 };
 
 constexpr std::array<InstrumentRecipe, 25> instruments{ {
-    { "Grand Piano", "GrandPiano", "Keyboard", 1, 0, 0, 21, 108, false, 4.0f, 0, 4, 0.002f, 0.4f },
-    { "Electric Piano", "ElectricPiano", "Keyboard", 2, 0, 4, 28, 103, false, 3.0f, 0, 4, 0.002f, 0.4f },
-    { "Harpsichord", "Harpsichord", "Keyboard", 3, 0, 6, 29, 89, false, 2.5f, 0, 4, 0.002f, 0.3f },
-    { "Church Organ", "ChurchOrgan", "Keyboard", 4, 0, 19, 36, 96, true, 2.0f, 0, 4, 0.02f, 0.3f },
-    { "Clarinet Full Range", "ClarinetFullRange", "Woodwind", 5, 0, 71, 50, 94, true, 2.0f, -2, 4, 0.02f, 0.15f },
-    { "Flute", "Flute", "Woodwind", 6, 0, 73, 60, 96, true, 2.0f, 0, 5, 0.03f, 0.15f },
-    { "Oboe", "Oboe", "Woodwind", 7, 0, 68, 58, 91, true, 2.0f, 0, 4, 0.02f, 0.15f },
-    { "Bassoon", "Bassoon", "Woodwind", 8, 0, 70, 34, 75, true, 2.0f, 0, 3, 0.02f, 0.15f },
-    { "Alto Sax", "AltoSax", "Woodwind", 9, 0, 65, 49, 81, true, 2.0f, -9, 4, 0.02f, 0.15f },
-    { "Tenor Sax", "TenorSax", "Woodwind", 10, 0, 66, 44, 76, true, 2.0f, -14, 3, 0.02f, 0.15f },
-    { "Trumpet", "Trumpet", "Brass", 11, 0, 56, 54, 84, true, 2.0f, -2, 4, 0.02f, 0.15f },
-    { "French Horn", "FrenchHorn", "Brass", 12, 0, 60, 34, 77, true, 2.0f, -7, 3, 0.03f, 0.2f },
-    { "Trombone", "Trombone", "Brass", 13, 0, 57, 40, 72, true, 2.0f, 0, 3, 0.02f, 0.15f },
-    { "Tuba", "Tuba", "Brass", 14, 0, 58, 28, 58, true, 2.0f, 0, 2, 0.03f, 0.2f },
-    { "String Ensemble", "StringEnsemble", "Strings", 15, 0, 48, 28, 96, true, 2.0f, 0, 4, 0.05f, 0.3f },
-    { "Violin", "Violin", "Strings", 16, 0, 40, 55, 100, true, 2.0f, 0, 4, 0.03f, 0.2f },
-    { "Viola", "Viola", "Strings", 17, 0, 41, 48, 88, true, 2.0f, 0, 4, 0.03f, 0.2f },
-    { "Cello", "Cello", "Strings", 18, 0, 42, 36, 76, true, 2.0f, 0, 3, 0.03f, 0.2f },
-    { "Contrabass", "Contrabass", "Strings", 19, 0, 43, 23, 67, true, 2.0f, 0, 2, 0.03f, 0.2f },
-    { "Acoustic Guitar", "AcousticGuitar", "Strings", 20, 0, 24, 35, 84, false, 3.0f, 0, 3, 0.002f, 0.3f },
-    { "Bass Guitar", "BassGuitar", "Strings", 21, 0, 33, 23, 67, false, 3.0f, 0, 2, 0.002f, 0.3f },
-    { "Ukulele", "Ukulele", "Strings", 22, 8, 24, 50, 81, false, 2.0f, 0, 4, 0.002f, 0.25f },
-    { "Mandolin", "Mandolin", "Strings", 23, 16, 25, 48, 88, false, 2.0f, 0, 4, 0.002f, 0.25f },
-    { "Banjo", "Banjo", "Strings", 24, 0, 105, 48, 86, false, 2.0f, 0, 4, 0.002f, 0.25f },
-    { "Pure Tone", "PureTone", "Other", 25, 0, -1, 24, 108, true, 1.0f, 0, 4, 0.01f, 0.05f },
+    { NEEDS_TRANS ("Grand Piano"), "GrandPiano", "Keyboard", 1, 0, 0, 21, 108, false, 4.0f, 0, 4, 0.002f, 0.4f },
+    { NEEDS_TRANS ("Electric Piano"), "ElectricPiano", "Keyboard", 2, 0, 4, 28, 103, false, 3.0f, 0, 4, 0.002f, 0.4f },
+    { NEEDS_TRANS ("Harpsichord"), "Harpsichord", "Keyboard", 3, 0, 6, 29, 89, false, 2.5f, 0, 4, 0.002f, 0.3f },
+    { NEEDS_TRANS ("Church Organ"), "ChurchOrgan", "Keyboard", 4, 0, 19, 36, 96, true, 2.0f, 0, 4, 0.02f, 0.3f },
+    { NEEDS_TRANS ("Clarinet Full Range"), "ClarinetFullRange", "Woodwind", 5, 0, 71, 50, 94, true, 2.0f, -2, 4, 0.02f,
+      0.15f },
+    { NEEDS_TRANS ("Flute"), "Flute", "Woodwind", 6, 0, 73, 60, 96, true, 2.0f, 0, 5, 0.03f, 0.15f },
+    { NEEDS_TRANS ("Oboe"), "Oboe", "Woodwind", 7, 0, 68, 58, 91, true, 2.0f, 0, 4, 0.02f, 0.15f },
+    { NEEDS_TRANS ("Bassoon"), "Bassoon", "Woodwind", 8, 0, 70, 34, 75, true, 2.0f, 0, 3, 0.02f, 0.15f },
+    { NEEDS_TRANS ("Alto Sax"), "AltoSax", "Woodwind", 9, 0, 65, 49, 81, true, 2.0f, -9, 4, 0.02f, 0.15f },
+    { NEEDS_TRANS ("Tenor Sax"), "TenorSax", "Woodwind", 10, 0, 66, 44, 76, true, 2.0f, -14, 3, 0.02f, 0.15f },
+    { NEEDS_TRANS ("Trumpet"), "Trumpet", "Brass", 11, 0, 56, 54, 84, true, 2.0f, -2, 4, 0.02f, 0.15f },
+    { NEEDS_TRANS ("French Horn"), "FrenchHorn", "Brass", 12, 0, 60, 34, 77, true, 2.0f, -7, 3, 0.03f, 0.2f },
+    { NEEDS_TRANS ("Trombone"), "Trombone", "Brass", 13, 0, 57, 40, 72, true, 2.0f, 0, 3, 0.02f, 0.15f },
+    { NEEDS_TRANS ("Tuba"), "Tuba", "Brass", 14, 0, 58, 28, 58, true, 2.0f, 0, 2, 0.03f, 0.2f },
+    { NEEDS_TRANS ("String Ensemble"), "StringEnsemble", "Strings", 15, 0, 48, 28, 96, true, 2.0f, 0, 4, 0.05f, 0.3f },
+    { NEEDS_TRANS ("Violin"), "Violin", "Strings", 16, 0, 40, 55, 100, true, 2.0f, 0, 4, 0.03f, 0.2f },
+    { NEEDS_TRANS ("Viola"), "Viola", "Strings", 17, 0, 41, 48, 88, true, 2.0f, 0, 4, 0.03f, 0.2f },
+    { NEEDS_TRANS ("Cello"), "Cello", "Strings", 18, 0, 42, 36, 76, true, 2.0f, 0, 3, 0.03f, 0.2f },
+    { NEEDS_TRANS ("Contrabass"), "Contrabass", "Strings", 19, 0, 43, 23, 67, true, 2.0f, 0, 2, 0.03f, 0.2f },
+    { NEEDS_TRANS ("Acoustic Guitar"), "AcousticGuitar", "Strings", 20, 0, 24, 35, 84, false, 3.0f, 0, 3, 0.002f,
+      0.3f },
+    { NEEDS_TRANS ("Bass Guitar"), "BassGuitar", "Strings", 21, 0, 33, 23, 67, false, 3.0f, 0, 2, 0.002f, 0.3f },
+    { NEEDS_TRANS ("Ukulele"), "Ukulele", "Strings", 22, 8, 24, 50, 81, false, 2.0f, 0, 4, 0.002f, 0.25f },
+    { NEEDS_TRANS ("Mandolin"), "Mandolin", "Strings", 23, 16, 25, 48, 88, false, 2.0f, 0, 4, 0.002f, 0.25f },
+    { NEEDS_TRANS ("Banjo"), "Banjo", "Strings", 24, 0, 105, 48, 86, false, 2.0f, 0, 4, 0.002f, 0.25f },
+    { NEEDS_TRANS ("Pure Tone"), "PureTone", "Other", 25, 0, -1, 24, 108, true, 1.0f, 0, 4, 0.01f, 0.05f },
 } };
 
 /** Every third semitone is sampled; each zone answers its note and the two around it. */

@@ -300,3 +300,46 @@ TEST_F (OptionsPage, Screen)
     view.updateState();
     widgettest::writeScreen (view, 280, view.getPreferredHeight(), "metronome-options");
 }
+
+TEST_F (OptionsPage, TableTextsShowInTheChosenLanguage)
+{
+    install ({ "Default Click" }, KavoAudio::SampleSetCategories::metronome);
+    install ({ "Female" }, KavoAudio::SampleSetCategories::metronomeCount);
+    metronome.loadSampleSet (*catalogue.findSampleSet ("Default Click"), KavoAudio::Metronome::mainSlot);
+    group().countIn.unit = 0;
+    group().countIn.barcount = 2;
+    config().tempo_popup_mode = 1;
+
+    // Row titles, a footer, a choice and the count-in length of the options page;
+    // the unit, the length and the voice of the count-in page.
+    const struct
+    {
+        const char* folder;
+        std::initializer_list<const char*> options, countIn;
+    } languages[] = {
+        { "de",
+          { "Wechsel im nächsten Takt", "Pulsmodus", "Rad", "2 Takte",
+            "Gleicht das Metronomtempo mit den teilnehmenden Geräten im WLAN ab." },
+          { "Einheit der Dauer", "Takte", "2 Takte", "Zählstimme", "Weiblich" } },
+        { "ja",
+          { "次の小節で切り替える", "パルスモード", "ホイール", "2 小節",
+            "Wi-Fiネットワーク上の参加デバイスとメトロノームのテンポを同期します。" },
+          { "長さの単位", "小節", "2 小節", "カウントの音声", "女性" } },
+    };
+    for (const auto& language : languages)
+    {
+        SCOPED_TRACE (language.folder);
+        widgettest::ScopedTranslation translation (language.folder);
+        const juce::String suffix = juce::String ("-") + language.folder;
+
+        MetronomeConfigView options (metConfigOptions, false);
+        options.updateState();
+        widgettest::writeScreen (options, 280, options.getPreferredHeight(), "metronome-options" + suffix);
+        EXPECT_TRUE (widgettest::showsTexts (options, language.options));
+
+        MetronomeConfigView countIn (metConfigCountIn, false);
+        countIn.updateState();
+        widgettest::writeScreen (countIn, 280, countIn.getPreferredHeight(), "metronome-options-countin" + suffix);
+        EXPECT_TRUE (widgettest::showsTexts (countIn, language.countIn));
+    }
+}

@@ -7,6 +7,7 @@
 #include "pages/metronome/MetronomeConfigView.h"
 #include "support/gui/KitTestHelpers.h"
 #include "support/gui/ScreenShots.h"
+#include "support/gui/WidgetTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -290,4 +291,26 @@ TEST_F (SoundPage, Screens)
     group().random_sound = false;
     MetronomeConfigView poly (metConfigSounds, true);
     widgettest::writeScreen (poly, 300, 600, "metronome-sound-poly");
+}
+
+TEST_F (SoundPage, TheCountingHeaderAndRowShowTheirTranslationInTheirOwnCase)
+{
+    install ({ "Female" }, KavoAudio::SampleSetCategories::metronomeCount);
+    group().metro_use_count = true;
+    const struct
+    {
+        const char* folder;
+        std::initializer_list<const char*> texts;
+    } languages[] = {
+        { "de", { "SPRACHZÄHLUNG", "Sprachzählung", "STIMME + MET.", "Schlag", "Zufällig", "Weiblich" } },
+        { "ja", { "音声カウント", "音声＋メトロノーム", "拍", "ランダム", "女性" } },
+    };
+    for (const auto& language : languages)
+    {
+        SCOPED_TRACE (language.folder);
+        widgettest::ScopedTranslation translation (language.folder);
+        MetronomeConfigView view (metConfigSounds, false);
+        widgettest::writeScreen (view, 300, 600, juce::String ("metronome-sound-") + language.folder);
+        EXPECT_TRUE (widgettest::showsTexts (view, language.texts));
+    }
 }

@@ -449,3 +449,27 @@ TEST_F (KeyTemperamentTest, Screens)
     KeyTemperamentNavView shell;
     widgettest::writeScreen (shell, 300, shell.getPreferredHeight(), "key-temperament-sheet-shell");
 }
+
+TEST_F (KeyTemperamentTest, ItsTablesShowInTheChosenLanguage)
+{
+    const struct
+    {
+        const char* folder;
+        const char *major, *minor;
+        std::initializer_list<const char*> texts;
+    } languages[] = {
+        { "de", "Dur", "Moll", { "Gleichstufig", "STIMMUNG", "GRUNDTON", "Kammerton A", "Wechselt Stimmung" } },
+        { "ja", "長調", "短調", { "平均律", "音律", "主音", "音律を切り替え" } },
+    };
+    for (const auto& language : languages)
+    {
+        SCOPED_TRACE (language.folder);
+        widgettest::ScopedTranslation translation (language.folder);
+        makeView();
+        widgettest::writeScreen (*view, 300, 452, juce::String ("key-temperament-sheet-") + language.folder);
+        EXPECT_TRUE (widgettest::showsTexts (*view, language.texts));
+        // Built hidden, their texts translated all the same.
+        EXPECT_EQ (view->majorButton.getButtonText(), juce::String::fromUTF8 (language.major));
+        EXPECT_EQ (view->minorButton.getButtonText(), juce::String::fromUTF8 (language.minor));
+    }
+}

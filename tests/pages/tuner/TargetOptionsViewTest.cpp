@@ -5,6 +5,7 @@
 #include "pages/tuner/TunerOptionView.h"
 #include "support/gui/KitTestHelpers.h"
 #include "support/gui/ScreenShots.h"
+#include "support/gui/WidgetTestHelpers.h"
 
 #include <set>
 #include <string>
@@ -300,5 +301,29 @@ TEST_F (TargetOptionsTest, Screens)
         const int height = nav.getPreferredHeight();
         EXPECT_GT (height, 400);
         widgettest::writeScreen (nav, 250, height, name, juce::Colour (0xff202020));
+    }
+}
+
+TEST_F (TargetOptionsTest, TheBarStyleKeepsItsOwnWordWhereTheMeasureHasAnother)
+{
+    // German and Japanese word the tuner's bar and the measure differently.
+    config().tuner_page_tuner_style = tunerStyleBar;
+    const struct
+    {
+        const char* folder;
+        std::initializer_list<const char*> texts;
+    } languages[] = {
+        { "de", { "Anzeigeart", "Balken", "Weitere Optionen in den Einstellungen", "Klanganzeige einblenden" } },
+        { "ja", { "チューナーの表示", "バー", "その他のオプションは環境設定にあります", "音色メーターを表示" } },
+    };
+    for (const auto& language : languages)
+    {
+        SCOPED_TRACE (language.folder);
+        widgettest::ScopedTranslation translation (language.folder);
+        TargetOptionsViewNav nav (TRANS ("Target Options"), targetOptionsTunerPage);
+        nav.pushBaseView (nullptr, std::make_unique<TargetOptionsView> (targetOptionsTunerPage));
+        widgettest::writeScreen (nav, 250, nav.getPreferredHeight(),
+                                 juce::String ("target-options-sheet-") + language.folder, juce::Colour (0xff202020));
+        EXPECT_TRUE (widgettest::showsTexts (nav, language.texts));
     }
 }

@@ -435,7 +435,7 @@ TEST_F (TunerPageTest, ChildrenAsBuilt)
     EXPECT_NEAR (p.tunermode.getAlpha(), 0.8f, 0.01f);
     EXPECT_TRUE (p.pitchref.getClickingTogglesState());
     EXPECT_TRUE (p.holdFirstButton.getClickingTogglesState());
-    EXPECT_EQ (p.sidebar.countOf ("updateLayout"), 1);
+    EXPECT_TRUE (p.sidebar.listeners.contains (&p));
     EXPECT_EQ (p.octave, 4);
     EXPECT_EQ (p.wheelKey, 60.0f);
     EXPECT_FALSE (p.sidebarShown);

@@ -1,8 +1,11 @@
 #include "support/gui/WidgetTestHelpers.h"
 
 #include "widgets/ForegroundCheck.h"
+#include "widgets/MVXLookAndFeel.h"
 
+#include <BinaryData.h>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace widgettest
 {
@@ -13,6 +16,43 @@ juce::Image paintToImage (juce::Component& c)
     juce::Graphics g (image);
     c.paintEntireComponent (g, false);
     return image;
+}
+
+namespace
+{
+void collectTexts (juce::Component& c, juce::StringArray& texts)
+{
+    juce::String text;
+    if (auto* label = dynamic_cast<juce::Label*> (&c))
+        text = label->getText();
+    else if (auto* button = dynamic_cast<juce::Button*> (&c))
+        text = button->getButtonText();
+    if (text.isNotEmpty())
+        texts.add (text);
+    for (auto* child : c.getChildren())
+        if (child->isVisible())
+            collectTexts (*child, texts);
+}
+} // namespace
+
+juce::StringArray shownTexts (juce::Component& c)
+{
+    juce::StringArray texts;
+    collectTexts (c, texts);
+    return texts;
+}
+
+testing::AssertionResult showsTexts (juce::Component& c, std::initializer_list<const char*> texts)
+{
+    const auto shown = shownTexts (c);
+    juce::StringArray missing;
+    for (const char* text : texts)
+        if (!shown.contains (juce::String::fromUTF8 (text)))
+            missing.add (juce::String::fromUTF8 (text));
+    if (missing.isEmpty())
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "missing \"" << missing.joinIntoString ("\", \"") << "\" among \""
+                                       << shown.joinIntoString ("\", \"") << "\"";
 }
 
 ScopedForegroundAnswer::ScopedForegroundAnswer (const bool& answer)
@@ -27,12 +67,18 @@ ScopedForegroundAnswer::~ScopedForegroundAnswer()
 
 juce::MouseEvent mouseEvent (juce::Component& c, juce::ModifierKeys mods, std::optional<juce::Point<float>> pos)
 {
-    auto at = pos.value_or (c.getLocalBounds().getCentre().toFloat());
+    const auto at = pos.value_or (c.getLocalBounds().getCentre().toFloat());
+    return dragEvent (c, at, at, mods);
+}
+
+juce::MouseEvent dragEvent (juce::Component& c, juce::Point<float> downAt, juce::Point<float> at,
+                            juce::ModifierKeys mods)
+{
     auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods,
                              juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                              juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                             juce::MouseInputSource::defaultTiltY, &c, &c, now, at, now, 1, false);
+                             juce::MouseInputSource::defaultTiltY, &c, &c, now, downAt, now, 1, false);
 }
 
 ScopedLocale::ScopedLocale (const juce::String& language, const juce::String& lcAll, const juce::String& lcMessages,
@@ -73,12 +119,48 @@ ScopedCurrentLanguage::~ScopedCurrentLanguage()
     InterfaceLanguage::setCurrentLanguageCodeSource ({});
 }
 
+ScopedTranslation::ScopedTranslation (const juce::String& folder)
+    : language (folder)
+    , previousDefault (juce::LookAndFeel::getDefaultLookAndFeel())
+{
+    const auto resource = "localized_" + folder + "_strings";
+    int size = 0;
+    const char* data = BinaryData::getNamedResource (resource.toRawUTF8(), size);
+    if (data == nullptr)
+        ADD_FAILURE() << "no compiled-in translation " << resource;
+    juce::LocalisedStrings::setCurrentMappings (
+        data != nullptr ? new juce::LocalisedStrings (juce::String::fromUTF8 (data, size), true) : nullptr);
+    // Typefaces found for the default font in another language would keep being served.
+    juce::Typeface::clearTypefaceCache();
+    lookAndFeel = std::make_unique<MVXLookAndFeel>();
+    juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
+}
+
+ScopedTranslation::~ScopedTranslation()
+{
+    juce::LookAndFeel::setDefaultLookAndFeel (&previousDefault);
+    lookAndFeel = nullptr;
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+    juce::Typeface::clearTypefaceCache();
+}
+
 bool near (juce::Colour a, juce::Colour b, int tolerance)
 {
     auto close = [tolerance] (int x, int y) { return std::abs (x - y) <= tolerance; };
     return close (a.getAlpha(), b.getAlpha()) && close (a.getRed(), b.getRed()) && close (a.getGreen(), b.getGreen()) &&
            close (a.getBlue(), b.getBlue());
 }
+
+bool anyPixel (const juce::Image& image, juce::Rectangle<int> area, const std::function<bool (juce::Colour)>& test)
+{
+    area = area.getIntersection (image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (test (image.getPixelAt (x, y)))
+                return true;
+    return false;
+}
+
 namespace
 {
 struct CountingImage : juce::CachedComponentImage

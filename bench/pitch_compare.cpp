@@ -1,0 +1,440 @@
+// Runs our pitch detector (pitch_track) and aubio's YIN (aubiopitch -p yin, from
+// Debian's aubio-tools) on the corpus of make_pitch_corpus in one run and prints,
+// per set and side by side:
+//   median, p95   error in cents of the settled readings (from 0.25 s after the
+//                 onset to the note's end) against the pitch at that moment
+//   gross%        share of the readings during a note more than 50 cents off
+//   frame-acc     readings during a note within 50 cents, over all readings
+//                 during a note (a frame without a pitch counts as a miss)
+//   first-md/95   time from the onset to the first reading within 10 cents
+//                 (median and 95th percentile over the notes; "never" counts
+//                 the notes that have none), notes above 100 Hz and at or below
+//   delay         the delay of the readings behind the sound that fits best
+//                 (sets whose pitch moves)
+// A reading's time is the end of the frame it comes from, when it is first
+// known. Then the targets, each with PASS or FAIL, and the cost of our detector.
+//
+//   pitch_compare [corpus folder] [--jobs N]   (default: pitch-corpus beside the
+//                                              bin folder; at most 4 processes)
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <juce_core/juce_core.h>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <numbers>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+constexpr double settleSeconds = 0.25;
+constexpr double grossCents = 50.0;
+constexpr double closeCents = 10.0;
+constexpr double aubioHopSeconds = 256.0 / 48000.0; // aubiopitch stamps a frame one hop before its end
+constexpr double maxDelay = 0.15;                   // seconds searched for the best delay
+
+struct Note
+{
+    std::string set, file;
+    double onset, end, midi, depth, rate, phase;
+
+    double pitchAt (double t) const
+    {
+        t = std::clamp (t, onset, end);
+        return midi + depth / 100.0 * std::sin (2.0 * std::numbers::pi * rate * (t - onset) + phase);
+    }
+    bool moves() const { return depth > 0.0; }
+};
+
+struct Reading
+{
+    double time = 0, midi = 0, slow = 0; // midi 0: no pitch
+};
+
+struct Run
+{
+    std::vector<Reading> ours, yin;
+    double cpu = 0, audio = 0;
+    bool ok = false;
+};
+
+double percentile (std::vector<double> v, double p)
+{
+    if (v.empty())
+        return std::nan ("");
+    std::sort (v.begin(), v.end());
+    return v[(size_t)std::min ((double)v.size() - 1.0, std::floor (p * (double)(v.size() - 1) + 0.5))];
+}
+
+std::vector<Reading> parse (const juce::String& text, double timeOffset, Run* run)
+{
+    std::vector<Reading> readings;
+    for (const auto& line : juce::StringArray::fromLines (text))
+    {
+        if (line.startsWith ("cost "))
+        {
+            const auto parts = juce::StringArray::fromTokens (line, " ", "");
+            if (run != nullptr && parts.size() >= 3)
+            {
+                run->cpu = parts[1].getDoubleValue();
+                run->audio = parts[2].getDoubleValue();
+            }
+            continue;
+        }
+        const auto parts = juce::StringArray::fromTokens (line.trim(), " \t", "");
+        if (parts.size() < 2 || !(juce::CharacterFunctions::isDigit (parts[0][0])))
+            continue;
+        Reading r;
+        r.time = parts[0].getDoubleValue() + timeOffset;
+        r.midi = parts[1].getDoubleValue();
+        if (!std::isfinite (r.midi) || r.midi <= 0.0 || r.midi > 140.0)
+            r.midi = 0.0;
+        if (parts.size() > 2)
+            r.slow = parts[2].getDoubleValue();
+        readings.push_back (r);
+    }
+    return readings;
+}
+
+juce::String runProcess (const juce::StringArray& command, bool& ok)
+{
+    // Processes start and end one at a time: juce's ChildProcess closes its pipe
+    // twice when it ends, which can close the pipe another start has just made
+    // and send that child's output to our own.
+    static std::mutex starting;
+    auto process = std::make_unique<juce::ChildProcess>();
+    {
+        std::lock_guard<std::mutex> guard (starting);
+        ok = process->start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+    }
+    juce::String output;
+    if (ok)
+    {
+        output = process->readAllProcessOutput();
+        ok = process->waitForProcessToFinish (60000) && process->getExitCode() == 0;
+    }
+    std::lock_guard<std::mutex> guard (starting);
+    process.reset();
+    return output;
+}
+
+/** The figures of one detector on one set. */
+struct Figures
+{
+    double median = NAN, p95 = NAN, gross = NAN, accuracy = NAN, delay = 0;
+    double firstHigh = NAN, firstHigh95 = NAN, firstLow = NAN, firstLow95 = NAN;
+    int neverHigh = 0, neverLow = 0, notesHigh = 0, notesLow = 0;
+    double firstOfFile = NAN, laterInFile = NAN; // median time to the first close reading
+    double slowCentre = NAN, slowCentre95 = NAN; // |slow track mean - centre|, cents, median and p95 over notes
+    long falseReadings = 0;
+    double silentSeconds = 0;
+};
+
+struct NoteReadings
+{
+    const Note* note;
+    std::vector<const Reading*> readings; // during the note
+    bool firstOfFile;
+};
+
+double settledMedian (const std::vector<NoteReadings>& notes, double delay)
+{
+    std::vector<double> errors;
+    for (const auto& n : notes)
+        for (const auto* r : n.readings)
+            if (r->midi > 0.0 && r->time >= n.note->onset + settleSeconds)
+                errors.push_back (std::abs (r->midi - n.note->pitchAt (r->time - delay)) * 100.0);
+    return percentile (errors, 0.5);
+}
+
+Figures measure (const std::vector<const Note*>& notes, const std::map<std::string, Run>& runs, bool ours)
+{
+    Figures f;
+    // The readings of each note, and those of no note (well after the last).
+    std::vector<NoteReadings> byNote;
+    std::map<std::string, std::vector<const Note*>> byFile;
+    for (const auto* n : notes)
+        byFile[n->file].push_back (n);
+    for (auto& [file, fileNotes] : byFile)
+    {
+        const auto& run = runs.at (file);
+        if (!run.ok)
+            continue;
+        const auto& readings = ours ? run.ours : run.yin;
+        std::sort (fileNotes.begin(), fileNotes.end(), [] (auto* a, auto* b) { return a->onset < b->onset; });
+        for (size_t i = 0; i < fileNotes.size(); ++i)
+        {
+            NoteReadings nr{ fileNotes[i], {}, i == 0 };
+            for (const auto& r : readings)
+                if (r.time >= fileNotes[i]->onset && r.time < fileNotes[i]->end)
+                    nr.readings.push_back (&r);
+            byNote.push_back (std::move (nr));
+        }
+        double lastEnd = -1.0e9;
+        size_t next = 0;
+        for (const auto& r : readings)
+        {
+            while (next < fileNotes.size() && fileNotes[next]->onset <= r.time)
+                lastEnd = fileNotes[next++]->end;
+            const bool quiet =
+                r.time > lastEnd + settleSeconds && (next >= fileNotes.size() || r.time < fileNotes[next]->onset);
+            if (quiet && r.midi > 0.0)
+                ++f.falseReadings;
+        }
+    }
+
+    // The delay that fits best, where the pitch moves.
+    const bool moving = std::any_of (notes.begin(), notes.end(), [] (auto* n) { return n->moves(); });
+    if (moving)
+    {
+        double best = 1.0e9;
+        for (double d = 0.0; d <= maxDelay + 1.0e-9; d += 0.001)
+            if (const double m = settledMedian (byNote, d); m < best)
+            {
+                best = m;
+                f.delay = d;
+            }
+    }
+
+    std::vector<double> settled, firstHigh, firstLow, firstOfFile, later, slowOffsets;
+    long during = 0, valid = 0, gross = 0, close = 0;
+    for (const auto& n : byNote)
+    {
+        double first = -1.0, slowSum = 0.0;
+        int slowCount = 0;
+        for (const auto* r : n.readings)
+        {
+            ++during;
+            if (r->midi <= 0.0)
+                continue;
+            const double cents = std::abs (r->midi - n.note->pitchAt (r->time - f.delay)) * 100.0;
+            ++valid;
+            gross += cents > grossCents ? 1 : 0;
+            close += cents <= grossCents ? 1 : 0;
+            if (r->time >= n.note->onset + settleSeconds)
+                settled.push_back (cents);
+            if (first < 0.0 && cents <= closeCents)
+                first = r->time - n.note->onset;
+            if (r->slow > 0.0 && r->time >= n.note->onset + 0.5)
+            {
+                slowSum += r->slow;
+                ++slowCount;
+            }
+        }
+        if (slowCount > 0)
+            slowOffsets.push_back (std::abs (slowSum / slowCount - n.note->midi) * 100.0);
+        const bool high = 440.0 * std::exp2 ((n.note->midi - 69.0) / 12.0) > 100.0;
+        (high ? f.notesHigh : f.notesLow)++;
+        if (first < 0.0)
+            (high ? f.neverHigh : f.neverLow)++;
+        else
+        {
+            (high ? firstHigh : firstLow).push_back (first * 1000.0);
+            (n.firstOfFile ? firstOfFile : later).push_back (first * 1000.0);
+        }
+    }
+    f.median = percentile (settled, 0.5);
+    f.p95 = percentile (settled, 0.95);
+    f.gross = valid > 0 ? 100.0 * (double)gross / (double)valid : 0.0;
+    f.accuracy = during > 0 ? (double)close / (double)during : NAN;
+    f.firstHigh = percentile (firstHigh, 0.5);
+    f.firstHigh95 = percentile (firstHigh, 0.95);
+    f.firstLow = percentile (firstLow, 0.5);
+    f.firstLow95 = percentile (firstLow, 0.95);
+    f.firstOfFile = percentile (firstOfFile, 0.5);
+    f.laterInFile = percentile (later, 0.5);
+    f.slowCentre = percentile (slowOffsets, 0.5);
+    f.slowCentre95 = percentile (slowOffsets, 0.95);
+    return f;
+}
+
+std::string latency (double median, double p95, int never)
+{
+    if (std::isnan (median) && never == 0)
+        return "-";
+    char text[64];
+    std::snprintf (text, sizeof (text), "%.0f/%.0f%s", median, p95,
+                   never > 0 ? (" (" + std::to_string (never) + " never)").c_str() : "");
+    return text;
+}
+
+struct Target
+{
+    std::string what;
+    bool met;
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    auto folder = exe.getParentDirectory().getSiblingFile ("pitch-corpus");
+    int jobs = 4;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp (argv[i], "--jobs") == 0 && i + 1 < argc)
+            jobs = std::clamp (std::atoi (argv[++i]), 1, 4);
+        else
+            folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[i]);
+    }
+
+    std::vector<Note> notes;
+    for (const auto& line : juce::StringArray::fromLines (folder.getChildFile ("truth.txt").loadFileAsString()))
+    {
+        const auto p = juce::StringArray::fromTokens (line, " ", "");
+        if (p.size() == 8)
+            notes.push_back ({ p[0].toStdString(), p[1].toStdString(), p[2].getDoubleValue(), p[3].getDoubleValue(),
+                               p[4].getDoubleValue(), p[5].getDoubleValue(), p[6].getDoubleValue(),
+                               p[7].getDoubleValue() });
+    }
+    if (notes.empty())
+    {
+        std::fprintf (stderr, "no corpus in %s: run make_pitch_corpus first\n", folder.getFullPathName().toRawUTF8());
+        return 1;
+    }
+    const auto tracker = exe.getSiblingFile ("pitch_track").getFullPathName();
+
+    // Both detectors on every file, a few processes at a time.
+    std::map<std::string, Run> runs;
+    std::vector<std::string> files;
+    for (const auto& n : notes)
+        if (runs.emplace (n.file, Run{}).second)
+            files.push_back (n.file);
+    std::atomic<size_t> next{ 0 };
+    std::mutex lock;
+    std::vector<std::thread> workers;
+    for (int j = 0; j < jobs; ++j)
+        workers.emplace_back (
+            [&]
+            {
+                for (size_t i; (i = next++) < files.size();)
+                {
+                    const auto path = folder.getChildFile (files[i]).getFullPathName();
+                    bool oursOk = false, yinOk = false;
+                    const auto ours = runProcess ({ tracker, "--slow", "--cost", path }, oursOk);
+                    const auto yin = runProcess ({ "aubiopitch", "-p", "yin", "-u", "midi", "-i", path }, yinOk);
+                    Run run;
+                    run.ours = parse (ours, 0.0, &run);
+                    run.yin = parse (yin, aubioHopSeconds, nullptr);
+                    // A run that printed nothing failed, whatever its exit code says.
+                    oursOk = oursOk && !run.ours.empty();
+                    yinOk = yinOk && !run.yin.empty();
+                    run.ok = oursOk && yinOk;
+                    std::lock_guard<std::mutex> guard (lock);
+                    if (!run.ok)
+                        std::fprintf (stderr, "%s: %s failed\n", files[i].c_str(),
+                                      oursOk ? "aubiopitch" : "pitch_track");
+                    runs[files[i]] = std::move (run);
+                }
+            });
+    for (auto& w : workers)
+        w.join();
+
+    std::vector<std::string> sets;
+    for (const auto& n : notes)
+        if (std::find (sets.begin(), sets.end(), n.set) == sets.end())
+            sets.push_back (n.set);
+
+    std::printf ("Pitch detectors on %d notes in %d files (ours: pitch_track; YIN: aubiopitch -p yin, 2048/256)\n",
+                 (int)notes.size(), (int)files.size());
+    std::printf ("errors in cents; first = onset to the first reading within 10 cents, ms, median/p95\n\n");
+    std::printf ("%-17s %5s | %8s %8s | %8s %8s | %6s %6s | %6s %6s | %-17s %-17s | %-17s %-17s | %5s %5s\n", "set",
+                 "notes", "median", "", "p95", "", "gross%", "", "f-acc", "", "first >100 Hz", "", "first <=100 Hz", "",
+                 "delay", "");
+    std::printf ("%-17s %5s | %8s %8s | %8s %8s | %6s %6s | %6s %6s | %-17s %-17s | %-17s %-17s | %5s %5s\n", "", "",
+                 "ours", "YIN", "ours", "YIN", "ours", "YIN", "ours", "YIN", "ours", "YIN", "ours", "YIN", "ours",
+                 "YIN");
+
+    std::map<std::string, std::pair<Figures, Figures>> figures;
+    for (const auto& set : sets)
+    {
+        std::vector<const Note*> setNotes;
+        for (const auto& n : notes)
+            if (n.set == set)
+                setNotes.push_back (&n);
+        const auto ours = measure (setNotes, runs, true), yin = measure (setNotes, runs, false);
+        figures[set] = { ours, yin };
+        const bool moving = setNotes.front()->moves();
+        std::printf ("%-17s %5d | %8.4f %8.4f | %8.3f %8.3f | %6.2f %6.2f | %6.3f %6.3f | %-17s %-17s | %-17s %-17s",
+                     set.c_str(), (int)setNotes.size(), ours.median, yin.median, ours.p95, yin.p95, ours.gross,
+                     yin.gross, ours.accuracy, yin.accuracy,
+                     latency (ours.firstHigh, ours.firstHigh95, ours.neverHigh).c_str(),
+                     latency (yin.firstHigh, yin.firstHigh95, yin.neverHigh).c_str(),
+                     latency (ours.firstLow, ours.firstLow95, ours.neverLow).c_str(),
+                     latency (yin.firstLow, yin.firstLow95, yin.neverLow).c_str());
+        if (moving)
+            std::printf (" | %5.0f %5.0f\n", ours.delay * 1000.0, yin.delay * 1000.0);
+        else
+            std::printf (" | %5s %5s\n", "-", "-");
+    }
+
+    double cpu = 0.0, audio = 0.0;
+    for (const auto& [file, run] : runs)
+    {
+        cpu += run.cpu;
+        audio += run.audio;
+    }
+    const double cost = audio > 0.0 ? 100.0 * cpu / audio : NAN;
+    const auto& vib = figures["vibrato"].first;
+    const auto& after = figures["after-silence"];
+    long falseOurs = 0, falseYin = 0;
+    for (const auto& [set, f] : figures)
+    {
+        falseOurs += f.first.falseReadings;
+        falseYin += f.second.falseReadings;
+    }
+    std::printf ("\nvibrato: slow track's mean over each note against the centre: median %.2f, p95 %.2f cents\n",
+                 vib.slowCentre, vib.slowCentre95);
+    std::printf ("after-silence: first reading within 10 cents, median ms: first note of a file ours %.1f (YIN %.1f), "
+                 "later notes ours %.1f (YIN %.1f)\n",
+                 after.first.firstOfFile, after.second.firstOfFile, after.first.laterInFile, after.second.laterInFile);
+    std::printf ("readings while no note sounds (from 0.25 s after a note's end): ours %ld, YIN %ld\n", falseOurs,
+                 falseYin);
+    std::printf ("cost of our detector: %.3f %% of one core (%.1f s of audio)\n\n", cost, audio);
+
+    std::vector<Target> targets;
+    for (const auto& [set, f] : figures)
+    {
+        const bool noGross = set == "steady" || set.rfind ("hum-", 0) == 0 || set == "stretched";
+        targets.push_back ({ set + ": gross errors " + (noGross ? "none" : "no more than YIN's"),
+                             noGross ? f.first.gross == 0.0 : f.first.gross <= f.second.gross });
+        targets.push_back ({ set + ": frame accuracy at least YIN's", f.first.accuracy >= f.second.accuracy });
+    }
+    targets.push_back ({ "vibrato: median error at most 2 cents", vib.median <= 2.0 });
+    targets.push_back (
+        { "vibrato: slow track's mean within 1 cent of the centre (p95 over notes)", vib.slowCentre95 <= 1.0 });
+    targets.push_back ({ "hum-10: median within 0.05 cent", figures["hum-10"].first.median <= 0.05 });
+    targets.push_back ({ "stretched: median at most 1 cent, p95 at most 3 cents",
+                         figures["stretched"].first.median <= 1.0 && figures["stretched"].first.p95 <= 3.0 });
+    for (const char* set : { "steady", "after-silence", "legato", "lowest", "instrument" })
+    {
+        const auto& f = figures[set].first;
+        if (f.notesHigh > 0)
+            targets.push_back (
+                { std::string (set) + ": first reading above 100 Hz at most 50 ms (median)", f.firstHigh <= 50.0 });
+        if (f.notesLow > 0)
+            targets.push_back (
+                { std::string (set) + ": first reading B0-100 Hz at most 100 ms (median)", f.firstLow <= 100.0 });
+    }
+    // Readings come every 256 samples at an onset: medians that close are alike.
+    targets.push_back ({ "after-silence: the first note after start no slower than later notes",
+                         after.first.firstOfFile <= after.first.laterInFile + 1000.0 * aubioHopSeconds / 2.0 });
+    targets.push_back ({ "steady: median at most 0.05 cent, p95 at most 0.5 cent",
+                         figures["steady"].first.median <= 0.05 && figures["steady"].first.p95 <= 0.5 });
+    targets.push_back ({ "cost at most 1 % of one core", cost <= 1.0 });
+
+    int met = 0;
+    for (const auto& t : targets)
+    {
+        std::printf ("%s  %s\n", t.met ? "PASS" : "FAIL", t.what.c_str());
+        met += t.met ? 1 : 0;
+    }
+    std::printf ("\n%d of %d targets met\n", met, (int)targets.size());
+    return met == (int)targets.size() ? 0 : 3;
+}

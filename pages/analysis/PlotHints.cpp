@@ -1,0 +1,38 @@
+#include "pages/analysis/PlotHints.h"
+
+#include "pages/analysis/AnalysisPlotStyle.h"
+
+PlotHints::PlotHints (juce::Component& plot)
+{
+    for (auto* hint : { &freezeHint, &expandHint })
+    {
+        hint->setJustificationType (juce::Justification::centred);
+        hint->setFont (juce::Font (AnalysisPlotStyle::hintFontHeight));
+        hint->setColour (juce::Label::textColourId, juce::Colour (AnalysisPlotStyle::hintText));
+        hint->setBufferedToImage (true);
+        hint->setInterceptsMouseClicks (false, false);
+        plot.addAndMakeVisible (*hint);
+    }
+    showFrozen (false);
+    showExpanded (false);
+}
+
+void PlotHints::showFrozen (bool frozen)
+{
+    freezeHint.setText (juce::translate (frozen ? "Double-Tap to Unfreeze" : "Double-Tap to Freeze"),
+                        juce::dontSendNotification);
+}
+
+void PlotHints::showExpanded (bool expanded)
+{
+    expandHint.setText (juce::translate (expanded ? "Two-Finger Tap to Shrink" : "Two-Finger Tap to Expand"),
+                        juce::dontSendNotification);
+}
+
+void PlotHints::place (int width, int height)
+{
+    using L = Layout;
+    const int y = height - L::fromBottom, w = width / 2 - 2 * L::inset;
+    freezeHint.setBounds (L::inset, y, w, L::height);
+    expandHint.setBounds (width / 2 + L::inset, y, w, L::height);
+}

@@ -1,0 +1,60 @@
+// The sound page kept in step with the settings: its labels and buttons, the
+// string pads of the chosen tuning, the clicks of the buttons that are not note
+// input, the pop-ups, the page's own touches and its showing and hiding.
+#include "pages/tonegen/ToneGenPage.h"
+
+#include "pages/tonegen/InstrumentChooser.h"
+#include "widgets/KavoCallOutBox.h"
+
+void ToneGenPage::visibilityChanged()
+{
+    if (!isShowing())
+    {
+        deactivateStuff();
+        hintsShown = false;
+        return;
+    }
+    activateStuff();
+    updateSidebarShownState();
+    hintsShown = true;
+}
+
+void ToneGenPage::updateKeyStringGrid()
+{
+    // The grid lays nothing out by itself: its pads follow its size from here.
+    keyStringGrid.refreshGrid (false);
+}
+
+// What the settings put into the labels and buttons, and what the buttons and
+// the page's touches do, are wired here. Until then they leave the page as it is.
+void ToneGenPage::updateButtons() {}
+
+void ToneGenPage::updateMisc() {}
+
+void ToneGenPage::changeListenerCallback (juce::ChangeBroadcaster*) {}
+
+void ToneGenPage::buttonClicked (juce::Button*) {}
+
+void ToneGenPage::mouseDown (const juce::MouseEvent&) {}
+
+void ToneGenPage::mouseUp (const juce::MouseEvent&) {}
+
+void ToneGenPage::mouseDrag (const juce::MouseEvent&) {}
+
+void ToneGenPage::recordPlaySidebarRequestsHidden (RecordPlaySidebar*) {}
+
+void ToneGenPage::recordPlaySidebarRequestFileBrowseToggle (RecordPlaySidebar*) {}
+
+void ToneGenPage::showInstrumentChooser()
+{
+    // 280 wide; on a low page it leaves 80 px of the page free, else it is 450 high.
+    const int height = getHeight() < 530 ? juce::jmax (0, getHeight() - 80) : 450;
+    auto chooser = std::make_unique<InstrumentChooser>();
+    chooser->setSize (280, height);
+    chooser->refreshData();
+    const auto target = getLocalArea (&instrumentButton, instrumentButton.getLocalBounds());
+    auto& box = KavoCallOutBox::launchAsynchronously (std::move (chooser), target, this);
+    box.setDismissalMouseClicksAreAlwaysConsumed (true);
+    box.updatePosition (target, KavoCallOutBox::getSafeCalloutFitArea (this));
+    activeCallout = &box;
+}

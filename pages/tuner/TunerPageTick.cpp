@@ -1,0 +1,854 @@
+// The tuner page's readout: the 50 ms tick that turns what the main pitch
+// detector publishes into note, cents, frequency, level, colours, the target or
+// bar display, the live statistics and the burst; the tips, the practice timer and
+// recording labels; and the page's start, stop and broadcaster registration.
+//
+// The detector's fields are relaxed atomics written by its analysis thread. A tick
+// loads each once into `reading` and never locks or waits: values of two
+// neighbouring analysis steps may meet in one reading, which the readout accepts.
+#include "controller/ActionBridge.h"
+#include "engine/AudioRecorder.h"
+#include "engine/AudioTuner.h"
+#include "engine/MvxTransportSource.h"
+#include "model/NotationType.h"
+#include "model/TuningManager.h"
+#include "pages/tuner/TunerPage.h"
+#include "state/AppState.h"
+
+#include <cmath>
+
+namespace
+{
+/** The detector's tests on a reading. */
+struct Thresholds
+{
+    // A note is present while the fast track has gathered more than one frame
+    // and its spread stays below this (semitones squared).
+    static constexpr double presentWeight = 1.0, presentVariance = 20.0;
+    // A note is stable once its track has gathered two frames and its spread is
+    // below 0.44 semitones squared. The bound is the single-precision value widened,
+    // as the detector's own settings hold it.
+    static constexpr double stableWeight = 2.0;
+    static constexpr double stableVariance = (double)0.44f;
+};
+
+/** How the readout shows what it reads. */
+struct Look
+{
+    static constexpr float wheelInTuneAlpha = 0.95f, wheelAlpha = 0.7f;
+    static constexpr double degreesPerSemitone = 30.0;
+    static constexpr double radiansPerDegree = 0.017453292;
+    static constexpr float burstHoldRatio = 1.1f; // of the hold time spent in tune
+    static constexpr float burstSizeOfFace = 0.5f, burstSizeInset = 5.0f;
+    // The live statistics: a passage counts once it is longer than this.
+    static constexpr float passageSeconds = 0.8f;
+    static constexpr float statsAlphaIdle = 0.5f, statsAlphaShort = 0.6f, statsAlphaShown = 0.9f;
+    static constexpr float tapStatsAlphaShown = 0.8f;
+    // The level: dB of full scale plus an offset that puts a played note in the
+    // tens (less with automatic gain, which lifts quiet input).
+    static constexpr float levelOffsetDb = 114.0f, levelOffsetAutoGainDb = 107.0f, levelFloorDb = -100.0f;
+};
+
+/** Integers the texts are made of: a value beyond any note or duration shown is held
+    at the edge of the int range instead of overflowing it. */
+int toInt (double value)
+{
+    constexpr double limit = 1.0e9;
+    return (int)juce::jlimit (-limit, limit, value);
+}
+
+int roundToInt (double value)
+{
+    return toInt (std::round (value));
+}
+
+/** One tick's pitch values, the way both styles work from them. */
+struct PitchFrame
+{
+    float p = 0, s = 0, f = 0, o = 0; // normal, slow and fast track means, onset pitch
+    double hz = 0.0;                  // frequency of p at the reference
+    int t = 0;                        // transposition offset, semitones
+    float P = 0, S = 0, F = 0;        // nearest notes of p, s and f, tempered when a temperament is on
+    int family = 0, level = 0;
+    float familyPitch = 0, familyReference = 0;
+    bool present = false, stable = false;
+};
+
+/** The offset the note names are given: the key for the movable-Do notations
+    (folded into -5..6), otherwise the transposition. */
+int transpositionOffset (const MVConfig& config)
+{
+    const int n = config.notation_type;
+    if (n == kNotationMoveableDo || n == kNotationMoveableDoAsc || n == kNotationMoveableDoDesc)
+    {
+        const double k = std::fmod ((double)config.key_note, 12.0);
+        return toInt (k > 6.0 ? k - 12.0 : k);
+    }
+    return config.transpose_note;
+}
+
+PitchFrame makeFrame (const TunerPage::DetectorReading& r, const MVConfig& config,
+                      const KavoAudio::TuningManager* tuning)
+{
+    PitchFrame fr;
+    fr.p = (float)r.normal.mean;
+    fr.s = (float)r.slow.mean;
+    fr.f = (float)r.fast.mean;
+    fr.o = (float)r.onsetPitch;
+    fr.hz = config.reference_freq * std::pow (2.0, ((double)fr.p - 69.0) / 12.0);
+    fr.t = transpositionOffset (config);
+
+    auto nearest = [&] (float pitch)
+    {
+        const float n = std::nearbyint (pitch); // ties to even
+        return config.use_custom_temperament && tuning != nullptr ? tuning->applyTemperament (n, config.key_note) : n;
+    };
+    fr.P = nearest (fr.p);
+    fr.S = nearest (fr.s);
+    fr.F = nearest (fr.f);
+
+    fr.family = juce::jlimit (0, MVConfig::numFamilies - 1, config.damp_mode);
+    fr.level = config.getSkillLevel (fr.family);
+    fr.familyPitch = fr.family == MVConfig::strings ? fr.f : fr.family == MVConfig::voice ? fr.s : fr.p;
+    fr.familyReference = fr.family == MVConfig::strings ? fr.F : fr.family == MVConfig::voice ? fr.S : fr.P;
+
+    // A value that is not a number (or an infinite one) gives no note: the texts
+    // round these values to integers.
+    const bool finite = std::isfinite (fr.p) && std::isfinite (fr.s) && std::isfinite (fr.f) && std::isfinite (fr.o) &&
+                        std::isfinite (fr.familyPitch - fr.familyReference);
+    fr.present = finite && r.fast.weight > Thresholds::presentWeight && r.fast.variance < Thresholds::presentVariance &&
+                 r.partialCount != 0;
+    const bool slow = r.responseMode == 0;
+    const double weight = slow ? r.slow.weight : r.normal.weight;
+    const double variance = slow ? r.slow.variance : r.normal.variance;
+    fr.stable =
+        finite && weight > Thresholds::stableWeight && variance < Thresholds::stableVariance && r.partialCount != 0;
+    return fr;
+}
+
+juce::String centsText (float cents, bool tenths, const char* suffix = "")
+{
+    return tenths ? juce::String::formatted ("%+5.1f", (double)cents) + suffix
+                  : juce::String::formatted ("%+4d", roundToInt (cents)) + suffix;
+}
+
+ActionBridge* controller()
+{
+    return AppState::getInstance()->actionBridge;
+}
+} // namespace
+
+//==============================================================================
+void TunerPage::setShownIfChanged (juce::Component& c, bool shown)
+{
+    if (c.isVisible() == shown)
+        return;
+    c.setVisible (shown);
+    ++lookChanges;
+}
+
+void TunerPage::setAlphaIfChanged (juce::Component& c, float alpha)
+{
+    // Components keep their alpha in 8 bits: compare what would be stored.
+    if (juce::roundToInt (c.getAlpha() * 255.0f) == juce::roundToInt (juce::jlimit (0.0f, 1.0f, alpha) * 255.0f))
+        return;
+    c.setAlpha (alpha);
+    ++lookChanges;
+}
+
+void TunerPage::setTextColourIfChanged (juce::Label& label, juce::Colour colour)
+{
+    if (label.findColour (juce::Label::textColourId) == colour)
+        return;
+    label.setColour (juce::Label::textColourId, colour);
+    ++lookChanges;
+}
+
+juce::uint32 TunerPage::millisecondCounter() const
+{
+    // The host clock is that counter in seconds: back to whole milliseconds.
+    return (juce::uint32) (juce::int64)std::llround (hostClock() * 1000.0);
+}
+
+//==============================================================================
+void TunerPage::timerCallback()
+{
+    reading = {};
+    if (const auto* d = AppState::getInstance()->audioTuner)
+    {
+        auto& r = reading;
+        r.present = true;
+        r.sampleRate = d->sampleRate;
+        auto track = [] (const KavoAudio::PitchTrack& t) {
+            return DetectorReading::Track{ t.weight.get(), t.mean.get(), t.variance.get() };
+        };
+        r.normal = track (d->normalTrack);
+        r.fast = track (d->fastTrack);
+        r.slow = track (d->slowTrack);
+        r.onsetPitch = d->onsetPitch;
+        r.onsetTimbre = d->onsetTimbre;
+        r.timbre = d->timbre;
+        r.peakLevel = d->peakLevel;
+        r.partialCount = d->partialCount;
+        r.responseMode = d->responseMode;
+        r.inTuneNoteSamples = d->inTuneNoteSamples;
+        r.steadyToneSamples = d->steadyToneSamples;
+        r.passageSamples = d->passageSamples;
+        r.passageInTuneRatio = d->passageInTuneRatio;
+        r.passageNearRatio = d->passageNearRatio;
+        r.passageFarRatio = d->passageFarRatio;
+    }
+
+    switch (currentTunerStyle)
+    {
+    case tunerStyleTarget:
+        updateNoteDisplay();
+        break;
+    case tunerStyleNone:
+        updateNoteDisplay();
+        updateCents();
+        updateNoteName();
+        break;
+    case tunerStyleBar:
+        updateBarDisplay();
+        break;
+    default:
+        break;
+    }
+
+    // A style chosen since the last tick takes effect from the next one.
+    followTunerStyle (false);
+    auto& state = *AppState::getInstance();
+    auto& config = state.config;
+
+    // The one-time tips, due a while after the page showed; each is shown at most
+    // once, and a deadline that passes while the page is away is dropped.
+    const auto now = millisecondCounter();
+    auto tipDue = [now] (juce::uint32 due) { return due != 0 && (juce::int32) (now - due) >= 0; };
+    auto* services = state.mainComponentServices;
+    if (tipDue (modeTipDue))
+    {
+        if (isShowing() && !config.shown_mode_tip)
+        {
+            if (services != nullptr)
+                services->showPopTip (
+                    juce::translate ("This button allows for selection of the instrument mode, in-tune range, and "
+                                     "damping. Choose the setting that best represents the instrument you are "
+                                     "tuning. You can select the transposition by tapping the text area nearby."),
+                    Timing::modeTipMs, &modeButton, Timing::tipWidth);
+            config.shown_mode_tip = true;
+        }
+        modeTipDue = 0;
+    }
+    if (tipDue (tunerTypeTipDue))
+    {
+        if (isShowing() && !config.shown_tunertype_tooltip)
+        {
+            if (services != nullptr)
+                services->showPopTip (
+                    juce::translate ("Switch between the string tuner and target tuner with this button."),
+                    Timing::tunerTypeTipMs, &tunermode, Timing::tipWidth);
+            config.shown_tunertype_tooltip = true;
+        }
+        tunerTypeTipDue = 0;
+    }
+}
+
+//==============================================================================
+void TunerPage::updateNoteDisplay()
+{
+    if (!startWork())
+        return;
+
+    auto& state = *AppState::getInstance();
+    const auto& config = state.config;
+    const auto fr = makeFrame (reading, config, state.tuningManager);
+
+    const bool target = currentTunerStyle == tunerStyleTarget;
+    const bool wheelShown = target && config.show_tuner_wheel_new;
+    const bool centsShown = target && config.show_cents_display;
+    const bool nameShown = target && config.show_notename_display;
+    const bool wheelUntouched = wheelTouchTime == 0.0 && wheelRevealTime == 0.0;
+    auto& targetView = optionView.targetView;
+    auto& smallCents = optionView.centsOffsetLabel;
+    auto& wheel = optionView.toneWheel;
+
+    if (centsShown && !centsOffsetLabel.isVisible())
+        for (auto* l : { &centsOffsetLabel, &equalCentsOffsetLabel, &centsStaticLabel })
+            setShownIfChanged (*l, true);
+    else if (!centsShown && centsOffsetLabel.isVisible())
+        setShownIfChanged (smallCents, false);
+    if (nameShown && !noteNameLabel.isVisible())
+        for (auto* l : { &noteNameLabel, &octaveNumLabel, &sharpFlatLabel })
+            setShownIfChanged (*l, true);
+
+    if (nameShown && fr.present)
+        updateNoteName();
+
+    if (!fr.present)
+    {
+        if (inTuneColoured)
+        {
+            colourNoteLabels (normalTextColour);
+            inTuneColoured = false;
+        }
+        targetView.setTimbre (reading.timbre, 0.0f);
+        setTargetMagnitude (reading.peakLevel);
+    }
+    else
+    {
+        const float c = (fr.familyPitch - fr.familyReference) * 100.0f;
+        hertzLabel.setText (juce::String::formatted ("%5.1f Hz", (double)(float)fr.hz), juce::dontSendNotification);
+
+        if (centsShown)
+        {
+            const auto text = centsText (c, config.show_tenth_cent);
+            centsOffsetLabel.setText (text, juce::dontSendNotification);
+            smallCents.setText (text, juce::dontSendNotification);
+            if (config.use_custom_temperament)
+            {
+                const float v = fr.familyPitch - (float)fr.t;
+                const float e = (v - std::round (v)) * 100.0f;
+                equalCentsOffsetLabel.setText (centsText (e, config.show_tenth_cent, " cET"),
+                                               juce::dontSendNotification);
+            }
+        }
+
+        const auto thresholds = config.getTunerThresholds (fr.family, fr.level);
+        const float magnitude = std::abs (c);
+        if (thresholds.inTuneCents > magnitude)
+        {
+            if (!inTuneColoured)
+            {
+                colourNoteLabels (juce::Colour (inTuneColour));
+                if (wheelShown && wheelUntouched)
+                    setAlphaIfChanged (wheel, Look::wheelInTuneAlpha);
+                inTuneColoured = true;
+            }
+            if (smallCents.isVisible() && thresholds.smileCents > magnitude)
+                setShownIfChanged (smallCents, false);
+        }
+        else
+        {
+            if (inTuneColoured)
+            {
+                colourNoteLabels (normalTextColour);
+                if (wheelShown && wheelUntouched)
+                    setAlphaIfChanged (wheel, Look::wheelAlpha);
+                inTuneColoured = false;
+            }
+            if (centsShown)
+                setShownIfChanged (smallCents, config.show_thinking && magnitude >= thresholds.thinkingCents
+                                                   ? false
+                                                   : !config.show_target_volume_center);
+        }
+
+        if (fr.stable && target)
+        {
+            const float onsetCents = (float)(((double)fr.o - (double)fr.P) * 100.0);
+            // Before its first configuration the detector may know no sample rate:
+            // then nothing has been held yet.
+            const bool rateKnown = reading.sampleRate > 0.0;
+            const float hold = thresholds.holdSeconds;
+            const float toneRatio =
+                rateKnown ? (float)(((double)reading.steadyToneSamples / reading.sampleRate) / hold) : 0.0f;
+            const float noteRatio =
+                rateKnown ? (float)(((double)reading.inTuneNoteSamples / reading.sampleRate) / hold) : 0.0f;
+            targetView.setTimbre (reading.timbre, juce::jmin (toneRatio, 1.0f));
+            targetView.holdAmount = juce::jmin (noteRatio, 1.0f);
+            if (targetView.smiley != nullptr)
+                targetView.smiley->holdAmount = targetView.holdAmount;
+            targetView.setOffsetCentsWithMagnitude (c, reading.peakLevel);
+            targetView.setOnsetOffsetCents (onsetCents, (float)reading.onsetTimbre);
+
+            // The celebration goes on for as long as the note stays held in tune.
+            if (noteRatio >= Look::burstHoldRatio && config.show_smile_surprise)
+                burst.generateParticles (
+                    burst.getLocalPoint (&targetView, targetView.getLocalBounds().getCentre().toFloat()),
+                    (float)face.getWidth() * Look::burstSizeOfFace - Look::burstSizeInset);
+        }
+        if (fr.stable)
+            updateStatisticsBar();
+        else if (target)
+        {
+            targetView.setTimbre (reading.timbre, 0.0f);
+            setTargetMagnitude (reading.peakLevel);
+        }
+
+        lastRelativePitch = fr.p - (float)fr.t;
+
+        if (wheelShown)
+        {
+            double v = (double)fr.familyPitch - fr.t;
+            if (config.use_custom_temperament && state.tuningManager != nullptr)
+            {
+                const float r = std::round ((float)v);
+                v += (double)r - (double)state.tuningManager->applyTemperament (r, wheelKey - (float)fr.t);
+            }
+            const double radians = std::fmod (v, 12.0) * Look::degreesPerSemitone * Look::radiansPerDegree;
+            const auto centre = optionView.spotlightMask.getBounds().toFloat().getCentre();
+            optionView.spotlightMask.setTransform (
+                juce::AffineTransform::rotation ((float)radians, centre.getX(), centre.getY()));
+        }
+
+        if (targetView.plainStyle)
+        {
+            if (!inTuneColoured)
+                colourNoteLabels (normalTextColour);
+            setTextColourIfChanged (hertzLabel, normalTextColour);
+            setTextColourIfChanged (equalCentsOffsetLabel, normalTextColour);
+            if (wheelShown && wheelUntouched)
+                setAlphaIfChanged (wheel, Look::wheelAlpha);
+            targetView.plainStyle = false;
+            targetView.repaint();
+            ++lookChanges;
+        }
+    }
+
+    if (!fr.present)
+    {
+        // The display may start in its no-note look while the labels still show
+        // their built placeholders in white: the first tick without a note dims them.
+        if (!targetView.plainStyle || !labelsIdle())
+        {
+            colourNoteLabels (juce::Colour (idleColour));
+            setTextColourIfChanged (hertzLabel, juce::Colour (idleColour));
+            setTextColourIfChanged (equalCentsOffsetLabel, juce::Colour (idleColour));
+            targetView.plainStyle = true;
+            targetView.repaint();
+            ++lookChanges;
+            inTuneColoured = false;
+            dimStatistics();
+        }
+        if (smallCents.isVisible())
+            setShownIfChanged (smallCents, false);
+        if (wheelUntouched)
+            setAlphaIfChanged (wheel, 0.0f);
+        inTuneColoured = false;
+    }
+
+    optionView.endWheelRevealWhenDue();
+    updateFurniture();
+    if (config.show_target_volume)
+        updateLevelLabel();
+    if (!wheelShown)
+        setAlphaIfChanged (wheel, 0.0f);
+}
+
+void TunerPage::updateBarDisplay()
+{
+    if (!startWork())
+        return;
+
+    auto& state = *AppState::getInstance();
+    const auto& config = state.config;
+    const bool barNotesShown = config.show_keyboard_tuner;
+    const bool centsShown = config.show_cents_display && config.show_keyboard_cents;
+    auto& bar = optionView.tunerBar;
+    bar.showLabels = config.show_notename_display;
+    const auto fr = makeFrame (reading, config, state.tuningManager);
+
+    if (centsShown && !centsOffsetLabel.isVisible())
+        setShownIfChanged (centsOffsetLabel, true);
+
+    if (fr.present)
+    {
+        // The bar judges every family by the wind table at the wind level.
+        const float range = config.inTuneRangeCents[MVConfig::wind][(size_t)config.getSkillLevel (MVConfig::wind)];
+        if (config.show_notename_display)
+            updateNoteName();
+        const float c = config.use_slow_response ? (fr.s - fr.S) * 100.0f : (fr.p - fr.P) * 100.0f;
+        hertzLabel.setText (juce::String::formatted ("%5.1f Hz", (double)(float)fr.hz), juce::dontSendNotification);
+        if (centsShown)
+            updateCents();
+
+        if (range > std::abs (c))
+        {
+            if (!inTuneColoured)
+            {
+                colourNoteLabels (juce::Colour (inTuneColour));
+                inTuneColoured = true;
+            }
+        }
+        else if (inTuneColoured)
+        {
+            colourNoteLabels (normalTextColour);
+            inTuneColoured = false;
+        }
+
+        if (fr.stable)
+        {
+            if (barNotesShown)
+            {
+                const float onsetCents = (float)(((double)fr.o - (double)fr.P) * 100.0);
+                bar.setNote (roundToInt ((double)fr.p - fr.t));
+                bar.setOffsetCents (c);
+                bar.setOnsetOffsetCents (onsetCents, (float)reading.onsetTimbre);
+            }
+            updateStatisticsBar();
+        }
+
+        if (bar.idle)
+        {
+            if (!inTuneColoured)
+                colourNoteLabels (normalTextColour);
+            for (auto* l : { &centsStaticLabel, &hertzLabel, &equalCentsOffsetLabel })
+                setTextColourIfChanged (*l, normalTextColour);
+            bar.setIdle (false);
+            ++lookChanges;
+        }
+    }
+    else
+    {
+        if (inTuneColoured)
+        {
+            colourNoteLabels (normalTextColour);
+            inTuneColoured = false;
+        }
+        if (!bar.idle || !labelsIdle())
+        {
+            colourNoteLabels (juce::Colour (idleColour));
+            for (auto* l : { &centsStaticLabel, &hertzLabel, &equalCentsOffsetLabel })
+                setTextColourIfChanged (*l, juce::Colour (idleColour));
+            bar.idle = true;
+            bar.updateState();
+            ++lookChanges;
+            inTuneColoured = false;
+            dimStatistics();
+        }
+    }
+
+    if (config.show_target_volume)
+        updateLevelLabel();
+    updateFurniture();
+}
+
+//==============================================================================
+bool TunerPage::startWork()
+{
+    if (!reading.present)
+        return false;
+    if (!listenersRegistered)
+        listenersRegistered = registerListeners();
+    return true;
+}
+
+void TunerPage::colourNoteLabels (juce::Colour colour)
+{
+    for (auto* l : { &centsOffsetLabel, &noteNameLabel, &sharpFlatLabel, &octaveNumLabel })
+        setTextColourIfChanged (*l, colour);
+}
+
+bool TunerPage::labelsIdle() const
+{
+    return noteNameLabel.findColour (juce::Label::textColourId) == juce::Colour (idleColour);
+}
+
+void TunerPage::setTargetMagnitude (float level)
+{
+    auto& targetView = optionView.targetView;
+    if (targetView.magnitude == level)
+        return;
+    targetView.magnitude = level;
+    // The level shows only as the target's band; the hidden target needs no repaint.
+    if (targetView.isVisible() && targetView.showVolume)
+        targetView.repaint();
+}
+
+void TunerPage::dimStatistics()
+{
+    // The last passage's figures stay, dimmed, until the next one starts.
+    if (totalDurationLabel.getAlpha() > 0.0f)
+    {
+        setAlphaIfChanged (totalDurationLabel, Look::statsAlphaIdle);
+        setAlphaIfChanged (statsBar, Look::statsAlphaIdle);
+        setAlphaIfChanged (tapStatsLabel, 0.0f);
+    }
+}
+
+void TunerPage::updateStatisticsBar()
+{
+    const auto& config = AppState::getInstance()->config;
+    if (!config.show_percent_intune || !(reading.sampleRate > 0.0))
+        return;
+
+    const float seconds = (float)((double)reading.passageSamples / reading.sampleRate);
+    if (seconds > Look::passageSeconds)
+    {
+        statsBar.inTuneRatio = reading.passageInTuneRatio;
+        statsBar.nearRatio = reading.passageNearRatio;
+        statsBar.farRatio = reading.passageFarRatio;
+        statsBar.updateState();
+        totalDurationLabel.setText (juce::String::formatted ("%2d ", roundToInt (seconds)) + juce::translate ("sec"),
+                                    juce::dontSendNotification);
+        if (totalDurationLabel.getAlpha() < 1.0f)
+        {
+            statsBar.showPercent = true;
+            statsBar.updateState();
+            setAlphaIfChanged (statsBar, Look::statsAlphaShown);
+            setAlphaIfChanged (totalDurationLabel, 1.0f);
+            setAlphaIfChanged (tapStatsLabel, 0.0f);
+        }
+    }
+    else if (totalDurationLabel.getAlpha() > 0.0f)
+    {
+        // A new passage: the invitation returns until it is long enough to judge.
+        statsBar.showPercent = false;
+        statsBar.updateState();
+        setAlphaIfChanged (statsBar, Look::statsAlphaShort);
+        setAlphaIfChanged (totalDurationLabel, 0.0f);
+        setAlphaIfChanged (tapStatsLabel, Look::tapStatsAlphaShown);
+    }
+}
+
+void TunerPage::updateLevelLabel()
+{
+    const auto& config = AppState::getInstance()->config;
+    const float offset = config.allow_autogain_newer ? Look::levelOffsetAutoGainDb : Look::levelOffsetDb;
+    const float peak = reading.peakLevel;
+    // A level that is not a finite number shows as the floor.
+    const float level = peak > 0.0f && std::isfinite (peak) ? juce::jmax (Look::levelFloorDb, 20.0f * std::log10 (peak))
+                                                            : Look::levelFloorDb;
+    optionView.levelLabel.setText (juce::String (roundToInt (offset + level)) + juce::translate (" dB"),
+                                   juce::dontSendNotification);
+}
+
+void TunerPage::updateFurniture()
+{
+    auto& config = AppState::getInstance()->config;
+    auto* bridge = controller();
+    if (bridge != nullptr)
+        bridge->updateCountInView();
+    if (bridge != nullptr && bridge->isRecording())
+        updateRecordingLabel();
+    if (config.show_time_streaks)
+        updateTimeCounterLabel();
+    if (bridge != nullptr)
+        bridge->updateKeyFromDroneSequencer();
+}
+
+//==============================================================================
+void TunerPage::updateCents()
+{
+    if (!reading.present)
+        return;
+    const auto& config = AppState::getInstance()->config;
+    const float p = (float)reading.normal.mean;
+    if (!std::isfinite (p))
+        return;
+    const float c = (p - std::round (p)) * 100.0f;
+    centsOffsetLabel.setText (centsText (c, config.show_tenth_cent), juce::dontSendNotification);
+    if (config.use_custom_temperament)
+    {
+        float e = c;
+        if (config.use_slow_response)
+        {
+            const float s = (float)reading.slow.mean;
+            if (!std::isfinite (s))
+                return;
+            e = (s - std::round (s)) * 100.0f;
+        }
+        equalCentsOffsetLabel.setText (centsText (e, config.show_tenth_cent, " cET"), juce::dontSendNotification);
+    }
+}
+
+void TunerPage::updateNoteName()
+{
+    if (!reading.present)
+        return;
+    const auto& config = AppState::getInstance()->config;
+    const double p = (double)(float)reading.normal.mean;
+    if (!std::isfinite (p))
+        return;
+    const int n = roundToInt (p - transpositionOffset (config));
+    noteNameLabel.setText (KavoAudio::TuningManager::getNoteNameOnly (n, false, gNotationType, kAccidentalsOwn, false),
+                           juce::dontSendNotification);
+    sharpFlatLabel.setText (KavoAudio::TuningManager::getAccidental (n), juce::dontSendNotification);
+    octaveNumLabel.setText (juce::String::formatted ("%d", n / 12 - 1), juce::dontSendNotification);
+}
+
+void TunerPage::updateTimeCounterLabel()
+{
+    const double now = (double)millisecondCounter() / 1000.0;
+    if (now <= lastTimeCounterUpdate + Timing::timeCounterSeconds)
+        return;
+    auto* bridge = controller();
+    if (bridge == nullptr || !(bridge->sessionStartTime > 0.0))
+        return;
+
+    const double host = hostClock();
+    juce::String text;
+    if (bridge->timedEventStartTime > 0.0)
+    {
+        const double start = bridge->timedEventStartHostTime;
+        const double elapsed = start > 0.0 ? host - start : 0.0;
+        const double target = bridge->timedEventTargetSeconds;
+        text = ActionBridge::durationToString (elapsed, false, false);
+        if (target > 0.0)
+            text << " (-" << ActionBridge::durationToString (target - elapsed, false, false) << ")";
+    }
+    else
+    {
+        const double resumed = bridge->sessionResumeHostTime;
+        text = ActionBridge::durationToString (resumed > 0.0 ? host - resumed : 0.0, false, false);
+    }
+
+    if (isShowing())
+        bridge->checkUsageGoals();
+    timeCounterLabel.setText (text, juce::dontSendNotification);
+    streakdayslabel.setText (juce::String (bridge->currentStreakDays) + " " + juce::translate ("d"),
+                             juce::dontSendNotification);
+    lastTimeCounterUpdate = now;
+}
+
+void TunerPage::updateRecordingLabel()
+{
+    auto& state = *AppState::getInstance();
+    auto* bridge = state.actionBridge;
+    if (bridge != nullptr && bridge->isRecording())
+    {
+        const double seconds = state.audioRecorder != nullptr ? state.audioRecorder->getRecordedLengthSeconds() : 0.0;
+        const auto what = bridge->isRecordingTone() ? juce::translate ("Recording Internal Sounds")
+                                                    : juce::translate ("Recording from Mic");
+        recordingInfoLabel.setText (what + " [" + ActionBridge::durationToString (seconds, false, true) + "]",
+                                    juce::dontSendNotification);
+        setShownIfChanged (recordingInfoLabel, true);
+    }
+    else if (state.transportSource != nullptr && state.transportSource->isPlaying())
+    {
+        recordingInfoLabel.setText (state.config.analyze_playback ? juce::translate ("Analyzing playback")
+                                                                  : juce::translate ("Playing"),
+                                    juce::dontSendNotification);
+        setShownIfChanged (recordingInfoLabel, true);
+    }
+    else
+    {
+        setShownIfChanged (recordingInfoLabel, false);
+    }
+}
+
+void TunerPage::updateMisc()
+{
+    auto& state = *AppState::getInstance();
+    const auto& config = state.config;
+    playRecView.updateState();
+    sidebar.updateState();
+    optionView.updateMisc();
+
+    const auto* bridge = state.actionBridge;
+    setAlphaIfChanged (timedEventFrame, bridge != nullptr && bridge->timedEventStartTime > 0.0 ? 1.0f : 0.0f);
+
+    const int family = juce::jlimit (0, MVConfig::numFamilies - 1, config.damp_mode);
+    face.skillMode = config.getSkillLevel (family);
+    for (size_t i = 0; i < face.smileRangeCents.size(); ++i)
+        face.smileRangeCents[i] = config.smileRangeCents[(size_t)family][i];
+
+    followTunerStyle (true);
+}
+
+void TunerPage::followTunerStyle (bool linkFace)
+{
+    // The control block follows, so that the display shown matches the work done.
+    const int style = AppState::getInstance()->config.tuner_page_tuner_style;
+    if (style != currentTunerStyle)
+        optionView.setTunerStyle ((TunerStyle)style, false);
+    currentTunerStyle = style;
+    if (!linkFace)
+        return;
+    if (currentTunerStyle == tunerStyleTarget)
+    {
+        optionView.targetView.smiley = &face;
+    }
+    else
+    {
+        optionView.targetView.smiley = nullptr;
+        setShownIfChanged (face, false);
+    }
+}
+
+//==============================================================================
+void TunerPage::activateStuff()
+{
+    auto& state = *AppState::getInstance();
+    const auto& config = state.config;
+    updateMisc();
+    if (state.metronome != nullptr)
+        tempoFlasher.updateFlashing();
+
+    const int family = juce::jlimit (0, MVConfig::numFamilies - 1, config.damp_mode);
+    const int level = config.getSkillLevel (family);
+    if (auto* bridge = state.actionBridge)
+        bridge->updateSettingsForDamp (family, config.getDampingChoice (family), level);
+    optionView.activateStuff ((SkillMode)level);
+    updateButtons();
+    startTimer (Timing::tickMs);
+}
+
+void TunerPage::deactivateStuff()
+{
+    stopTimer();
+    tempoFlasher.setActive (false);
+    // Mic tracking ends with the page: the button's own handler switches it off.
+    pitchref.setToggleState (false, juce::sendNotification);
+}
+
+void TunerPage::visibilityChanged()
+{
+    if (!isShowing())
+    {
+        deactivateStuff();
+        shownSinceHidden = false;
+        return;
+    }
+
+    activateStuff();
+    updateSidebarShownState();
+    if (!shownSinceHidden)
+    {
+        shownSinceHidden = true;
+        juce::Timer::callAfterDelay (Timing::mixerHintDelayMs,
+                                     [page = juce::Component::SafePointer<TunerPage> (this)]
+                                     {
+                                         if (page != nullptr)
+                                             page->showMixerHint();
+                                     });
+    }
+
+    const auto& config = AppState::getInstance()->config;
+    // 0 means "none": a deadline that lands on it moves a millisecond on.
+    const auto due = juce::jmax<juce::uint32> (1, millisecondCounter() + Timing::tipDelayMs);
+    if (!config.shown_mode_tip)
+        modeTipDue = due;
+    else if (!config.shown_tunertype_tooltip)
+        tunerTypeTipDue = due;
+}
+
+void TunerPage::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    auto& state = *AppState::getInstance();
+    if (source == &state.suspendedBroadcaster)
+    {
+        if (!state.suspended && isShowing())
+            activateStuff();
+        else
+            deactivateStuff();
+        return;
+    }
+    updateButtons();
+    updateMisc();
+}
+
+bool TunerPage::registerListeners()
+{
+    auto& state = *AppState::getInstance();
+    if (state.transportSource == nullptr)
+        return false;
+    state.transportSource->addChangeListener (this);
+    if (state.audioRecorder != nullptr)
+        state.audioRecorder->addChangeListener (this);
+    for (auto* b : { &state.suspendedBroadcaster, &state.tuningBroadcaster, &state.metronomeBroadcaster })
+        b->addChangeListener (this);
+    if (auto* bridge = state.actionBridge)
+        bridge->tunerPageStyleBroadcaster.addChangeListener (this);
+    return true;
+}
