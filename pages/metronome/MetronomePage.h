@@ -124,6 +124,7 @@ public:
         static constexpr int modeInfoShown = 2000;
         static constexpr int tapResultShown = 4000;
         static constexpr int fade = 300;
+        static constexpr int countInHintFade = 700;
     };
 
     /** Colours of the page, ARGB. */

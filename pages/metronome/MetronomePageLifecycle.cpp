@@ -316,15 +316,24 @@ void MetronomePage::timerCallback (int timerId)
     case tapCircleTimerId:
         showTapTempoStatCircle (false);
         break;
-    // The tempo buttons' hold and repeat, the tempo pop-ups and choice view, the
-    // preset labels' swap and the count-in hint belong to the page's commands and
-    // pop-ups, which leave the page as it is so far.
+    case presetLabelTimerId:
+        // The strip's caption comes back in place of its usage hint.
+        if (!AppState::getInstance()->config.use_basic_met)
+        {
+            fadeTo (*presetStaticLabel, 1.0f, Times::fade);
+            fadeTo (*presetInfoStaticLabel, 0.0f, Times::fade);
+        }
+        break;
+    case countInHintTimerId:
+        fadeTo (*countInHintLabel, 0.0f, Times::countInHintFade);
+        break;
+    // The tempo buttons' hold and repeat, the tempo pop-ups and choice view and the
+    // tap tempo options belong to the page's commands and pop-ups, which leave the
+    // page as it is so far.
     case tempoHoldTimerId:
     case tempoRepeatTimerId:
     case tempoTouchTimerId:
     case tempoChoiceTimerId:
-    case presetLabelTimerId:
-    case countInHintTimerId:
     case tapOptionsTimerId:
     case tempoViewsTimerId:
     default:

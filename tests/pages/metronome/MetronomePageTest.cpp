@@ -447,6 +447,8 @@ TEST_F (MetronomePageTest, TapResultsShowTheDeviationTheCircleAndTheCharactersFa
         EXPECT_EQ (page->tapTempoStatPercentLabel->getText(), c.percent);
         EXPECT_EQ (page->tempolabel->getText(), c.measureOnly ? "before" : "123.5");
         EXPECT_EQ (page->tapTempoStatusLabel->isVisible(), c.measureOnly);
+        if (c.measureOnly)
+            EXPECT_EQ (page->tapTempoStatusLabel->getText(), "LOCKED");
         EXPECT_EQ (page->tapTempoLongPressLabel->isVisible(), !c.measureOnly);
         EXPECT_EQ (page->currentTockwellFace, faces[c.face]);
         for (auto* other : faces)
@@ -515,6 +517,41 @@ TEST_F (MetronomePageTest, TheModeHintShowsOnceAfterFourSecondsButNotOverTheOnbo
     page->visibilityChanged();
     EXPECT_FALSE (page->isTimerRunning (Page::timeCounterTimerId));
     page->removeFromDesktop();
+}
+
+TEST_F (MetronomePageTest, TheLabelTimersFadeTheirLabelsAndStop)
+{
+    // Where each fade ends: the animation is taken to its end.
+    const auto finalAlpha = [] (juce::Component& c)
+    {
+        juce::Desktop::getInstance().getAnimator().cancelAnimation (&c, true);
+        return c.getAlpha();
+    };
+    struct Case
+    {
+        const char* what;
+        bool simple;
+        float caption, hint; // the strip's caption and its usage hint afterwards
+    };
+    for (const auto& c : { Case{ "advanced", false, 1.0f, 0.0f }, Case{ "simple", true, 0.0f, 1.0f } })
+    {
+        SCOPED_TRACE (c.what);
+        config().use_basic_met = c.simple;
+        page->presetStaticLabel->setAlpha (0.0f);
+        page->presetInfoStaticLabel->setAlpha (1.0f);
+        page->startTimer (Page::presetLabelTimerId, 5000);
+        page->timerCallback (Page::presetLabelTimerId);
+        EXPECT_FALSE (page->isTimerRunning (Page::presetLabelTimerId));
+        EXPECT_EQ (finalAlpha (*page->presetStaticLabel), c.caption);
+        EXPECT_EQ (finalAlpha (*page->presetInfoStaticLabel), c.hint);
+    }
+
+    page->countInHintLabel->setAlpha (1.0f);
+    page->startTimer (Page::countInHintTimerId, 2000);
+    page->timerCallback (Page::countInHintTimerId);
+    EXPECT_FALSE (page->isTimerRunning (Page::countInHintTimerId));
+    EXPECT_TRUE (animatingTowards (*page->countInHintLabel));
+    EXPECT_EQ (finalAlpha (*page->countInHintLabel), 0.0f);
 }
 
 TEST_F (MetronomePageTest, TheCompactPageShowsNoHintsAndRunsNoTimeCounter)
