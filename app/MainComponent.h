@@ -244,9 +244,11 @@ public:
     void showAutoExerciseView (bool show) override;
 
     void showStatsChoicePopup (juce::Component* anchor) override;
+    void showPracticeTimerPopup (juce::Component* anchor) override;
     void showPitchStatsOptionsPopup (juce::Component* anchor) override;
     void showOnboardView (bool show, bool animate, bool firstTime) override;
     void showStatsView (bool show, bool animate) override;
+    void openSessionView (TimestampRange range, bool live, juce::int64 eventId) override;
 
     /** Makes the record/play sidebars follow `recordingSidebarAlwaysOn`: clears the
         run-time sidebar request, lets each page decide on its own sidebar and lays

@@ -10,8 +10,10 @@
 #include "app/VisualTouchInterface.h"
 #include "controller/ActionBridge.h"
 #include "pages/analysis/AnalysisPage.h"
+#include "pages/stats/StatsChoicePopup.h"
 #include "pages/stats/StatsPage.h"
 #include "pages/stats/StreaksOnboardView.h"
+#include "pages/stats/TimerDisplayView.h"
 #include "pages/tonegen/SwipeOutMixerView.h"
 #include "pages/tonegen/ToneGenPage.h"
 #include "pages/tuner/PitchStatsOptionsView.h"
@@ -279,9 +281,14 @@ void MainComponent::keepTouchOverlayOnTop()
 //==============================================================================
 // Statistics pop-ups.
 
-void MainComponent::showStatsChoicePopup (juce::Component*)
+void MainComponent::showStatsChoicePopup (juce::Component* anchor)
 {
-    // The statistics chooser opens here, in a call-out beside the anchor.
+    StatsChoicePopup::show (anchor);
+}
+
+void MainComponent::showPracticeTimerPopup (juce::Component* anchor)
+{
+    TimerDisplayView::showPopup (*this, anchor);
 }
 
 void MainComponent::showPitchStatsOptionsPopup (juce::Component* anchor)
@@ -341,6 +348,11 @@ void MainComponent::showStatsView (bool show, bool)
     statsPage->toFront (false);
     statsPage->setVisible (true);
     keepTouchOverlayOnTop();
+}
+
+void MainComponent::openSessionView (TimestampRange, bool, juce::int64)
+{
+    // Placeholder for the session page to come.
 }
 
 //==============================================================================

@@ -171,6 +171,7 @@ void ActionBridge::configMetroFromSettings()
     poly.beatmask64 = config.polybeatmask;
     poly.accentmask64 = config.polyaccentmask;
     poly.subdiv = config.polysubdiv_code;
+    forPolyrhythmSwitches (config, live, [] (const auto& setting, auto& value) { value = setting; });
 
     // The assistant preset in use follows the live meter unless it holds an
     // exercise's own meter map.
@@ -234,6 +235,8 @@ void ActionBridge::configMetroFromSettings()
     {
         const auto& meter = item.meterItems.front();
         config.metro_subdiv = meter.subdivisions;
+        // The beat displays count the beats the engine plays (a triplet grid's eighths).
+        config.currentBeatsPerBar = meter.beatsPerBar;
         const bool dotted =
             MeterSubdivSetup::isEighthMeter (entry.meter) || MeterSubdivSetup::isTripletGridCode (entry.subdiv);
         const double familyScale = dotted ? 3.0 : 1.0;
@@ -269,6 +272,8 @@ void ActionBridge::installLiveMetroState (const KavoAudio::MetroState& item)
     {
         metronome->usePolyBeat.store (item.usePolybeat);
         metronome->usePolySubdiv.store (item.usePolysubdiv);
+        metronome->polyBeatMix.store (item.polyBeatMix);
+        metronome->polySubdivMix.store (item.polySubdivMix);
     }
     if (item.tempo > 0.0 && std::isfinite (item.tempo))
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "state/TimestampRange.h"
 #include "state/WindowLayout.h"
 
 #include <functional>
@@ -84,6 +85,8 @@ public:
 
     /** The statistics chooser in a call-out beside anchor. */
     virtual void showStatsChoicePopup (juce::Component* /*anchor*/) {}
+    /** The practice timer panel in a call-out beside anchor. */
+    virtual void showPracticeTimerPopup (juce::Component* /*anchor*/) {}
     /** The live pitch statistics options in a call-out at anchor. */
     virtual void showPitchStatsOptionsPopup (juce::Component* /*anchor*/) {}
     /** Shows or hides the streaks card over the whole main window; firstTime: the
@@ -91,6 +94,10 @@ public:
     virtual void showOnboardView (bool /*show*/, bool /*animate*/, bool /*firstTime*/) {}
     /** Shows or hides the statistics page over the main window. */
     virtual void showStatsView (bool /*show*/, bool /*animate*/) {}
+    /** Shows the session page over the main window for a range: live, the session
+        still runs and the range's end follows it; eventId above 0, that timed
+        event, whose own span an empty range stands for. */
+    virtual void openSessionView (TimestampRange /*range*/, bool /*live*/, juce::int64 /*eventId*/) {}
 
     /** The tempo and pitch panel of the playback file, in a call-out pointing at
         anchor; nothing without a window. */

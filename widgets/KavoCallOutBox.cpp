@@ -90,6 +90,17 @@ KavoCallOutBox& KavoCallOutBox::launchAsynchronously (std::unique_ptr<juce::Comp
     return box;
 }
 
+KavoCallOutBox& KavoCallOutBox::launchPointingAt (std::unique_ptr<juce::Component> content, juce::Component& anchor)
+{
+    auto* topLevel = anchor.getTopLevelComponent();
+    const auto anchorArea = topLevel->getLocalArea (&anchor, anchor.getLocalBounds());
+    const auto fitArea = getSafeCalloutFitArea (topLevel);
+    auto& box = launchAsynchronously (std::move (content), anchorArea, topLevel);
+    box.setDismissalMouseClicksAreAlwaysConsumed (true);
+    box.updatePosition (anchorArea, fitArea);
+    return box;
+}
+
 std::optional<juce::Rectangle<int>>
 KavoCallOutBox::getSafeFitAreaOnScreen (juce::Rectangle<int> screenBounds,
                                         const juce::Array<juce::Displays::Display>& displays)

@@ -31,6 +31,12 @@ public:
     static KavoCallOutBox& launchAsynchronously (std::unique_ptr<juce::Component> content, juce::Rectangle<int> area,
                                                  juce::Component* parent, EventFilter canSendModalEvent = {});
 
+    /** launchAsynchronously for a pop-up opened from a control: the box points
+        at anchor inside anchor's top-level component (the main window or a
+        detached one), stays within that component's safe fit area, and the
+        outside click that dismisses it reaches nothing beneath. */
+    static KavoCallOutBox& launchPointingAt (std::unique_ptr<juce::Component> content, juce::Component& anchor);
+
     /** The part of the component that lies inside its display's user area less
         the safe-area and on-screen keyboard insets, in the component's own
         coordinates; its local bounds when it lies on no display. */

@@ -1,34 +1,272 @@
 #pragma once
 
-#include "pages/PlaceholderView.h"
 #include "pages/VavaderAvazoPage.h"
+#include "pages/analysis/AudioLiveScrollingDisplay.h"
+#include "pages/analysis/ColourKey.h"
+#include "pages/analysis/HarmonicsView.h"
+#include "pages/analysis/IntervalTrainerView.h"
+#include "pages/analysis/RecordPlaySidebar.h"
+#include "pages/analysis/RecordPlaybackView.h"
+#include "pages/analysis/SpectralView.h"
+#include "pages/metronome/TempoFlasher.h"
+#include "pages/tuner/ParticleSystem.h"
+#include "pages/tuner/PitchStatsBar.h"
+#include "pages/tuner/TargetSmiley.h"
+#include "pages/tuner/TunerOptionView.h"
+#include "pages/tuner/TunerOptionViewManager.h"
+#include "widgets/DrawableComponent.h"
+#include "widgets/GenericItemChooser.h"
+#include "widgets/KavoChoiceButton.h"
+#include "widgets/KavoDrawableButton.h"
+#include "widgets/KavoTextButton.h"
+#include "widgets/MVXBigTextLookAndFeel.h"
+#include "widgets/TouchOverlayHook.h"
 
-/** Placeholder for the analysis page to come. */
-class AnalysisPage : public VavaderAvazoPage, public PlaceholderView
+#include <bitset>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
+#include <vector>
+
+/** The recording and analysis page: one of five live plots of the microphone (or
+    of the file being played back) with the tuner readouts of the main pitch
+    detector beside it, the reference, key, transposition, temperament and tempo
+    lines, the practice-time and streak readouts, the in-tune statistics bar and an
+    optional record/play sidebar.
+
+    Three owners build it: the main window's Analysis tab (mainPage and
+    fullControls), a detached analysis window (fullControls only) and a pane of a
+    custom layout (neither). Without fullControls the plot chooser, the metronome
+    button and the temperament button do not exist, and the layout gives the plot
+    the whole page under a thin corner band.
+
+    The constructor builds every child in a fixed order, which is also their
+    z-order (AnalysisPage.cpp); resized() lays them out (AnalysisPageLayout.cpp).
+    Activation, the 50 ms readout and the broadcasters (AnalysisPageActivation.cpp)
+    and the reactions to the controls and gestures (AnalysisPageControls.cpp) are
+    seams here that later work fills in. Everything is public so that the readout,
+    the controls and the tests reach the children by name.
+
+    Message thread only. */
+class AnalysisPage : public VavaderAvazoPage,
+                     public juce::Component,
+                     public juce::Timer,
+                     public juce::ChangeListener,
+                     public juce::Button::Listener,
+                     public juce::Slider::Listener,
+                     public juce::ComboBox::Listener,
+                     public RecordPlaySidebar::Listener,
+                     public KavoChoiceButton::Listener,
+                     public GenericItemChooser::Listener,
+                     public TunerOptionViewManager
 {
 public:
-    /** The plots, as stored in the settings and the window layouts. */
+    /** The plots, as stored in "show_active_plot", the analysis windows and the
+        layout panes; also the index of the plot chooser's items. */
     enum PlotType : int
     {
         waveformPitchPlot = 0,
         spectralPlot = 1,
         harmonicPlot = 2,
         noteStaffPlot = 3,
-        intervalTrainerPlot = 4
+        intervalTrainerPlot = 4,
+        numPlotTypes = 5
     };
 
     AnalysisPage (bool mainPage, bool fullControls);
     ~AnalysisPage() override;
 
+    //==============================================================================
+    // juce::Component and the listeners
     void visibilityChanged() override;
+    void timerCallback() override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void genericItemChooserSelected (GenericItemChooser*, int row) override;
+    void genericItemChooserSelectionChanged (GenericItemChooser*, int) override {}
+    /** Opaque black. */
+    void paint (juce::Graphics&) override;
+    /** Flex boxes for the page's shape, fonts from the laid-out labels, the hand
+        placements, the plots and the touch areas. */
+    void resized() override;
+    void buttonClicked (juce::Button*) override;
+    void sliderValueChanged (juce::Slider*) override;
+    void comboBoxChanged (juce::ComboBox*) override {}
+    void buttonStateChanged (juce::Button*) override {}
+    void choiceButtonSelected (KavoChoiceButton*, int index, int id) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void recordPlaySidebarRequestsHidden (RecordPlaySidebar*) override;
+    void recordPlaySidebarRequestFileBrowseToggle (RecordPlaySidebar*) override;
+
+    //==============================================================================
+    // Operations
+
+    /** Shows the plot of that type (with the colour key for the two pitch plots)
+        and hides the others; a value outside the plot types changes no
+        visibility. The plot chooser follows either way. */
+    void setActivePlotType (PlotType);
+    /** Shows or hides the page's own record/play sidebar and lays the page out again. */
+    void setRecPlaySidebarShown (bool shown);
+    /** The sidebar follows the shared request, and stays hidden while the main
+        window keeps its own ("recordingSidebarAlwaysOn"). */
     void updateSidebarShownState();
-    void setActivePlotType (PlotType type);
-    void toggleMaximizePlot();
+
     void activateStuff();
+    void deactivateStuff();
+    /** Refreshes the controls from the settings and the plots. */
+    void updateButtons();
+    /** Each quick transposition names its note from middle C and is on while it is
+        the stored transposition. */
+    void updateQuickTransposeButtons();
+    /** The plots' display options, the recordings panels and the readouts that
+        follow the page's shape. */
+    void updateMisc();
+    /** The active plot fills the content area, or returns to the plot area. */
+    void toggleMaximizePlot();
+    /** Equal temperament or the chosen one, by the temperament button's toggle. */
+    void toggleTemperament();
+    /** The key and temperament sheet in a call-out on the temperament button. */
+    void showKeyTemperamentChooser();
+
+    /** The plot component of a type; null outside the plot types. */
+    juce::Component* plotFor (int type) noexcept;
+
+    //==============================================================================
+    // Numbers of the page
+
+    struct Layout
+    {
+        static constexpr int initialWidth = 600, initialHeight = 400;
+        static constexpr int tallAbove = 500; // a page taller than this is tall
+        static constexpr int sidebarWidth = 44;
+        // The quick-transposition row needs more width than this (without the
+        // sidebar) and a tall page.
+        static constexpr int quickAboveWidth = 990;
+        static constexpr int numQuickTransposeButtons = 4;
+        static constexpr int firstUniversalFontNotation = 17, lastUniversalFontNotation = 22; // the Japanese notations
+    };
+
+    struct Colours
+    {
+        static constexpr juce::uint32 labelNormal = 0xccffffff, labelHighlighted = 0xffffb200;
+    };
+
+    struct Timing
+    {
+        static constexpr int tickMs = 50;
+        static constexpr int tipMs = 20000, tipWidth = 100;
+    };
+
+    //==============================================================================
+    // Page state
+    const bool mainPage;
+    const bool fullControls;
 
     PlotType activePlot = waveformPitchPlot;
     bool plotMaximised = false;
+    bool sidebarShown = false;
+    int tunerStyle = tunerStyleTarget; // copy of "analysis_page_tuner_style"
+    bool mixerHintScheduled = false;
+    juce::uint32 relayoutAt = 0; // millisecond counter of the delayed relayout; 0 none
 
-    const bool mainPage;
-    const bool fullControls;
+    float lastDetectedPitch = 0.0f; // the note a tap on the note name plays
+    bool notePlaying = false;
+    juce::int64 noteStartMillis = 0;
+
+    // Gestures: what the current press armed.
+    bool transposeTapArmed = false, edgeSwipeArmed = false, statsTapArmed = false, maximiseTapArmed = false,
+         swipeConsumed = false;
+    std::bitset<32> activeTouches; // by mouse source index
+
+    /** Touch areas of the last layout, in page coordinates; empty when not laid out. */
+    juce::Rectangle<float> statsArea, noteArea, transposeArea, timeCounterArea;
+    /** The end positions the recording and mixer hints slide between. */
+    juce::Rectangle<int> recHintShownBounds, recHintHiddenBounds, mixerHintShownBounds, mixerHintHiddenBounds;
+    /** The shape class of the previous layout: width < height, height > 500. */
+    bool lastLayoutPortrait = false, lastLayoutTall = false;
+
+    /** The transposition and reference lines: as normal, or marked as not the default. */
+    struct LabelColours
+    {
+        juce::Colour normal, highlighted;
+    };
+    LabelColours labelColours{ juce::Colour (Colours::labelNormal), juce::Colour (Colours::labelHighlighted) };
+
+    /** The call-out the page opened last; empty once it has closed. */
+    juce::Component::SafePointer<juce::CallOutBox> openCallOut;
+
+    //==============================================================================
+    // Owned by the page, declared before the children so that they outlive them.
+    MVXBigTextLookAndFeel sliderLookAndFeel{ 13.0f }, quickTransposeLookAndFeel{ 20.0f };
+    // Built first, added last: they lie over the controls.
+    TargetSmiley targetSmiley;
+    ParticleSystem particles;
+
+    // Children, in the order they are added (later ones lie above).
+    TempoFlasher tempoFlasher;
+    juce::Component graphDummyParent, dummyParent; // dummyParent marks the plot area
+    SpectralView spectralView;
+    IntervalTrainerView intervalTrainerView;
+    TunerOptionView tunerOptions{ *this, targetOptionsAnalysisPage };
+    juce::Label infoTextLabel;
+    AudioLiveScrollingDisplay waveformScroller, staffScroller;
+    ColourKey colourKey;
+    HarmonicsView harmonicsView;
+    juce::Label noteNameLabel, sharpFlatLabel, octaveNumLabel, centsOffsetLabel, equalCentsOffsetLabel, hertzLabel;
+    KavoTextButton modeButton;
+    juce::Label familyLabel, rangeLabel, transposeLabel, aRefLabel;
+    juce::Slider timeSpanSlider;
+    juce::Label freezeLabel;
+    juce::Slider ampScaleSlider;
+    std::unique_ptr<KavoTextButton> metronomeButton; // full controls only
+    juce::Label metroTempoLabel, metroStaticLabel;
+    std::unique_ptr<KavoTextButton> temperamentButton; // full controls only
+    juce::Label temperamentLabel, temperamentStaticLabel, keyNoteLabel;
+    RecordPlaybackView playRecView{ false, true };
+    RecordPlaySidebar recordPlaySidebar{ true };
+    juce::Label recHintLabel;
+    juce::ImageComponent mixerHintImage;
+    std::unique_ptr<KavoChoiceButton> plotTypeChooser; // full controls only
+    KavoChoiceButton clefChooser{ {} };
+    KavoDrawableButton themeButton;
+    DrawableComponent timedEventIcon;
+    PitchStatsBar pitchStatsBar;
+    juce::Label tapstats, totalDurationLabel, timeCounterLabel, streakdayslabel;
+    juce::ImageComponent streakImage;
+    std::vector<std::unique_ptr<KavoTextButton>> quickTransposeButtons;
+    KavoDrawableButton plotOptionsButton;
+    /** The shell's touch indicator over the page and all its children (none until
+        the shell installs one). */
+    std::unique_ptr<TouchOverlayHook> touchOverlay;
+
+    //==============================================================================
+    // The layout's boxes, kept between passes; their items are rebuilt on every pass.
+    juce::FlexBox cornerColumn, cornerRow, streakRow, mainColumn, tunerRow, readoutPanel, readoutColumn, noteColumn,
+        noteRow, accidentalColumn, centsColumn, headerRow, infoColumn, statsRow, plotRow, plotControlsRow;
+
+private:
+    void addPlots();
+    void addReadouts();
+    void addPlotControls();
+    void addMetronomeAndTemperament();
+    void addRecordingAndPracticeTime();
+    void addQuickTransposeButtons();
+    void setUpSliders();
+
+    // The temperament button's three gestures and the quick transpositions.
+    void temperamentClicked();
+    void temperamentHeld();
+    void quickTransposeClicked (int index);
+    /** A call-out the page opened is still on screen: the temperament button waits. */
+    bool callOutOpen() const;
+
+    // Parts of the layout (AnalysisPageLayout.cpp).
+    bool quickTransposeVisible() const;
+    void fillBoxes (bool portrait, bool tall, bool quickVisible, juce::FlexBox& quickTransposeRow);
+    void fitFonts();
+    void placeByHand (juce::Rectangle<int> content);
+    void placePlots (juce::Rectangle<int> content);
+    void storeTouchAreas();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnalysisPage)
 };

@@ -92,36 +92,17 @@ MetronomeAnimatedDisplay::MetronomeAnimatedDisplay()
     timerPanel.addMouseListener (this, true);
     timerPanel.onStart = [this] (bool withMetronome)
     {
-        auto& preset = currentAutomationPreset();
-        if (auto* bridge = AppState::getInstance()->actionBridge)
-        {
-            if (withMetronome)
-            {
-                bridge->startTimedEvent (preset.overallTimeLimit);
-                bridge->setMetronomeEnabled (true, 0);
-            }
-            else if (preset.overallTimeLimit > 0.0)
-            {
-                bridge->startTimedEvent (preset.overallTimeLimit);
-            }
-            bridge->updateMetronomeViews();
-        }
+        TimerDisplayView::startTimedPractice (withMetronome);
         updateTimerDisplayFromState();
     };
     timerPanel.onCancel = [this] (bool stopMetronome)
     {
-        if (auto* bridge = AppState::getInstance()->actionBridge)
-        {
-            bridge->cancelTimedEvent();
-            if (stopMetronome)
-                bridge->setMetronomeEnabled (false, 0);
-            bridge->updateMetronomeViews();
-        }
+        TimerDisplayView::cancelTimedPractice (stopMetronome);
         updateTimerDisplayFromState();
     };
     timerPanel.onDurationChanged = [this] (double seconds)
     {
-        currentAutomationPreset().overallTimeLimit = juce::jlimit (0.0, maxTimerSeconds, seconds);
+        TimerDisplayView::storeDuration (seconds);
         updateTimerDisplayFromState();
     };
     addChildComponent (timerPanel);

@@ -124,7 +124,6 @@ public:
     static constexpr int swipeStartPixels = 11;  // horizontal travel that makes a touch a swipe
     static constexpr int swipeChangePixels = 41; // travel that changes the mode, once per gesture
     static constexpr int fadeMs = 300;
-    static constexpr double maxTimerSeconds = 86400.0; // a practice timer lasts at most a day
 
     /** Fixed colours (ARGB). */
     struct Palette

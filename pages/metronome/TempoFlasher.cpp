@@ -1,6 +1,5 @@
 #include "pages/metronome/TempoFlasher.h"
 
-#include "controller/ActionBridge.h"
 #include "engine/Metronome.h"
 #include "state/AppState.h"
 
@@ -47,35 +46,11 @@ bool groupMayFlash (int meterCode, int beat)
     return true;
 }
 
-/** The triplet subdivisions lay three engine beats over each beat of the meter;
-    the flasher counts the meter's beats. */
-constexpr int tripletSubdivisionCodes[] = { 460, 465, 468 };
-constexpr int engineBeatsPerTriplet = 3;
-
-bool isTripletSubdivision (int code)
-{
-    return std::find (std::begin (tripletSubdivisionCodes), std::end (tripletSubdivisionCodes), code) !=
-           std::end (tripletSubdivisionCodes);
-}
-
 constexpr double flashShareOfBeat = 0.3;
-
-TempoFlasher::ControllerState readRegisteredController()
-{
-    TempoFlasher::ControllerState s;
-    if (const auto* bridge = AppState::getInstance()->actionBridge)
-    {
-        s.metronomeEnabled = bridge->isMetronomeEnabled();
-        s.audioOutputOpen = bridge->isAudioOutputOpen();
-        s.outputLatencySeconds = bridge->getOutputLatencySeconds();
-        s.abletonLinkEnabled = bridge->isAbletonLinkEnabled();
-    }
-    return s;
-}
 } // namespace
 
 TempoFlasher::TempoFlasher()
-    : readController (readRegisteredController)
+    : readController (MetronomeOutputState::readRegistered)
     , clock ([] { return juce::Time::getApproximateMillisecondCounter(); })
 {
     setInterceptsMouseClicks (false, false);
@@ -145,28 +120,20 @@ void TempoFlasher::updateVisualMetro()
     // three of them under a triplet subdivision.
     double elapsed = metronome->beatsPerBar.load() * (1.0 - metronome->barPhase.load());
     double samplesPerCountedBeat = samplesPerBeat;
-    if (isTripletSubdivision (config.metro_subdiv_code))
+    if (HeardBeat::isTripletSubdivision (config.metro_subdiv_code))
     {
-        count /= engineBeatsPerTriplet;
-        elapsed /= engineBeatsPerTriplet;
-        samplesPerCountedBeat *= engineBeatsPerTriplet;
+        count /= HeardBeat::engineBeatsPerTriplet;
+        elapsed /= HeardBeat::engineBeatsPerTriplet;
+        samplesPerCountedBeat *= HeardBeat::engineBeatsPerTriplet;
     }
     const double beatLength = samplesPerCountedBeat / sampleRate; // seconds
     const int beatsInBar = count >= 2 ? count : 1;
 
     // The very first tick has no latency to go by yet.
-    const double latency = controller.abletonLinkEnabled ? 0.0 : controller.outputLatencySeconds;
+    const double latency = controller.compensatedLatencySeconds();
     const double delaySeconds = config.avsync_offset + (lastBeat != -2 ? latency : 0.0);
-    const double offset = delaySeconds / beatLength;
-
-    // A delay reaching back before this bar's start puts the heard beat in an earlier
-    // bar, however many bars back (the offset may be longer than a bar).
-    double position = elapsed - offset;
-    if (offset > elapsed)
-        position -= beatsInBar * std::floor (position / beatsInBar);
-
-    const auto k = (std::int64_t)std::floor (position);
-    const int beat = (int)(k % beatsInBar);
+    const double position = HeardBeat::position (elapsed, delaySeconds / beatLength, beatsInBar);
+    const int beat = HeardBeat::index (position, beatsInBar);
 
     // With one beat per bar the beat is always 0: a new one shows as the position
     // falling back at the bar's wrap.

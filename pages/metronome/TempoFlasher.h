@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/metronome/HeardBeat.h"
+
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -42,13 +44,7 @@ public:
     void timerCallback() override { updateVisualMetro(); }
 
     /** What the flasher asks of the controller, read afresh at each use. */
-    struct ControllerState
-    {
-        bool metronomeEnabled = false; // running, or a start is pending
-        bool audioOutputOpen = false;
-        double outputLatencySeconds = 0.0;
-        bool abletonLinkEnabled = false;
-    };
+    using ControllerState = MetronomeOutputState;
     /** The controller registered in AppState (all off without one); tests replace it. */
     std::function<ControllerState()> readController;
     /** The approximate millisecond counter the flash end is measured on; tests replace it. */

@@ -1,9 +1,11 @@
 #include "app/ContainerComponent.h"
 #include "app/PlayFilesWindow.h"
+#include "app/PreferencesView.h"
 #include "app/ShellTestSupport.h"
 #include "pages/analysis/AnalysisPage.h"
 #include "pages/analysis/RecordPlaybackView.h"
 #include "pages/metronome/MetronomePage.h"
+#include "pages/stats/TimerDisplayView.h"
 #include "pages/tonegen/SwipeOutMixerView.h"
 #include "pages/tonegen/ToneGenPage.h"
 #include "pages/tuner/PitchStatsOptionsView.h"
@@ -195,7 +197,7 @@ TEST_F (MainComponentServicesTest, UpdateStuffRefreshesTheTabThenTheWindowsThenT
     // Each entry notes how far the main window's own refresh had come.
     const auto note = [this, &log, &mixerRefreshed] (const juce::String& what)
     {
-        const bool tabDone = main->analysisPage->countOf ("visibilityChanged") > 0;
+        const bool tabDone = main->preferencesView->countOf ("visibilityChanged") > 0;
         log.push_back (what + " (tab " + (tabDone ? "done" : "not yet") + ", mixer " +
                        juce::String (mixerRefreshed() ? 1 : 0) + ")");
     };
@@ -219,7 +221,7 @@ TEST_F (MainComponentServicesTest, UpdateStuffRefreshesTheTabThenTheWindowsThenT
     tabsListener.moved = [&note] { note ("tabs nudged"); };
     main->tabbedComponent->addComponentListener (&tabsListener);
     const auto tabsBounds = main->tabbedComponent->getBounds();
-    main->tabbedComponent->setCurrentTabIndex (MainComponent::analysisTab); // a tab whose page records its refreshes
+    main->tabbedComponent->setCurrentTabIndex (MainComponent::prefsTab); // a tab whose page records its refreshes
 
     struct Case
     {
@@ -237,7 +239,7 @@ TEST_F (MainComponentServicesTest, UpdateStuffRefreshesTheTabThenTheWindowsThenT
     for (const auto& c : cases)
     {
         log.clear();
-        main->analysisPage->calls.clear();
+        main->preferencesView->calls.clear();
         config().inputmon_level = c.mixerShown ? 0.5f : 0.25f; // what a mixer refresh would show
         main->swipeOutMixer->inputChannel->levelSlider.setValue (1.0, juce::dontSendNotification);
         main->mixerShown = c.mixerShown;
@@ -422,7 +424,8 @@ TEST_F (MainComponentServicesTest, SidebarStateAndExercisePanelRequestsGoToThePa
         EXPECT_FALSE (page->recPlaySidebarShown);
         EXPECT_FALSE (page->recordPlaySidebar.isVisible());
     }
-    EXPECT_EQ (main->analysisPage->countOf ("updateSidebarShownState"), 2); // at construction and now
+    EXPECT_FALSE (main->analysisPage->sidebarShown);
+    EXPECT_FALSE (main->analysisPage->recordPlaySidebar.isVisible());
 
     main->showAutoExerciseView (true);
     ASSERT_NE (main->soundPage->autoExerciseView, nullptr);
@@ -449,6 +452,34 @@ TEST_F (MainComponentServicesTest, PitchStatisticsOptionsOpenInACallOutAtTheAnch
     ASSERT_NE (view, nullptr);
     EXPECT_EQ (view->getBounds().getWidth(), PitchStatsOptionsView::popupSize (400, 600).getWidth());
     box->dismiss();
+    kittest::runMessageLoop (20);
+}
+
+TEST_F (MainComponentServicesTest, TheStatisticsChooserOpensThePracticeTimerAtTheSameAnchor)
+{
+    juce::TextButton anchor ("stats");
+    main->getTabContainer (MainComponent::tunerTab)->addAndMakeVisible (anchor);
+    anchor.setBounds (100, 400, 60, 30);
+
+    main->showStatsChoicePopup (&anchor);
+    auto* chooser = kittest::findCallOutContent<GenericItemChooser> (*main);
+    ASSERT_NE (chooser, nullptr);
+    ASSERT_EQ (chooser->getItems()[1].name, "Practice Timer");
+    kittest::clickRow (*chooser, 1);
+
+    // The chooser goes; the timer stays, pointing where the chooser pointed.
+    TimerDisplayView* panel = nullptr;
+    ASSERT_TRUE (kittest::runMessageLoopUntil (
+        [&]
+        {
+            panel = kittest::findCallOutContent<TimerDisplayView> (*main);
+            return panel != nullptr && kittest::findCallOutContent<GenericItemChooser> (*main) == nullptr;
+        }));
+    kittest::runMessageLoop (50);
+    EXPECT_NE (kittest::findCallOutContent<TimerDisplayView> (*main), nullptr) << "still open";
+    EXPECT_EQ (panel->getBounds().withZeroOrigin(), juce::Rectangle<int> (320, 225));
+    EXPECT_EQ (panel->titleLabel.getText(), "Practice Timer");
+    kittest::findCallOut (*main)->dismiss();
     kittest::runMessageLoop (20);
 }
 

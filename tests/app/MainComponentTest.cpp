@@ -53,11 +53,13 @@ TEST_F (MainComponentTest, LoadsTheSettingsAndTranslationBeforeBuildingThePages)
     };
     makeMainComponent();
 
-    // The tuner page comes first, the two sound pages after the metronome: their
-    // recordings panels are still placeholders, as are the metronome pages' preset
-    // strips (the tab's page after the tuner, the pull-down one after the Custom tab).
-    const juce::StringArray expectedOrder{ "Media Files", "Preset Strip", "Media Files",   "Media Files",
-                                           "Analysis",    "Preferences",  "Custom Layout", "Preset Strip" };
+    // The tuner page comes first, the two sound pages after the metronome, then the
+    // analysis page: their recordings panels (and the interval trainer) are still
+    // placeholders, as are the metronome pages' preset strips (the tab's page after
+    // the tuner, the pull-down one after the Custom tab).
+    const juce::StringArray expectedOrder{ "Media Files", "Preset Strip",     "Media Files",
+                                           "Media Files", "Interval Trainer", "Media Files",
+                                           "Preferences", "Custom Layout",    "Preset Strip" };
     ASSERT_EQ ((int)built.size(), expectedOrder.size());
     for (size_t i = 0; i < built.size(); ++i)
     {
@@ -109,9 +111,10 @@ TEST_F (MainComponentTest, VisibilityChangeReachesTheContainerAndThePagesOfThatT
     main->setVisible (true);
     main->addToDesktop (0);
     auto& tuner = *main->tunerPage;
+    // The analysis page shows that it heard it: off the screen, it stops its timer.
+    auto& analysis = *main->analysisPage;
     // The placeholder pages count their calls.
     const std::pair<const char*, PlaceholderView*> pages[] = {
-        { "analysis", main->analysisPage.get() },
         { "preferences", main->preferencesView.get() },
     };
     // The sound pages show that they heard it: off the screen, each forgets that
@@ -122,9 +125,9 @@ TEST_F (MainComponentTest, VisibilityChangeReachesTheContainerAndThePagesOfThatT
     };
     // Per tab: whether each sound page heard, then the calls each placeholder got.
     // Tab 0 reaches the target tuner through its container and then both tuners
-    // directly; tabs 3 and 4 have no page of these.
+    // directly; tabs 2, 3 and 4 have no page of these.
     const std::vector<std::vector<int>> expected = {
-        { 1, 0, 0, 0 }, { 0, 1, 0, 0 }, { 0, 0, 2, 0 }, { 0, 0, 0, 0 }, { 0, 0, 0, 0 }, { 0, 0, 0, 2 },
+        { 1, 0, 0 }, { 0, 1, 0 }, { 0, 0, 0 }, { 0, 0, 0 }, { 0, 0, 0 }, { 0, 0, 2 },
     };
     // The metronome page, not on screen here, answers by stopping its timers.
     auto& metronome = *main->metronomePage;
@@ -137,6 +140,7 @@ TEST_F (MainComponentTest, VisibilityChangeReachesTheContainerAndThePagesOfThatT
         for (const auto& p : soundPages)
             p.second->hintsShown = true;
         tuner.stopTimer();
+        analysis.startTimer (1000);
         main->visibilityChangedForTab (tab);
         for (size_t i = 0; i < std::size (soundPages); ++i)
             EXPECT_EQ (soundPages[i].second->hintsShown ? 0 : 1, expected[(size_t)tab][i])
@@ -147,6 +151,7 @@ TEST_F (MainComponentTest, VisibilityChangeReachesTheContainerAndThePagesOfThatT
         EXPECT_EQ (metronome.isTimerRunning (MetronomePage::timeCounterTimerId), tab != MainComponent::metroTab)
             << "tab " << tab;
         EXPECT_EQ (tuner.isTimerRunning(), tab == MainComponent::tunerTab) << "tab " << tab << ", tuner";
+        EXPECT_EQ (analysis.isTimerRunning(), tab != MainComponent::analysisTab) << "tab " << tab << ", analysis";
     }
     metronome.stopTimer (MetronomePage::timeCounterTimerId);
     main->visibilityChangedForTab (MainComponent::numTabs); // beyond the tabs: nothing, no crash

@@ -391,9 +391,11 @@ TEST_F (PageWindowsTest, AnalysisAndLayoutManagerWindowsAreBuiltAsTheyAreAsked)
     EXPECT_NE (&page, main->analysisPage.get());
     EXPECT_FALSE (page.mainPage);
     EXPECT_TRUE (page.fullControls);
-    page.calls.removeString ("visibilityChanged"); // the framework's, as the page shows
-    EXPECT_EQ (page.calls, juce::StringArray ({ "setActivePlotType", "activateStuff" }));
+    // Shown with its plot and active: its timer runs.
     EXPECT_EQ (page.activePlot, AnalysisPage::noteStaffPlot);
+    EXPECT_TRUE (page.staffScroller.isVisible());
+    EXPECT_FALSE (page.waveformScroller.isVisible());
+    EXPECT_TRUE (page.isTimerRunning());
     EXPECT_TRUE (learntKeyFiresIn (window));
 
     main->setLayoutManagerWindowAttached (false);
@@ -676,7 +678,7 @@ TEST_F (PageWindowsTest, AStoredLayoutOpensItsWindowsAtStartUpAndIsWrittenBackAs
         auto& page = static_cast<AnalysisWindow*> (main->analysisWindows[i])->getPage();
         EXPECT_EQ ((int)page.activePlot, saved.analysisWindowStates[(size_t)i].plotType);
         EXPECT_EQ (page.plotMaximised, saved.analysisWindowStates[(size_t)i].plotMaximised);
-        EXPECT_EQ (page.countOf ("activateStuff"), 1);
+        EXPECT_TRUE (page.isTimerRunning()); // active
     }
     EXPECT_EQ (tabAlpha (Main::metroTab), 0.5f);
     EXPECT_EQ (tabAlpha (Main::tunerTab), 1.0f); // the string tuner is still there

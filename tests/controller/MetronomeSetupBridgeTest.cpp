@@ -155,6 +155,63 @@ TEST_F (MetronomeSetupTest, MeterEntryBecomesTheCurrentMeter)
     EXPECT_EQ (c.met_top_count, 5);
 }
 
+TEST_F (MetronomeSetupTest, SettingsRebuildKeepsTheBeatsPerBarTheEnginePlays)
+{
+    struct Case
+    {
+        int meter, subdiv, topCount;
+        bool beatsOnly;
+        int beatsPerBar;
+    };
+    const Case cases[] = {
+        { 206, 104, 4, false, 7 },  // 7/4
+        { 0, 104, 17, true, 17 },   // a bare count of 17
+        { 203, 460, 4, false, 12 }, // "Triplet Q" over 4/4: a grid of twelve triplet eighths
+    };
+    auto& c = config();
+    for (const auto& t : cases)
+    {
+        c.metro_meter_code = t.meter;
+        c.metro_subdiv_code = t.subdiv;
+        c.met_top_count = t.topCount;
+        c.met_use_beats_only = t.beatsOnly;
+        c.currentBeatsPerBar = -1;
+        bridge->configMetroFromSettings();
+        EXPECT_EQ (c.currentBeatsPerBar, t.beatsPerBar) << t.meter << " " << t.subdiv;
+        EXPECT_EQ (metronome.getLiveMeter().beatsPerBar, t.beatsPerBar);
+    }
+}
+
+TEST_F (MetronomeSetupTest, PolyrhythmSettingsReachTheLivePattern)
+{
+    struct Case
+    {
+        bool beats, subdivs;
+        int beatMode, subdivMode;
+        float engineBeatMix, engineSubdivMix; // of settings mixes 0.3 and 0.6
+    };
+    const Case cases[] = {
+        { true, false, -1, -1, 0.3f, 0.6f },
+        { false, true, 0, 1, 0.0f, 1.0f },
+        { true, true, 1, 0, 1.0f, 0.0f },
+    };
+    auto& c = config();
+    c.polybeat_mix = 0.3f;
+    c.polysubdiv_mix = 0.6f;
+    for (const auto& t : cases)
+    {
+        c.polybeat_enabled = t.beats;
+        c.polysubdiv_enabled = t.subdivs;
+        c.polybeat_mix_mode = t.beatMode;
+        c.polysubdiv_mix_mode = t.subdivMode;
+        bridge->configMetroFromSettings();
+        EXPECT_EQ (metronome.usePolyBeat.load(), t.beats);
+        EXPECT_EQ (metronome.usePolySubdiv.load(), t.subdivs);
+        EXPECT_FLOAT_EQ (metronome.polyBeatMix.load(), t.engineBeatMix);
+        EXPECT_FLOAT_EQ (metronome.polySubdivMix.load(), t.engineSubdivMix);
+    }
+}
+
 TEST_F (MetronomeSetupTest, CountInProgrammedFromTheGroupAndTheCurrentMeter)
 {
     auto& c = config();

@@ -50,6 +50,19 @@ public:
     }
     void showAutoExerciseView (bool show) override { exerciseViewRequests.push_back (show); }
     void showPitchStretchView (juce::Component* anchor) override { pitchStretchAnchors.push_back (anchor); }
+    void showPracticeTimerPopup (juce::Component* anchor) override { practiceTimerAnchors.push_back (anchor); }
+    void showStatsView (bool show, bool animate) override { statsViewRequests.push_back ({ show, animate }); }
+    void openSessionView (TimestampRange range, bool live, juce::int64 eventId) override
+    {
+        sessionViews.push_back ({ range, live, eventId });
+    }
+
+    struct SessionView
+    {
+        TimestampRange range;
+        bool live;
+        juce::int64 eventId;
+    };
 
     struct OpenedFileDialog
     {
@@ -88,8 +101,11 @@ public:
     std::function<void (MVWindowLayout&)> onSaveWindowsState;
     FakeCountInOverlay countInOverlay;
     bool countInOverlayPresent = true;
-    std::vector<bool> exerciseViewRequests;            // the flag of each showAutoExerciseView call
-    std::vector<juce::Component*> pitchStretchAnchors; // the anchor of each showPitchStretchView call
+    std::vector<bool> exerciseViewRequests;               // the flag of each showAutoExerciseView call
+    std::vector<juce::Component*> pitchStretchAnchors;    // the anchor of each showPitchStretchView call
+    std::vector<juce::Component*> practiceTimerAnchors;   // the anchor of each showPracticeTimerPopup call
+    std::vector<std::pair<bool, bool>> statsViewRequests; // show and animate of each showStatsView call
+    std::vector<SessionView> sessionViews;                // each openSessionView call
 
     JUCE_DECLARE_NON_COPYABLE (FakeMainComponentServices)
 };

@@ -140,3 +140,32 @@ TEST (KavoCallOutBox, ClosesInTheBackgroundOnlyWhenAskedTo)
     runMessageLoop (50);
     EXPECT_EQ (staying.getComponent(), nullptr);
 }
+
+TEST (KavoCallOutBox, LaunchedFromAControlPointsAtItInsideItsTopLevelComponent)
+{
+    juce::Component window, panel, anchor;
+    window.setBounds (0, 0, 800, 600);
+    window.addAndMakeVisible (panel);
+    panel.setBounds (550, 500, 250, 100);
+    panel.addAndMakeVisible (anchor);
+    anchor.setBounds (200, 40, 40, 30); // (750, 540) in the window, near its lower right corner
+
+    auto content = std::make_unique<juce::Component>();
+    content->setSize (200, 150);
+    auto* shown = content.get();
+    juce::Component::SafePointer<KavoCallOutBox> box (&KavoCallOutBox::launchPointingAt (std::move (content), anchor));
+
+    EXPECT_EQ (box->getParentComponent(), &window) << "the anchor's top-level component, not its parent";
+    EXPECT_EQ (shown->getParentComponent(), box.getComponent());
+    EXPECT_TRUE (box->isCurrentlyModal());
+    EXPECT_FALSE (box->isDismissedInBackground()) << "it stays open without the focus";
+    // Near the corner the box stays inside the window, beside the anchor.
+    const juce::Rectangle<int> anchorArea (750, 540, 40, 30);
+    EXPECT_TRUE (window.getLocalBounds().contains (box->getBounds())) << box->getBounds().toString();
+    const auto contentArea = window.getLocalArea (shown, shown->getLocalBounds());
+    EXPECT_FALSE (contentArea.intersects (anchorArea)) << contentArea.toString();
+
+    box->dismiss();
+    runMessageLoop (50);
+    EXPECT_EQ (box, nullptr);
+}

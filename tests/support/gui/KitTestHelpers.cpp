@@ -1,6 +1,7 @@
 #include "support/gui/KitTestHelpers.h"
 
 #include "support/gui/WidgetTestHelpers.h"
+#include "widgets/SwitchButton.h"
 
 namespace kittest
 {
@@ -48,6 +49,20 @@ void tap (juce::Component& c)
 void clickToggle (juce::Button& b)
 {
     b.setToggleState (!b.getToggleState(), juce::sendNotification);
+}
+
+void settleSwitches (juce::Component& root)
+{
+    if (auto* sw = dynamic_cast<SwitchButton*> (&root))
+    {
+        // Painting sets the knob's goal; ending the slide puts it there.
+        juce::Image scratch (juce::Image::ARGB, juce::jmax (1, sw->getWidth()), juce::jmax (1, sw->getHeight()), true);
+        juce::Graphics g (scratch);
+        sw->paintButton (g, false, false);
+        sw->animator.cancelAllAnimations (true);
+    }
+    for (auto* child : root.getChildren())
+        settleSwitches (*child);
 }
 
 void pick (KavoChoiceButton& button, int index)

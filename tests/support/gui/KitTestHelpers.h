@@ -30,6 +30,11 @@ void tap (juce::Component&);
     state flips and its listeners hear of it at once. */
 void clickToggle (juce::Button&);
 
+/** Every switch inside the component (itself included) with its knob where its
+    slide ends, as a screen shows it once the slides are over: a switch set
+    without a click slides its knob only when it is next painted. */
+void settleSwitches (juce::Component&);
+
 /** The entry picked in the choice button's opened list, as a user's pick reaches it. */
 void pick (KavoChoiceButton&, int index);
 
