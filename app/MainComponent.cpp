@@ -101,8 +101,8 @@ MainComponent::MainComponent()
         layoutManagerWindow =
             std::make_unique<LayoutManagerWindow> (layout.layoutManagerWindowState.getBounds(), customLayoutView.get());
 
-    // Its closeFunction becomes closeSwipeOutMixer with the main window's gestures.
     swipeOutMixer = std::make_unique<SwipeOutMixerView>();
+    swipeOutMixer->closeFunction = [this] { closeSwipeOutMixer(); };
     addChildComponent (*swipeOutMixer);
 
     // Six tabs, whatever is detached. A page stored as detached (target tuner,
@@ -127,7 +127,7 @@ MainComponent::MainComponent()
             customLayoutView->clearAll();
     }
 
-    // The tab buttons get their icon components here with the tab bar's icon set.
+    buildTabIcons();
     updateTabImages();
     // Tabs none of whose pages came back into the main window look as they did.
     for (const int tab : { tunerTab, soundTab, metroTab })

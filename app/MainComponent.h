@@ -6,10 +6,14 @@
 #include "pages/VavaderAvazoPage.h"
 #include "pages/analysis/PitchStretchViewNav.h"
 #include "pages/analysis/RecordPlaySidebar.h"
+#include "pages/metronome/MetTypeChooser.h"
 #include "pages/tonegen/TonePlayType.h"
+#include "pages/tonegen/TonePlayTypeChooser.h"
+#include "pages/tuner/TunerTypeChooser.h"
 #include "state/MainComponentServices.h"
 #include "widgets/KavoCallOutBox.h"
 
+#include <array>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 #include <memory>
@@ -23,6 +27,7 @@ class CustomLayoutView;
 class DrawableComponent;
 class ImageSpinner;
 class LayoutManagerWindow;
+class MVConfig;
 class MetronomePage;
 class MetronomeWindow;
 class PlayFilesWindow;
@@ -49,6 +54,8 @@ class VisualTouchInterface;
     section below naming its source file:
     - MainComponent.cpp: construction, destruction, layout and timers;
     - MainComponentTabs.cpp: the tab bar, page visibility and the sound page's play type;
+    - MainComponentTabChoosers.cpp: the tab buttons' click rule, type choosers and menus;
+    - MainComponentTabIcons.cpp: the tab icons;
     - MainComponentWindows.cpp: detachable pages and windows;
     - MainComponentCommands.cpp: the command target of the window commands;
     - MainComponentServices.cpp: the services the program calls and the statistics pop-ups;
@@ -59,7 +66,9 @@ class MainComponent : public juce::Component,
                       public juce::MultiTimer,
                       public juce::ApplicationCommandTarget,
                       public RecordPlaySidebar::Listener,
-                      // The listeners of the tab bar's type choosers join here with the choosers.
+                      public TonePlayTypeChooser::Listener,
+                      public TunerTypeChooser::Listener,
+                      public MetTypeChooser::Listener,
                       public WindowCloser,
                       public VavaderAvazoPage,
                       public juce::FileDragAndDropTarget,
@@ -155,6 +164,68 @@ public:
     ContainerComponent* getTabContainer (int index) const;
 
     //==============================================================================
+    // The tab buttons' type choosers and window menus (MainComponentTabChoosers.cpp)
+
+    /** A click on the current tab (or the first click after start) opens a small
+        chooser of the tab's page type in a call-out at the tab button, which closes
+        itself after chooserTimeoutMs; a click that makes the tab current only
+        switches. */
+    static constexpr int chooserTimeoutMs = 3000;
+    /** A detached page chosen in a chooser comes to the front this much later, after
+        the call-out has gone. */
+    static constexpr int windowToFrontDelayMs = 200;
+
+    /** The sound chooser, under the display rule of the Sound tab. */
+    void showToneGenChooser();
+    /** Row 0 the pitch wheel, 1 the pitch grid, 2 (and any other) the keyboard. */
+    void tonePlayChooserChanged (TonePlayTypeChooser*, int row) override;
+    /** Row 0 the target tuner, 1 the string tuner; other rows change nothing. */
+    void tunerTypeChooserChanged (TunerTypeChooser*, int row) override;
+    /** Row 0 the simple metronome, 1 the advanced one; other rows change nothing. */
+    void metTypeChooserChanged (MetTypeChooser*, int row) override;
+
+    /** A pop-up click on a tab: the right button, or the left one with Ctrl (JUCE
+        counts only the right button here). */
+    static bool isPopupClick (const juce::ModifierKeys&) noexcept;
+    /** The window commands of a tab's menu; none for Custom and Prefs. */
+    static juce::Array<juce::CommandID> tabMenuCommands (int tab);
+
+    /** Tests: takes the tab menus in place of the screen (the menu and the tab
+        button it would show at). */
+    static inline std::function<void (const juce::PopupMenu& menu, juce::Component& tabButton)> tabMenuShower;
+
+    //==============================================================================
+    // Tab icons (MainComponentTabIcons.cpp)
+
+    /** The icon groups, each a grey (tab not current) and a blue (tab current) list. */
+    enum TabIconGroup
+    {
+        defaultIcons = 0, // Tuner, Sound wheel, Analysis, Metro, Custom, Prefs
+        soundIcons,       // pitch wheel, pitch grid, keyboard
+        tunerIcons,       // target tuner, string tuner
+        metroIcons,       // simple, advanced metronome
+        customIcons,
+        prefsIcons,
+        numTabIconGroups
+    };
+    struct TabIcons
+    {
+        juce::Array<juce::Image> grey, blue;
+    };
+    static constexpr int tabIconSize = 32;
+    static constexpr int tabIconTop = 1; // the icon sits this far below the button's top edge
+
+    /** Appends icon's grey variant (its shape in light grey) to greyList and its blue
+        variant (the same shape in blue) to blueList. */
+    static void initTabImage (juce::Array<juce::Image>& greyList, juce::Array<juce::Image>& blueList,
+                              const juce::Image& icon);
+    /** The group and entry a tab shows in the current settings; an entry outside the
+        group's list shows no icon. */
+    static std::pair<TabIconGroup, int> tabIconEntry (int tab, const MVConfig&);
+    /** The icon component of a tab's button, or null. */
+    juce::ImageComponent* getTabIconComponent (int tab) const;
+
+    //==============================================================================
     // Detachable pages and windows; the command target (MainComponentWindows.cpp)
 
     /** Removes the window from the analysis and custom layout window lists, which
@@ -242,6 +313,7 @@ public:
     void saveWindowsState (MVWindowLayout& layout) override;
     CountInOverlay* getCountInOverlay() override;
     void showAutoExerciseView (bool show) override;
+    void applyInstrumentRangeToSoundPages() override;
 
     void showStatsChoicePopup (juce::Component* anchor) override;
     void showPracticeTimerPopup (juce::Component* anchor) override;
@@ -295,6 +367,31 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
 
+    /** Slides the mixer out beyond the right edge and stops its refresh; also the
+        mixer's own close function. */
+    void closeSwipeOutMixer();
+
+    /** True when a press on the component (or inside it) never swipes the mixer in:
+        buttons, the piano keyboard and the pitch grid, which take their own drags. */
+    static bool isMixerSwipeExcluded (const juce::Component*);
+
+    struct GestureMetrics
+    {
+        static constexpr int pullDownStartMaxY = 59;  // presses at or above this row may pull the page
+        static constexpr int pullOpenMinDrag = 6;     // pixels down before the page follows
+        static constexpr int pullCloseMinDrag = 7;    // pixels up before an open page follows
+        static constexpr float pullKeepShare = 0.75f; // of the page's height: what decides a release
+        static constexpr int pullOpenMs = 200, pullReturnMs = 200, pullCloseMs = 175;
+        static constexpr int pullHideAfterOpenMs = 600, pullHideAfterCloseMs = 500;
+        static constexpr int mixerEdgeWidth = 60; // presses this close to the right edge may swipe
+        static constexpr int mixerArmTravel = 45; // pixels in view at which a release opens it
+        static constexpr int mixerSlideMs = 200;
+    };
+
+    /** Tests: takes the gestures' slides in place of the desktop's animator (the
+        component, where it goes and in how many milliseconds). */
+    static inline std::function<void (juce::Component&, juce::Rectangle<int> target, int durationMs)> gestureAnimation;
+
     //==============================================================================
     // Members, in the order whose reverse the destructor ends with. The window
     // members are empty while their page is attached or their window closed.
@@ -344,6 +441,7 @@ public:
     std::unique_ptr<juce::DrawableRectangle> dropHighlightRect;
     std::unique_ptr<DrawableComponent> dropHighlight;
     juce::WeakReference<juce::Component> windowToFront; // brought to the front by timer 3
+    std::array<TabIcons, numTabIconGroups> tabIcons;    // filled once the tab buttons exist
     std::unique_ptr<VisualTouchInterface> touchOverlay; // over everything, takes no clicks
 
 private:
@@ -363,6 +461,21 @@ private:
     void openAnalysisWindow (const MVAnalysisWindowState& state);
     void keepTouchOverlayOnTop();
 
+    void tabButtonClicked (juce::TabBarButton& button, const juce::ModifierKeys& modifiers);
+    void showTypeChooserForTab (int tab, const std::function<std::unique_ptr<juce::Component>()>& makeChooser,
+                                bool& firstClick, bool& justSelected, juce::WeakReference<juce::Component>& box,
+                                int timerId);
+    void tabChanged (int newIndex);
+    void showTabMenu (int tab);
+    static void dismissCallOutOf (juce::Component* content);
+    void bringToFrontLater (juce::Component* window);
+    void buildTabIcons();
+
+    void animateGesture (juce::Component&, juce::Rectangle<int> target, int durationMs);
+    bool pullDownPageHoldsItsDrags() const;
+    void settlePullDownPage (bool slideUp, int slideUpMs, int hideAfterMs);
+    juce::Rectangle<int> mixerBounds (bool shown) const;
+
     std::unique_ptr<CountInOverlayAdapter> countInOverlay; // over countInView
     std::unique_ptr<juce::FileChooser> fileChooser;        // the open file dialog, until the next one
     int fileDialogSerial = 0;                              // the dialog whose answer is still awaited
@@ -370,17 +483,51 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };
 
-/** The tab bar: six tabs at the bottom, whatever is detached. */
+/** The tab bar: six tabs at the bottom, whatever is detached. Its buttons follow
+    the main component's click rule; a tab change is recorded there. */
 class MainComponent::CustomTabbedComponent : public juce::TabbedComponent
 {
 public:
+    class CustomTabBarButton;
+
     explicit CustomTabbedComponent (MainComponent& owner);
     ~CustomTabbedComponent() override;
+
+    void currentTabChanged (int newCurrentTabIndex, const juce::String& newCurrentTabName) override;
+    /** The tab's window-command menu at the mouse; none for Custom and Prefs. */
+    void popupMenuClickOnTab (int tabIndex, const juce::String& tabName) override;
+    juce::TabBarButton* createTabButton (const juce::String& tabName, int tabIndex) override;
 
 private:
     MainComponent& owner;
 
     JUCE_DECLARE_NON_COPYABLE (CustomTabbedComponent)
+};
+
+/** A tab button that takes the keyboard focus (the framework's do not) and hands
+    its clicks to the main component's click rule. Its icon, when it has one, is an
+    image component above the text. */
+class MainComponent::CustomTabbedComponent::CustomTabBarButton : public juce::TabBarButton
+{
+public:
+    CustomTabBarButton (MainComponent& owner, const juce::String& name, juce::TabbedButtonBar& bar);
+    ~CustomTabBarButton() override;
+
+    /** Gives the button its icon component (once); the button owns it. */
+    juce::ImageComponent& addIconComponent();
+    juce::ImageComponent* getIconComponent() const noexcept { return icon.get(); }
+
+    void clicked (const juce::ModifierKeys& modifiers) override;
+    void resized() override;
+
+    /** The framework's own behaviour: select the tab, or its menu for a pop-up click. */
+    void defaultClick (const juce::ModifierKeys& modifiers);
+
+private:
+    MainComponent& owner;
+    std::unique_ptr<juce::ImageComponent> icon;
+
+    JUCE_DECLARE_NON_COPYABLE (CustomTabBarButton)
 };
 
 /** The tooltip window of the main window: no tooltip while a pop-tip shows. */

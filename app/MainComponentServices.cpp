@@ -202,6 +202,17 @@ void MainComponent::showAutoExerciseView (bool show)
         soundPage->showAutoExerciseView (show);
 }
 
+void MainComponent::applyInstrumentRangeToSoundPages()
+{
+    for (auto* page : { soundPage.get(), stringTunerPage.get() })
+        if (page != nullptr)
+            page->applyInstrumentRange();
+    for (auto* window :
+         { soundWheelWindow.get(), soundStringWindow.get(), soundKeysWindow.get(), soundGridWindow.get() })
+        if (window != nullptr)
+            window->getPage().applyInstrumentRange();
+}
+
 //==============================================================================
 // Record/play sidebars and the media files window.
 
@@ -268,9 +279,6 @@ void MainComponent::filesDropped (const juce::StringArray& files, int, int)
     for (const auto& path : files)
         bridge->doImportFile (path, false);
 }
-
-// The tab icons come with the tab bar's icon set.
-void MainComponent::updateTabImages() {}
 
 void MainComponent::keepTouchOverlayOnTop()
 {

@@ -14,13 +14,53 @@ MainComponent::CustomTabbedComponent::CustomTabbedComponent (MainComponent& main
     : juce::TabbedComponent (juce::TabbedButtonBar::TabsAtBottom)
     , owner (mainComponent)
 {
-    // The tab buttons with their type choosers and window menus, the icons and the
-    // recording of the last used tab come with the tab bar's own classes; the owner
-    // is kept for them.
-    juce::ignoreUnused (owner);
 }
 
 MainComponent::CustomTabbedComponent::~CustomTabbedComponent() = default;
+
+juce::TabBarButton* MainComponent::CustomTabbedComponent::createTabButton (const juce::String& tabName, int)
+{
+    return new CustomTabBarButton (owner, tabName, getTabbedButtonBar());
+}
+
+void MainComponent::CustomTabbedComponent::currentTabChanged (int newCurrentTabIndex, const juce::String&)
+{
+    owner.tabChanged (newCurrentTabIndex);
+}
+
+void MainComponent::CustomTabbedComponent::popupMenuClickOnTab (int tabIndex, const juce::String&)
+{
+    owner.showTabMenu (tabIndex);
+}
+
+void MainComponent::tabChanged (int newIndex)
+{
+    soundTabJustSelected = newIndex == soundTab;
+    tunerTabJustSelected = newIndex == tunerTab;
+    metroTabJustSelected = newIndex == metroTab;
+
+    // The Prefs tab is not a practice page; and the tab restored at start-up is not
+    // a change the user made (the restore closes the page time itself).
+    auto& state = *AppState::getInstance();
+    if (newIndex < prefsTab && !restoreLastPagePending)
+    {
+        if (state.actionBridge != nullptr)
+            state.actionBridge->updatePageSessionDurations();
+        state.config.last_used_page = newIndex;
+    }
+
+    if (pullDownShown)
+    {
+        pullDownShown = false;
+        if (pullDownMetronomePage != nullptr)
+        {
+            juce::Desktop::getInstance().getAnimator().cancelAnimation (pullDownMetronomePage.get(), false);
+            pullDownMetronomePage->setBounds (pullDownHiddenBounds);
+            pullDownMetronomePage->setVisible (false);
+        }
+    }
+    updateTabImages();
+}
 
 ContainerComponent* MainComponent::getTabContainer (int index) const
 {

@@ -8,6 +8,8 @@ PlayFilesWindow::PlayFilesWindow (juce::Rectangle<int> bounds)
     view = new RecordPlaybackView (false, false);
     view->setName ("playRecView");
     setContentOwned (view, true);
+    // The browser refreshes and polls while it shows: it is shown with the window.
+    view->setVisible (isVisible());
     setBounds (bounds);
 }
 
@@ -16,8 +18,7 @@ PlayFilesWindow::~PlayFilesWindow() = default;
 void PlayFilesWindow::visibilityChanged()
 {
     juce::ResizableWindow::visibilityChanged();
-    if (isVisible())
-        view->updateState();
+    view->setVisible (isVisible());
 }
 
 void PlayFilesWindow::userTriedToCloseWindow()

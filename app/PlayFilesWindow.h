@@ -16,7 +16,8 @@ public:
     explicit PlayFilesWindow (juce::Rectangle<int> bounds);
     ~PlayFilesWindow() override;
 
-    /** Refreshes the browser each time the window shows. */
+    /** Shows and hides the browser with the window, so that it refreshes each
+        time the window shows and polls only while it shows. */
     void visibilityChanged() override;
     /** Hides the window; it stays for the next use. */
     void userTriedToCloseWindow() override;

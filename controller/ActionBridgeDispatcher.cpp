@@ -177,11 +177,12 @@ void ActionBridge::serveInstrumentLoaded()
     if (auto* services = state.mainComponentServices)
         services->updateStuff (false);
 
-    // Hook (sound page): bring the page's octave, pitch grid and keyboard into the new
-    // instrument's range.
-
     if (auto* services = state.mainComponentServices)
+    {
+        // The sound pages' octave, pitch grid and keyboard follow the new range.
+        services->applyInstrumentRangeToSoundPages();
         services->setActivitySpinnerActive (false);
+    }
 
     // The manager polls the device lists for changes and configures the inputs again
     // itself: JUCE 7.0.5 has no notice of MIDI device changes.

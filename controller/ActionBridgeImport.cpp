@@ -1,6 +1,7 @@
 // Importing the files users hand to the program: from the import dialog, from the
 // system and from files dropped on the main window.
 #include "controller/ActionBridge.h"
+#include "controller/ImportFileKinds.h"
 #include "controller/SafeZipExtractor.h"
 #include "model/DroneSequencePresetGroup.h"
 #include "model/MetronomePresetGroup.h"
@@ -13,6 +14,8 @@
 
 namespace
 {
+using namespace ImportFileKinds;
+
 constexpr int popTipMs = 2000;
 constexpr int popTipWidth = 100;
 
@@ -21,9 +24,6 @@ constexpr int popTipWidth = 100;
 constexpr int sessionAfterDatabaseImportMs = 400;
 
 // Extensions, compared in lower case.
-constexpr const char* audioExtensions[] = { ".wav", ".aif", ".aiff", ".m4a", ".mp3" };
-constexpr const char* metronomeGroupExtensions[] = { ".mvxmetgroup" };
-constexpr const char* exerciseExtensions[] = { ".mvxex", ".mvxexgroup" };
 constexpr const char* exerciseExtension = ".mvxex";
 constexpr const char* exerciseGroupExtension = ".mvxexgroup";
 constexpr const char* temperamentsExtension = ".mvxemp";
@@ -36,26 +36,6 @@ constexpr const char* exchangeExtensions[] = { ".mvxmetgroup", ".mvxexgroup", ".
 // Files beside a SQLite database that belong to it; left beside a replaced database
 // they would be applied to the new one.
 constexpr const char* databaseCompanionSuffixes[] = { "-wal", "-shm", "-journal" };
-
-/** The lower-case extension (with its dot) of a file or archive entry name; empty
-    when the last part of the name has none. */
-juce::String extensionOf (const juce::String& name)
-{
-    const auto last = name.fromLastOccurrenceOf ("/", false, false);
-    return last.containsChar ('.') ? last.fromLastOccurrenceOf (".", true, false).toLowerCase() : juce::String();
-}
-
-template <size_t count>
-bool isOneOf (const juce::String& extension, const char* const (&extensions)[count])
-{
-    return std::any_of (std::begin (extensions), std::end (extensions), [&] (const char* e) { return extension == e; });
-}
-
-template <size_t count>
-SafeZipExtractor::EntryFilter entriesWith (const char* const (&extensions)[count])
-{
-    return [&extensions] (const juce::String& name) { return isOneOf (extensionOf (name), extensions); };
-}
 
 void showPopTip (const juce::String& translatedText)
 {

@@ -2,6 +2,8 @@
 
 #include "model/WholeFileWriter.h"
 
+#include <cstring>
+
 namespace
 {
 /** True when a folder between `top` (excluded) and `folder` (included) is a symbolic
@@ -16,10 +18,21 @@ bool leadsThroughLink (const juce::File& top, juce::File folder)
     }
     return false;
 }
+
+/** True when the text's bytes are valid UTF-8. The archive's names are taken as
+    they are stored; on one that ends inside a character the framework's string
+    functions read past the end of the text. Only the raw bytes are looked at. */
+bool isValidUtf8 (const juce::String& text)
+{
+    const auto* raw = text.toRawUTF8();
+    return juce::CharPointer_UTF8::isValidString (raw, (int)std::strlen (raw));
+}
 } // namespace
 
 juce::String SafeZipExtractor::safeEntryName (const juce::String& storedName)
 {
+    if (!isValidUtf8 (storedName))
+        return {};
     // Archives made on Windows may use backslashes as separators.
     const auto name = storedName.replaceCharacter ('\\', '/');
     if (name.isEmpty() || name.startsWithChar ('/') || name.containsChar (0))
@@ -53,6 +66,12 @@ SafeZipExtractor::Outcome SafeZipExtractor::extract (juce::ZipFile& archive, con
         const auto* entry = archive.getEntry (index);
         if (entry == nullptr)
             continue;
+        // A name that is not text cannot even be shown to the filter.
+        if (!isValidUtf8 (entry->filename))
+        {
+            ++outcome.skipped;
+            continue;
+        }
         const auto name = safeEntryName (entry->filename);
         if (filter != nullptr && !filter (name.isNotEmpty() ? name : entry->filename))
             continue;

@@ -6,8 +6,8 @@
 /** Extracts zip archives that come from outside (files the user imports) entry by
     entry into a target folder, so that no entry can reach beyond it.
 
-    An entry is skipped when it is a symbolic link, when its name is absolute or has
-    a ".." component, when it would land outside the target folder, or when the way
+    An entry is skipped when it is a symbolic link, when its name is not valid UTF-8,
+    is absolute or has a ".." component, when it would land outside the target folder, or when the way
     to it leads through a symbolic link already in the target. Every other entry the
     filter accepts is written whole or not at all, in its folder below the target
     (folders are made as needed); an existing file of that name is replaced. Folder
@@ -33,6 +33,7 @@ public:
                             const StopTest& shouldStop = {});
 
     /** The entry's name with "/" separators, when it is safe to extract below any
-        folder: not empty, not absolute, without a ".." component. Empty otherwise. */
+        folder: valid UTF-8, not empty, not absolute, without a ".." component. Empty
+        otherwise. */
     static juce::String safeEntryName (const juce::String& storedName);
 };

@@ -21,10 +21,14 @@ constexpr int decodeBlockFrames = 16384;
 constexpr int maxPlaybackChannels = 2;
 constexpr double minimumSampleRate = 8000.0, maximumSampleRate = 384000.0;
 
-constexpr std::array<const char*, 5> supportedExtensions{ ".wav", ".aif", ".aiff", ".mp3", ".m4a" };
+constexpr std::array<const char*, 6> supportedExtensions{ ".wav", ".aif", ".aiff", ".flac", ".mp3", ".m4a" };
 
-/** Forwards a file stream and notes when a read comes back short: JUCE's PCM
-    readers fill what a truncated file lacks with silence without saying so. */
+/** Forwards a file stream and notes, once armed, when a read comes back short
+    or the reader asks whether the stream has ended while it has: JUCE's PCM
+    and FLAC readers fill what a truncated file lacks with silence without
+    saying so. libFLAC asks before each refill; a whole file's last frame is
+    already buffered by then, so only a file that ends too early is asked
+    about at its end. */
 class ShortReadDetectingStream : public juce::InputStream
 {
 public:
@@ -33,10 +37,16 @@ public:
     {
     }
 
-    bool armed = false, shortRead = false;
+    bool armed = false, shortRead = false, endAsked = false;
 
     juce::int64 getTotalLength() override { return source->getTotalLength(); }
-    bool isExhausted() override { return source->isExhausted(); }
+    bool isExhausted() override
+    {
+        const bool exhausted = source->isExhausted();
+        if (armed && exhausted)
+            endAsked = true;
+        return exhausted;
+    }
     juce::int64 getPosition() override { return source->getPosition(); }
     bool setPosition (juce::int64 position) override { return source->setPosition (position); }
 
@@ -143,6 +153,8 @@ std::unique_ptr<juce::AudioFormat> formatFor (const juce::String& extension)
         return std::make_unique<juce::WavAudioFormat>();
     if (extension == ".aif" || extension == ".aiff")
         return std::make_unique<juce::AiffAudioFormat>();
+    if (extension == ".flac")
+        return std::make_unique<juce::FlacAudioFormat>();
     return std::make_unique<LibavAudioFormat>();
 }
 
@@ -180,6 +192,7 @@ std::unique_ptr<DecodedAudio> AudioFileDecoder::decode (const juce::File& file, 
 
     const auto extension = file.getFileExtension().toLowerCase();
     const bool compressed = extension == ".mp3" || extension == ".m4a";
+    const bool flac = extension == ".flac";
     auto format = formatFor (extension);
 
     ShortReadDetectingStream* detector = nullptr;
@@ -199,7 +212,7 @@ std::unique_ptr<DecodedAudio> AudioFileDecoder::decode (const juce::File& file, 
 
     if (!fitsInMemory (reader->lengthInSamples))
         return {};
-    if (!compressed &&
+    if (!compressed && !flac &&
         (juce::int64)reader->numChannels * reader->bitsPerSample / 8 * reader->lengthInSamples > file.getSize())
         return {}; // the header promises more audio than the file holds
 
@@ -250,7 +263,8 @@ std::unique_ptr<DecodedAudio> AudioFileDecoder::decode (const juce::File& file, 
 
     if (resampler != nullptr && !resampler->drain (*audio))
         return {};
-    if (detector != nullptr && detector->shortRead)
+    // libFLAC reads ahead in blocks that end short at the end of a whole file too.
+    if (detector != nullptr && (flac ? detector->endAsked : detector->shortRead))
         return {};
     if (libavReader != nullptr && !compressedStreamIsWhole (*libavReader, decoded))
         return {};

@@ -8,7 +8,7 @@
 
 namespace KavoAudio
 {
-/** Decodes a whole ".wav", ".aif", ".aiff", ".mp3" or ".m4a" file into memory at
+/** Decodes a whole ".wav", ".aif", ".aiff", ".flac", ".mp3" or ".m4a" file into memory at
     a given playback rate (converting the sample rate with a high-quality
     resampler when the file's differs) for the file player. Runs on the
     playback disk thread.

@@ -102,4 +102,8 @@ public:
     /** The tempo and pitch panel of the playback file, in a call-out pointing at
         anchor; nothing without a window. */
     virtual void showPitchStretchView (juce::Component* /*anchor*/) {}
+
+    /** A newly loaded instrument: every open sound page brings its octave, pitch
+        grid and keyboard into the instrument's range; nothing without a window. */
+    virtual void applyInstrumentRangeToSoundPages() {}
 };

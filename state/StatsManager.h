@@ -209,7 +209,8 @@ public:
 
     std::unique_ptr<juce::XmlElement> getState() const override;
     /** False (nothing read) unless the element is named "StatsManager" exactly;
-        missing attributes keep the values in memory. */
+        missing attributes, and times or durations that are not finite numbers or lie
+        beyond the year 30000 or negative day counts, keep the values in memory. */
     bool setState (const juce::XmlElement& element) override;
 
     bool loadStatsPrefs (const juce::File& file);

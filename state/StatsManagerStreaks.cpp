@@ -4,6 +4,7 @@
 #include "state/StatsDatabase.h"
 #include "state/StatsManager.h"
 
+#include <cmath>
 #include <limits>
 #include <map>
 
@@ -285,13 +286,26 @@ bool StatsManager::setState (const juce::XmlElement& element)
     if (element.getTagName() != prefsElementName)
         return false;
 
+    // A value no run could have written (a time or duration that is not a finite
+    // number or lies beyond the year 30000, a negative day count) is read as missing:
+    // a best week of "nan" seconds would never be beaten again. Below the limit the
+    // millisecond decimals written are exact.
+    constexpr double maxSeconds = 1.0e12;
     auto values = getStreakBookkeeping();
     for (const auto& field : bookkeepingFields)
     {
         if (field.intValue != nullptr)
-            values.*field.intValue = element.getIntAttribute (field.name, values.*field.intValue);
+        {
+            const auto days = element.getIntAttribute (field.name, values.*field.intValue);
+            if (days >= 0)
+                values.*field.intValue = days;
+        }
         else
-            values.*field.realValue = element.getDoubleAttribute (field.name, values.*field.realValue);
+        {
+            const auto seconds = element.getDoubleAttribute (field.name, values.*field.realValue);
+            if (std::isfinite (seconds) && std::abs (seconds) < maxSeconds)
+                values.*field.realValue = seconds;
+        }
     }
     setStreakBookkeeping (values);
     return true;

@@ -95,7 +95,8 @@ bool KavoTextButton::hitTest (int x, int y)
 
 void KavoTextButton::resized()
 {
-    makeShapePaths (shapeStyle, (float)getWidth(), (float)getHeight(), cornerRadius, arcRadius, fillPath, outlinePath);
+    makeShapePaths (shapeStyle, (float)getWidth(), (float)getHeight(), cornerRadius, arcRadius, fillPath, outlinePath,
+                    getConnectedEdgeFlags());
 }
 
 void KavoTextButton::paintButton (juce::Graphics& g, bool isOver, bool isDown)
@@ -126,7 +127,7 @@ void KavoTextButton::paintButton (juce::Graphics& g, bool isOver, bool isDown)
 }
 
 void KavoTextButton::makeShapePaths (int shape, float w, float h, float cornerRadius, float arcRadius, juce::Path& fill,
-                                     juce::Path& outline)
+                                     juce::Path& outline, int connectedEdges)
 {
     fill.clear();
     outline.clear();
@@ -261,8 +262,13 @@ void KavoTextButton::makeShapePaths (int shape, float w, float h, float cornerRa
     {
         // Corners are circular: a radius past half the shorter side gives a
         // pill, where JUCE alone would stretch the corners into an ellipse.
+        // A corner on a connected edge stays square, so the button joins what lies there.
         const float rw = juce::jmax (0.0f, w - 1), rh = juce::jmax (0.0f, h - 1);
-        fill.addRoundedRectangle (0.5f, 0.5f, rw, rh, juce::jmin (cornerRadius, juce::jmin (rw, rh) / 2.0f));
+        const float r = juce::jmin (cornerRadius, juce::jmin (rw, rh) / 2.0f);
+        const bool left = (connectedEdges & ConnectedOnLeft) != 0, right = (connectedEdges & ConnectedOnRight) != 0;
+        const bool top = (connectedEdges & ConnectedOnTop) != 0, bottom = (connectedEdges & ConnectedOnBottom) != 0;
+        fill.addRoundedRectangle (0.5f, 0.5f, rw, rh, r, r, !(top || left), !(top || right), !(bottom || left),
+                                  !(bottom || right));
         outline = fill;
         break;
     }

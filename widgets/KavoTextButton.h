@@ -46,9 +46,10 @@ public:
     const juce::Path& getOutlinePath() const noexcept { return outlinePath; }
 
     /** Builds the fill path (also the hit area) and the outline path of a shape
-        for a button of w by h. */
+        for a button of w by h. The rounded rectangle keeps the corners on
+        connected edges (juce::Button::ConnectedEdgeFlags) square. */
     static void makeShapePaths (int shape, float w, float h, float cornerRadius, float arcRadius, juce::Path& fill,
-                                juce::Path& outline);
+                                juce::Path& outline, int connectedEdges = 0);
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
@@ -67,7 +68,8 @@ public:
         of the three click functions. While it is empty no timer runs. */
     std::function<void()> onLongPress;
 
-    /** One of Shape; call resized() after changing it or the radii. */
+    /** One of Shape; call resized() after changing it, the radii or the
+        connected edges. */
     int shapeStyle = roundedRectangle;
     float cornerRadius = 6.0f;
     /** Circle radius of the arc shapes; 0 or less: the circle through the

@@ -76,6 +76,13 @@ public:
     juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
 
     // tabs
+    /** The property of a tab button (on a horizontal bar) that carries an icon above
+        its text: the height in pixels of the band at the top that the text keeps clear
+        of. The text then takes the bigger size of a tab with an extra component. */
+    static constexpr const char* tabIconBandProperty = "tabIconBand";
+    /** The button's text area less its icon band. */
+    static juce::Rectangle<int> getTabTextArea (const juce::TabBarButton&);
+
     int getTabButtonSpaceAroundImage() override;
     int getTabButtonBestWidth (juce::TabBarButton&, int tabDepth) override;
     juce::Rectangle<int> getTabButtonExtraComponentBounds (const juce::TabBarButton&, juce::Rectangle<int>& textArea,

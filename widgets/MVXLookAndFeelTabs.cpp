@@ -22,6 +22,15 @@ int textColourIdFor (const juce::TabBarButton& button)
 }
 } // namespace
 
+juce::Rectangle<int> MVXLookAndFeel::getTabTextArea (const juce::TabBarButton& button)
+{
+    auto area = button.getTextArea();
+    const int band = button.getProperties().getWithDefault (tabIconBandProperty, 0);
+    if (band > 0 && !button.getTabbedButtonBar().isVertical())
+        area.removeFromTop (juce::jmin (band, area.getHeight()));
+    return area;
+}
+
 int MVXLookAndFeel::getTabButtonSpaceAroundImage()
 {
     return 0;
@@ -58,7 +67,7 @@ juce::Rectangle<int> MVXLookAndFeel::getTabButtonExtraComponentBounds (const juc
 void MVXLookAndFeel::drawTabText (juce::TabBarButton& button, juce::Graphics& g, const juce::Font& font,
                                   juce::Colour colour, bool useTextLayout)
 {
-    const auto area = button.getTextArea().toFloat();
+    const auto area = getTabTextArea (button).toFloat();
     float length = area.getWidth(), depth = area.getHeight();
     if (button.getTabbedButtonBar().isVertical())
         std::swap (length, depth);
@@ -129,9 +138,10 @@ void MVXLookAndFeel::drawTabButton (juce::TabBarButton& button, juce::Graphics& 
     else if (isColourSpecified (textId))
         colour = findColour (textId);
 
-    const auto area = button.getTextArea();
+    const auto area = getTabTextArea (button);
     const float depth = (float)(bar.isVertical() ? area.getWidth() : area.getHeight());
-    const float share = button.getExtraComponent() != nullptr ? 0.85f : 0.5f;
+    const bool hasIcon = button.getExtraComponent() != nullptr || button.getProperties().contains (tabIconBandProperty);
+    const float share = hasIcon ? 0.85f : 0.5f;
     auto font = baseFont.withHeight (juce::jmin (depth, 32.0f) * share * fontScale);
     font.setUnderline (button.hasKeyboardFocus (false));
 
@@ -140,7 +150,7 @@ void MVXLookAndFeel::drawTabButton (juce::TabBarButton& button, juce::Graphics& 
 
 void MVXLookAndFeel::drawTabButtonText (juce::TabBarButton& button, juce::Graphics& g, bool isOver, bool isDown)
 {
-    const auto area = button.getTextArea();
+    const auto area = getTabTextArea (button);
     const float depth = (float)(button.getTabbedButtonBar().isVertical() ? area.getWidth() : area.getHeight());
     auto font = baseFont.withHeight (juce::jmin (depth, 30.0f) * 0.6f * fontScale);
     font.setUnderline (button.hasKeyboardFocus (false));

@@ -3,9 +3,9 @@
 #include "controller/ActionBridge.h"
 #include "engine/AudioRecorder.h"
 #include "engine/MvxTransportSource.h"
+#include "pages/analysis/ImageButtonPictures.h"
 #include "state/AppState.h"
 #include "widgets/ColourSetting.h"
-#include "widgets/ResourceDrawings.h"
 
 namespace
 {
@@ -17,36 +17,20 @@ constexpr ColourSetting textButtonColours[] = {
     { juce::TextButton::textColourOnId, 0xfff7f7f7 },
 };
 
-// The pictures are drawn at twice the buttons' size, for sharp edges on dense screens.
-constexpr int pictureScale = 2;
-
-/** The two pictures of an image button: as it rests, and while pressed or on. */
-struct Pictures
-{
-    const char* normal;
-    const char* active;
-    float width, height; // the button's size in the column, pixels
-};
-
 using L = RecordPlaySidebar::Layout;
-constexpr Pictures recordInstrumentsPictures{ "sidebar_record_instruments.svg", "sidebar_record_instruments_on.svg",
-                                              L::buttonWidth, L::buttonHeight };
-constexpr Pictures recordMicPictures{ "sidebar_record_mic.svg", "sidebar_record_mic_on.svg", L::buttonWidth,
-                                      L::buttonHeight };
-constexpr Pictures showFilesPictures{ "sidebar_show_files.svg", "sidebar_show_files.svg", L::filesWidth,
-                                      L::buttonHeight };
-constexpr Pictures playPictures{ "sidebar_play.svg", "sidebar_pause.svg", L::buttonWidth, L::buttonHeight };
-constexpr Pictures loopPictures{ "sidebar_loop.svg", "sidebar_loop_on.svg", L::buttonWidth, L::buttonHeight };
-constexpr Pictures analyzePictures{ "sidebar_analyze_mic.svg", "sidebar_analyze_file.svg", L::buttonWidth,
-                                    L::buttonHeight };
+constexpr ImageButtonPictures recordInstrumentsPictures{ "sidebar_record_instruments.svg",
+                                                         "sidebar_record_instruments_on.svg", L::buttonWidth,
+                                                         L::buttonHeight };
+constexpr ImageButtonPictures recordMicPictures{ "sidebar_record_mic.svg", "sidebar_record_mic_on.svg", L::buttonWidth,
+                                                 L::buttonHeight };
+constexpr ImageButtonPictures showFilesPictures{ "sidebar_show_files.svg", "sidebar_show_files.svg", L::filesWidth,
+                                                 L::buttonHeight };
+constexpr ImageButtonPictures playPictures{ "sidebar_play.svg", "sidebar_pause.svg", L::buttonWidth, L::buttonHeight };
+constexpr ImageButtonPictures loopPictures{ "sidebar_loop.svg", "sidebar_loop_on.svg", L::buttonWidth,
+                                            L::buttonHeight };
+constexpr ImageButtonPictures analyzePictures{ "sidebar_analyze_mic.svg", "sidebar_analyze_file.svg", L::buttonWidth,
+                                               L::buttonHeight };
 
-void setPictures (juce::ImageButton& button, const Pictures& pictures)
-{
-    const int width = (int)pictures.width * pictureScale, height = (int)pictures.height * pictureScale;
-    const auto normal = ResourceDrawings::createImage (pictures.normal, width, height);
-    const auto active = ResourceDrawings::createImage (pictures.active, width, height);
-    button.setImages (false, true, true, normal, 1.0f, {}, normal, 1.0f, {}, active, 1.0f, {});
-}
 } // namespace
 
 RecordPlaySidebar::RecordPlaySidebar (bool withCloseButton)
@@ -58,15 +42,15 @@ RecordPlaySidebar::RecordPlaySidebar (bool withCloseButton)
 
     // Built in a fixed order, which is also the order of the container's children.
     setUpImageButton (recordInstrumentsButton, juce::translate ("Record Instruments"));
-    setPictures (recordInstrumentsButton, recordInstrumentsPictures);
+    recordInstrumentsPictures.applyTo (recordInstrumentsButton);
     recordInstrumentsButton.setTooltip (juce::translate ("Record Instruments or metronome"));
     setUpImageButton (recordMicButton, juce::translate ("Record from Mic"));
-    setPictures (recordMicButton, recordMicPictures);
+    recordMicPictures.applyTo (recordMicButton);
     recordMicButton.setTooltip (juce::translate ("Record from Mic"));
     setUpImageButton (showFilesButton, juce::translate ("Show Files"));
-    setPictures (showFilesButton, showFilesPictures);
+    showFilesPictures.applyTo (showFilesButton);
     setUpImageButton (playButton, juce::translate ("Play"));
-    setPictures (playButton, playPictures);
+    playPictures.applyTo (playButton);
 
     setUpTextButton (tempoPitchButton, smallLookAndFeel);
     buttonContainer.addAndMakeVisible (tempoPitchButton);
@@ -81,9 +65,9 @@ RecordPlaySidebar::RecordPlaySidebar (bool withCloseButton)
     }
 
     setUpImageButton (loopButton, juce::translate ("Loop"));
-    setPictures (loopButton, loopPictures);
+    loopPictures.applyTo (loopButton);
     setUpImageButton (analyzeButton, juce::translate ("Analyze File Playback"));
-    setPictures (analyzeButton, analyzePictures);
+    analyzePictures.applyTo (analyzeButton);
     analyzeButton.setClickingTogglesState (true);
 
     viewport.setViewedComponent (&buttonContainer, false);

@@ -89,6 +89,7 @@ void KeyStringGrid::touchDown (int touchIndex, const juce::MouseEvent& e)
         return;
     touchedPad (pad);
     touchPads[touchIndex] = pad;
+    const juce::ScopedValueSetter<int> reporting (reportingTouch, touchIndex);
     callListeners ([&] (KeyStringGridListener& l) { l.itemPressed (this, pad, &e); });
 }
 
@@ -105,6 +106,7 @@ void KeyStringGrid::touchDrag (int touchIndex, const juce::MouseEvent& e)
         return;
     touchedPad (pad);
     entry->second = pad;
+    const juce::ScopedValueSetter<int> reporting (reportingTouch, touchIndex);
     callListeners ([&] (KeyStringGridListener& l) { l.itemMoved (this, previous, pad, &e); });
 }
 
@@ -115,6 +117,7 @@ void KeyStringGrid::touchUp (int touchIndex, const juce::MouseEvent& e)
         return;
     const int pad = entry->second;
     touchPads.erase (entry);
+    const juce::ScopedValueSetter<int> reporting (reportingTouch, touchIndex);
     callListeners ([&] (KeyStringGridListener& l) { l.itemReleased (this, pad, &e); });
 }
 

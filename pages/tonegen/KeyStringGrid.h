@@ -60,6 +60,10 @@ public:
     bool isSegmented() const;
 
     juce::OwnedArray<StringPad> pads;
+    /** While the listeners are told of a touch: its index, which is also the
+        event source's index unless a touch entry point was called with another
+        one; -1 outside a report. */
+    int reportingTouch = -1;
     /** Touch index (the event source's index) to the pad that touch is on. */
     std::unordered_map<int, int> touchPads;
 

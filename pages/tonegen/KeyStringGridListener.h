@@ -5,8 +5,9 @@
 class KeyStringGrid;
 
 /** What a KeyStringGrid reports. Each event is the grid's mouse event: the
-    touch that caused it is the index of its source (event->source.getIndex()),
-    which is how a listener keeps one voice per touch. */
+    touch that caused it is the grid's reportingTouch (the index of the event's
+    source when the grid's own mouse callbacks report it), which is how a listener
+    keeps one voice per touch. */
 class KeyStringGridListener
 {
 public:

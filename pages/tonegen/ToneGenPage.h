@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/HostTime.h"
 #include "pages/VavaderAvazoPage.h"
 #include "pages/analysis/RecordPlaySidebar.h"
 #include "pages/analysis/RecordPlaybackView.h"
@@ -22,6 +23,7 @@
 #include "widgets/TouchOverlayHook.h"
 
 #include <array>
+#include <functional>
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
@@ -167,6 +169,28 @@ public:
     /** The back key: true when the page used it. */
     bool backButtonPressed();
 
+    //==============================================================================
+    // Note input (ToneGenPageNotes.cpp).
+
+    /** A newly loaded instrument: the pitch grid takes its range, and the octave of
+        the wheel and of the octave buttons moves into it (the keyboard scrolls
+        there) when it lies outside. */
+    void applyInstrumentRange();
+    /** After a change notice: an octave that the current instrument cannot play
+        becomes the instrument's default octave. */
+    void checkOctaveRange();
+    /** The wheel's and the octave buttons' octave, also stored as tone_octave. */
+    void setWheelOctave (int octave);
+    /** Strikes the latched string pads again, unless the instrument sustains (timer 1). */
+    void repressLatchedPads();
+    /** The note buttons (sustain, Chord Hold, octave, microphone, hold first, key
+        follow); false for any other button. */
+    bool noteButtonClicked (juce::Button*);
+    /** The note-name tap: a press inside the note name sounds the detected note. */
+    void noteNameTapPressed (const juce::MouseEvent&);
+    /** A short tap ends its note on release; a long one keeps it until the next press. */
+    void noteNameTapReleased();
+
     /** The exercise panel exists, is visible and sits in the page or in its call-out. */
     bool isExercisePanelShown() const;
 
@@ -291,6 +315,13 @@ public:
     bool tappedNoteSounding = false;
     juce::int64 tappedNoteStartMs = 0;
     bool mirroringKeyboard = false;
+    /** Host seconds at which a string pad started the note of each voice slot. */
+    std::array<double, 29> padPressTimes{};
+    /** The clock of pad presses and note-name taps, host seconds (tests replace it). */
+    std::function<double()> noteClock = &KavoAudio::get_current_host_time_secs;
+    static constexpr int padRepressTimerId = 1;
+    static constexpr double padLatchHoldSeconds = 1.0; // a pad held longer latches
+    static constexpr juce::int64 longTapMs = 999;      // a note-name tap held longer keeps sounding
     bool recPlaySidebarShown = false;
     bool tallLayout = false;     // the page is at least Layout::tallFrom high
     bool verticalLayout = false; // see the layout's orientation rule
@@ -333,6 +364,16 @@ private:
     void exerciseCalloutGone();
 
     juce::MidiKeyboardState* controllerKeyboard = nullptr; // listened to while the page exists
+
+    // Note input helpers.
+    void playKey (int note);
+    void releaseKey (int note, float velocity);
+    void mirrorControllerNote (bool on, int soundingNote, float velocity);
+    bool startPadNote (int pad, int touch, bool pressed);
+    static int touchIdOf (const KeyStringGrid*, const juce::MouseEvent*);
+    void setToneOctaveFromNote (float writtenNote);
+    void stepOctave (int step);
+    void refreshExercisePanel();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ToneGenPage)
 };

@@ -1,9 +1,9 @@
 // The sound page kept in step with the settings: its labels and buttons, the
 // string pads of the chosen tuning, the clicks of the buttons that are not note
 // input, the pop-ups, the page's own touches and its showing and hiding.
-#include "pages/tonegen/ToneGenPage.h"
-
 #include "pages/tonegen/InstrumentChooser.h"
+#include "pages/tonegen/ToneGenPage.h"
+#include "state/AppState.h"
 #include "widgets/KavoCallOutBox.h"
 
 void ToneGenPage::visibilityChanged()
@@ -25,19 +25,41 @@ void ToneGenPage::updateKeyStringGrid()
     keyStringGrid.refreshGrid (false);
 }
 
-// What the settings put into the labels and buttons, and what the buttons and
-// the page's touches do, are wired here. Until then they leave the page as it is.
+// What the settings put into the labels and buttons, what the buttons other than
+// the note buttons do and the page's other tap areas are wired here. Until then
+// they leave the page as it is.
 void ToneGenPage::updateButtons() {}
 
 void ToneGenPage::updateMisc() {}
 
-void ToneGenPage::changeListenerCallback (juce::ChangeBroadcaster*) {}
+void ToneGenPage::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source != &AppState::getInstance()->suspendedBroadcaster)
+        checkOctaveRange();
+}
 
-void ToneGenPage::buttonClicked (juce::Button*) {}
+void ToneGenPage::buttonClicked (juce::Button* button)
+{
+    // The note buttons; the others join them here once wired.
+    noteButtonClicked (button);
+}
 
-void ToneGenPage::mouseDown (const juce::MouseEvent&) {}
+void ToneGenPage::mouseDown (const juce::MouseEvent& e)
+{
+    // A press anywhere ends the note a long note-name tap left sounding, and does
+    // nothing else.
+    if (tappedNoteSounding)
+    {
+        stopNote();
+        return;
+    }
+    noteNameTapPressed (e);
+}
 
-void ToneGenPage::mouseUp (const juce::MouseEvent&) {}
+void ToneGenPage::mouseUp (const juce::MouseEvent&)
+{
+    noteNameTapReleased();
+}
 
 void ToneGenPage::mouseDrag (const juce::MouseEvent&) {}
 

@@ -313,7 +313,9 @@ TEST_F (MainComponentServicesTest, TheMediaFilesWindowIsMadeOnceAndComesBackWher
     EXPECT_EQ (view.getName(), "playRecView");
     EXPECT_FALSE (view.noTitleLabel);
     EXPECT_FALSE (view.showClose);
-    EXPECT_EQ (view.countOf ("updateState"), 1);
+    // The browser shows, and polls, with the window.
+    EXPECT_TRUE (view.isVisible());
+    EXPECT_TRUE (view.isTimerRunning());
     const int flags = window->getDesktopWindowStyleFlags();
     for (const int flag : { juce::ComponentPeer::windowHasTitleBar, juce::ComponentPeer::windowIsResizable,
                             juce::ComponentPeer::windowHasMinimiseButton, juce::ComponentPeer::windowHasCloseButton })
@@ -322,12 +324,13 @@ TEST_F (MainComponentServicesTest, TheMediaFilesWindowIsMadeOnceAndComesBackWher
     window->setTopLeftPosition (300, 200);
     window->userTriedToCloseWindow();
     EXPECT_FALSE (window->isVisible());
+    EXPECT_FALSE (view.isTimerRunning());
 
     main->recordPlaySidebarRequestFileBrowseToggle (main->recordPlaySidebar.get());
     EXPECT_EQ (main->playFilesWindow.get(), window);
     EXPECT_TRUE (window->isVisible());
     EXPECT_EQ (window->getPosition(), juce::Point<int> (300, 200));
-    EXPECT_EQ (view.countOf ("updateState"), 2); // refreshed on each showing
+    EXPECT_TRUE (view.isTimerRunning());
 }
 
 //==============================================================================

@@ -53,13 +53,11 @@ TEST_F (MainComponentTest, LoadsTheSettingsAndTranslationBeforeBuildingThePages)
     };
     makeMainComponent();
 
-    // The tuner page comes first, the two sound pages after the metronome, then the
-    // analysis page: their recordings panels (and the interval trainer) are still
-    // placeholders, as are the metronome pages' preset strips (the tab's page after
-    // the tuner, the pull-down one after the Custom tab).
-    const juce::StringArray expectedOrder{ "Media Files", "Preset Strip",     "Media Files",
-                                           "Media Files", "Interval Trainer", "Media Files",
-                                           "Preferences", "Custom Layout",    "Preset Strip" };
+    // The metronome pages' preset strips (the tab's page first, the pull-down one
+    // after the Custom tab) and the analysis page's interval trainer are still
+    // placeholders.
+    const juce::StringArray expectedOrder{ "Preset Strip", "Interval Trainer", "Preferences", "Custom Layout",
+                                           "Preset Strip" };
     ASSERT_EQ ((int)built.size(), expectedOrder.size());
     for (size_t i = 0; i < built.size(); ++i)
     {

@@ -4,6 +4,7 @@
 #include "controller/ZipTestSupport.h"
 #include "support/TestEnvironment.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace mvtest;
@@ -60,6 +61,42 @@ TEST (SafeZipExtractor, HostileEntriesAreSkippedAndTheRestExtracted)
     EXPECT_FALSE ((temp / "escaped.wav").exists());
     EXPECT_FALSE (juce::File ("/tmp/absolute.wav").exists());
     EXPECT_EQ (secret.loadFileAsString(), "secret");
+}
+
+TEST (SafeZipExtractor, ANameThatIsNotUtf8IsSkippedBeforeTheFilterSeesIt)
+{
+    // Stored names are raw bytes: one ending inside a character ("take.wa" and the
+    // lead byte of a three-byte character) once made the filter read past its end.
+    TempFolder temp;
+    const auto target = temp / "target";
+    ASSERT_TRUE (target.createDirectory());
+    const auto zipFile = temp / "names.zip";
+    ASSERT_TRUE (writeZip (zipFile, { { "take.wav", "RIFF" }, { "good.wav", "RIFF" } }));
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (zipFile.loadFileAsData (bytes));
+    auto* data = static_cast<char*> (bytes.getData());
+    int patched = 0;
+    for (size_t i = 0; i + 8 <= bytes.getSize(); ++i)
+        if (std::memcmp (data + i, "take.wav", 8) == 0)
+        {
+            data[i + 7] = '\xe2';
+            ++patched;
+        }
+    ASSERT_EQ (patched, 2); // the local and the central header
+
+    juce::ZipFile zip (new juce::MemoryInputStream (bytes, false), true);
+    int filtered = 0;
+    const auto outcome = SafeZipExtractor::extract (zip, target,
+                                                    [&] (const juce::String& name)
+                                                    {
+                                                        ++filtered;
+                                                        return name.endsWithIgnoreCase (".wav");
+                                                    });
+    EXPECT_FALSE (outcome.failed);
+    EXPECT_EQ (outcome.extracted, 1);
+    EXPECT_EQ (outcome.skipped, 1);
+    EXPECT_EQ (filtered, 1);
+    EXPECT_EQ (filesBelow (target), juce::StringArray{ "good.wav" });
 }
 
 TEST (SafeZipExtractor, NothingIsWrittenThroughALinkInTheTarget)

@@ -110,6 +110,8 @@ INSTANTIATE_TEST_SUITE_P (AudioFileDecoder, DecodesEveryFormat,
                                            FormatCase{ "wavFourChannelsKeepsTwo", "tone.wav", 4, 48000.0, 16, true },
                                            FormatCase{ "aifStereo", "tone.aif", 2, 48000.0, 16, true },
                                            FormatCase{ "aiff44k", "tone.aiff", 2, 44100.0, 16, false },
+                                           FormatCase{ "flacStereo", "tone.flac", 2, 48000.0, 16, true },
+                                           FormatCase{ "flac24bit44k", "TONE.FLAC", 1, 44100.0, 24, false },
                                            FormatCase{ "wav96k", "tone.wav", 1, 96000.0, 24, false },
                                            FormatCase{ "m4aAlac", "tone.m4a", 1, 48000.0, 16, true },
                                            FormatCase{ "m4aAac44k", "tone.m4a", 2, 44100.0, 16, false },
@@ -167,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P (
     AudioFileDecoder, RefusesFiles,
     testing::Values (
         RefusalCase{ "missing", "none.wav", [] (const juce::File&) { return false; } },
-        RefusalCase{ "unsupportedExtension", "tone.flac",
+        RefusalCase{ "unsupportedExtension", "tone.ogg",
                      [] (const juce::File& f)
                      {
                          return mvtest::writePcmFile (f.withFileExtension ("wav"),
@@ -186,6 +188,15 @@ INSTANTIATE_TEST_SUITE_P (
         RefusalCase{ "headerOnlyAiff", "cut.aiff", [] (const juce::File& f) { return writeCut (f, 0.001); } },
         RefusalCase{ "truncatedM4a", "cut.m4a", [] (const juce::File& f) { return writeCut (f, 0.6); } },
         RefusalCase{ "truncatedMp3", "cut.mp3", [] (const juce::File& f) { return writeCut (f, 0.5); } },
+        RefusalCase{ "truncatedFlac", "cut.flac", [] (const juce::File& f) { return writeCut (f, 0.6); } },
+        RefusalCase{ "headerOnlyFlac", "cut.flac", [] (const juce::File& f) { return writeCut (f, 0.01); } },
+        RefusalCase{ "wavNamedFlac", "wave.flac",
+                     [] (const juce::File& f)
+                     {
+                         return mvtest::writePcmFile (f.withFileExtension ("wav"),
+                                                      mvtest::makeTone (1, 4800, 48000.0, 440.0), 48000.0) &&
+                                f.withFileExtension ("wav").moveFileTo (f);
+                     } },
         // Only the MP3 and MPEG-4 demuxers may read what claims to be compressed.
         RefusalCase{ "wavNamedM4a", "wave.m4a",
                      [] (const juce::File& f)
@@ -195,6 +206,22 @@ INSTANTIATE_TEST_SUITE_P (
                                 f.withFileExtension ("wav").moveFileTo (f);
                      } }),
     [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (AudioFileDecoder, WholeFlacFilesOfEveryLengthAndBlockingDecode)
+{
+    // A whole file is told from a cut one by whether the reader asks about the
+    // stream's end: lengths around the encoder's blocks and the decode blocks.
+    mvtest::TempFolder temp;
+    for (const int frames : { 1, 4095, 4096, 4097, 16383, 16384, 16385, 32768, 48000, 65537 })
+        for (const int channels : { 1, 2 })
+        {
+            const auto file = temp / "take.flac";
+            ASSERT_TRUE (writeFile (file, mvtest::makeTone (channels, frames, playbackRate, 440.0), playbackRate));
+            const auto decoded = AudioFileDecoder::decode (file, playbackRate);
+            ASSERT_NE (decoded, nullptr) << frames << " frames, " << channels << " channels";
+            EXPECT_EQ (decoded->sourceFrames, frames) << frames << " frames, " << channels << " channels";
+        }
+}
 
 TEST (AudioFileDecoder, StopsWhenAskedTo)
 {

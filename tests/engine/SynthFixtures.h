@@ -4,6 +4,7 @@
 #include "engine/ESFAudioFormat.h"
 #include "engine/SampleSetManager.h"
 #include "engine/SynthEngine.h"
+#include "support/SineSynth.h"
 #include "support/TestEnvironment.h"
 
 #include <algorithm>
@@ -12,78 +13,12 @@
 #include <utility>
 #include <vector>
 
-/** Sample sets of plain sine tones written by the tests, and an offline renderer
-    that drives a SynthEngine block by block with MIDI at exact sample positions. */
+/** An offline renderer that drives a SynthEngine block by block with MIDI at
+    exact sample positions, playing the sine sample sets of support/SineSynth.h. */
 namespace synthfixtures
 {
-constexpr double setRate = 44100.0;
 constexpr double deviceRate = 48000.0;
 constexpr int blockSize = 256;
-/** Every A (110, 220, 440, 880 Hz) repeats exactly every 4410 frames at 44.1 kHz:
-    a loop of that many frames is seamless and keeps the pitch exact, so zones are
-    rooted on an A. */
-constexpr int periodsFrames = 4410;
-
-/** A 24-bit mono WAV of a sine; decaySeconds > 0 makes it die away exponentially. */
-inline bool writeSine (const juce::File& file, double frequency, int frames, float level, double decaySeconds = 0.0)
-{
-    file.deleteFile();
-    auto stream = file.createOutputStream();
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), setRate, 1, 24, {}, 0));
-    if (writer == nullptr)
-        return false;
-    stream.release();
-    juce::AudioBuffer<float> audio (1, frames);
-    for (int i = 0; i < frames; ++i)
-    {
-        const double t = i / setRate;
-        const double envelope = decaySeconds > 0 ? std::exp (-t / decaySeconds) : 1.0;
-        audio.setSample (0, i, (float)(level * envelope * std::sin (2.0 * std::numbers::pi * frequency * t)));
-    }
-    return writer->writeFromAudioSampleBuffer (audio, 0, frames);
-}
-
-struct ToneZone
-{
-    int root = 69;
-    int lowKey = 0, highKey = 127;
-    float level = 0.5f;
-    bool looping = true;           // a steady tone looped over whole periods; else a decaying one
-    int loopStart = periodsFrames; // and loopStart + 2 * periodsFrames the loop's end
-};
-
-/** Writes a set folder with one sine file per zone and its descriptor. */
-inline KavoAudio::SampleSetInfo writeToneSet (const juce::File& folder, const std::string& name,
-                                              const std::vector<ToneZone>& zones)
-{
-    folder.createDirectory();
-    KavoAudio::SampleSetInfo info;
-    info.name = name;
-    info.category = "Instrument";
-    int index = 0;
-    for (auto& z : zones)
-    {
-        KavoAudio::SampleZoneInfo zone;
-        zone.file = "tone" + std::to_string (index++) + ".wav";
-        zone.rootNote = z.root;
-        zone.lowKey = z.lowKey;
-        zone.highKey = z.highKey;
-        const double frequency = PitchAnalysis::noteFrequency (z.root);
-        const int frames = z.looping ? 4 * periodsFrames : (int)setRate;
-        writeSine (folder.getChildFile (zone.file), frequency, frames, z.level, z.looping ? 0.0 : 0.25);
-        if (z.looping)
-        {
-            zone.looping = true;
-            zone.loopStart = z.loopStart;
-            zone.loopEnd = z.loopStart + 2 * periodsFrames;
-        }
-        info.zones.push_back (zone);
-    }
-    const auto path = folder.getChildFile (juce::String (name) + ".quil").getFullPathName().toStdString();
-    info.writeToFile (path);
-    return info;
-}
 
 /** A synthesiser prepared at 48 kHz with a catalogue of test sets, rendered offline. */
 class OfflineSynth
@@ -160,14 +95,6 @@ private:
 inline int samples (double seconds)
 {
     return (int)std::lround (seconds * deviceRate);
-}
-
-inline float peak (const std::vector<float>& x, int from, int to)
-{
-    float p = 0;
-    for (int i = std::max (0, from); i < std::min ((int)x.size(), to); ++i)
-        p = std::max (p, std::abs (x[(size_t)i]));
-    return p;
 }
 
 /** The largest step from one sample to the next: a click shows as a step larger

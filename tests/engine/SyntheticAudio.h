@@ -31,13 +31,15 @@ inline juce::AudioBuffer<float> makeTone (int channels, int frames, double sampl
                       { return level * (float)std::sin (juce::MathConstants<double>::twoPi * hz * i / sampleRate); });
 }
 
-/** Writes audio as a PCM file, ".wav" or ".aif"/".aiff" by extension. */
+/** Writes audio as a PCM file, ".wav", ".flac" or ".aif"/".aiff" by extension. */
 inline bool writePcmFile (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate,
                           int bitsPerSample = 16)
 {
     std::unique_ptr<juce::AudioFormat> format;
     if (file.hasFileExtension ("wav"))
         format = std::make_unique<juce::WavAudioFormat>();
+    else if (file.hasFileExtension ("flac"))
+        format = std::make_unique<juce::FlacAudioFormat>();
     else
         format = std::make_unique<juce::AiffAudioFormat>();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/OutsideText.h"
+#include "state/DataFolders.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,35 @@ namespace mvfuzz
 inline std::unique_ptr<juce::XmlElement> parseInput (const uint8_t* data, size_t size)
 {
     return OutsideText::parseXml (data, size);
+}
+
+/** One scratch folder for the whole run, removed when the fuzzer exits. Readers of
+    files are given their input through it, and the data folder points below it so
+    that nothing a reader writes reaches the user's folders. */
+inline const juce::File& scratchFolder()
+{
+    static const struct Scratch
+    {
+        Scratch()
+        {
+            folder.createDirectory();
+            DataFolders::setOverrideRoot (folder.getChildFile ("home"));
+        }
+        ~Scratch() { folder.deleteRecursively(); }
+        // In memory where the system offers it: the readers write their files whole
+        // and flush them to disk, which would otherwise bound the inputs a second.
+        juce::File folder =
+            (juce::File ("/dev/shm").isDirectory() ? juce::File ("/dev/shm")
+                                                   : juce::File::getSpecialLocation (juce::File::tempDirectory))
+                .getNonexistentChildFile ("mvfuzz", {}, false);
+    } scratch;
+    return scratch.folder;
+}
+
+/** Writes the input as the whole content of the file, making its folder. */
+inline bool writeInput (const juce::File& file, const uint8_t* data, size_t size)
+{
+    return file.getParentDirectory().createDirectory() && file.replaceWithData (data, size);
 }
 
 /** A record read once must write, read back and write the same again. */

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the compressed-audio reader and to the whole-file
 // decoder of the player: neither may crash, hang or read out of bounds,
 // whatever a ".mp3" or ".m4a" file holds.
+#include "FuzzSupport.h"
 #include "engine/AudioFileDecoder.h"
 #include "engine/LibavAudioFormatReader.h"
 
@@ -18,14 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     if ((mode & 1) != 0)
     {
-        // One scratch folder for the whole run, removed when the fuzzer exits.
-        static const struct Scratch
-        {
-            Scratch() { folder.createDirectory(); }
-            ~Scratch() { folder.deleteRecursively(); }
-            juce::File folder = juce::File::createTempFile ("fuzz_audio_decoder");
-        } scratch;
-        const auto file = scratch.folder.getChildFile ((mode & 2) != 0 ? "input.mp3" : "input.m4a");
+        const auto file = mvfuzz::scratchFolder().getChildFile ((mode & 2) != 0 ? "input.mp3" : "input.m4a");
         file.replaceWithData (data, size);
         KavoAudio::AudioFileDecoder::decode (file, (mode & 4) != 0 ? 44100.0 : 48000.0);
         return 0;

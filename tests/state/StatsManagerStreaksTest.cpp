@@ -237,6 +237,15 @@ TEST (StatsStreaks, BookkeepingFileRoundTripAndRefusal)
     EXPECT_TRUE (other.setState (partial));
     EXPECT_EQ (other.getStreakBookkeeping().longest_streak_days, 2);
     EXPECT_DOUBLE_EQ (other.getStreakBookkeeping().bestweek_duration, values.bestweek_duration);
+    // Values no run writes are read as missing: a "nan" best week would never be beaten.
+    file.replaceWithText ("<StatsManager longest_streak_days=\"-3\" bestweek_duration=\"nan\" "
+                          "bestweek_start=\"inf\" longest_streak_end=\"1e999\" current_streakstart=\"-1e300\"/>");
+    EXPECT_TRUE (other.loadStatsPrefs (file));
+    EXPECT_EQ (other.getStreakBookkeeping().longest_streak_days, 2);
+    EXPECT_DOUBLE_EQ (other.getStreakBookkeeping().bestweek_duration, values.bestweek_duration);
+    EXPECT_DOUBLE_EQ (other.getStreakBookkeeping().bestweek_start, values.bestweek_start);
+    EXPECT_DOUBLE_EQ (other.getStreakBookkeeping().longest_streak_end, values.longest_streak_end);
+    EXPECT_DOUBLE_EQ (other.getStreakBookkeeping().current_streakstart, values.current_streakstart);
     file.replaceWithText ("longest_streak_days = 40");
     EXPECT_FALSE (other.loadStatsPrefs (file));
     // Read through the guarded parser: on this the framework's parser alone never returns.

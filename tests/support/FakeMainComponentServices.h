@@ -63,6 +63,12 @@ public:
         bool live;
         juce::int64 eventId;
     };
+    void applyInstrumentRangeToSoundPages() override
+    {
+        ++instrumentRangeRequests;
+        if (onApplyInstrumentRange)
+            onApplyInstrumentRange();
+    }
 
     struct OpenedFileDialog
     {
@@ -106,6 +112,8 @@ public:
     std::vector<juce::Component*> practiceTimerAnchors;   // the anchor of each showPracticeTimerPopup call
     std::vector<std::pair<bool, bool>> statsViewRequests; // show and animate of each showStatsView call
     std::vector<SessionView> sessionViews;                // each openSessionView call
+    int instrumentRangeRequests = 0;                      // applyInstrumentRangeToSoundPages calls
+    std::function<void()> onApplyInstrumentRange;         // what the main component would do (a page's update)
 
     JUCE_DECLARE_NON_COPYABLE (FakeMainComponentServices)
 };

@@ -199,6 +199,19 @@ TEST (KavoTextButtonShapes, RoundedRectangleBecomesAPillAndUnknownShapesActAsIt)
     EXPECT_TRUE (empty.isEmpty());
 }
 
+TEST (KavoTextButtonShapes, ConnectedEdgesKeepTheirCornersSquare)
+{
+    // Connected on the right and at the top: only the bottom-left corner is round.
+    KavoTextButton button ("Parent");
+    button.setConnectedEdges (juce::Button::ConnectedOnRight | juce::Button::ConnectedOnTop);
+    button.setSize (60, 32);
+    const auto& fill = button.getFillPath();
+    EXPECT_TRUE (fill.contains (1.0f, 1.0f));   // top left
+    EXPECT_TRUE (fill.contains (59.0f, 1.0f));  // top right
+    EXPECT_TRUE (fill.contains (59.0f, 31.0f)); // bottom right
+    EXPECT_FALSE (fill.contains (1.0f, 31.0f)); // bottom left, rounded away
+}
+
 TEST (KavoTextButtonShapes, APressOutsideTheShapeDoesNotReachTheButton)
 {
     KavoTextButton button ("quarter");

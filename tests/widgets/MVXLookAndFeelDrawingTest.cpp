@@ -230,6 +230,30 @@ TEST (MVXLookAndFeelDrawing, TabTextLongerThanItsTabIsNarrowedNotCut)
     bar.setLookAndFeel (nullptr);
 }
 
+TEST (MVXLookAndFeelDrawing, TabTextKeepsBelowTheIconBandOfItsButton)
+{
+    MVXLookAndFeel lf;
+    juce::TabbedButtonBar bar (juce::TabbedButtonBar::TabsAtBottom);
+    bar.setLookAndFeel (&lf);
+    bar.setMinimumTabScaleFactor (0.1);
+    bar.addTab ("Tuner", juce::Colours::black, 0);
+    bar.setBounds (0, 0, 70, 50);
+    auto& button = *bar.getTabButton (0);
+    EXPECT_EQ (MVXLookAndFeel::getTabTextArea (button), button.getTextArea()) << "no band, the whole area";
+
+    button.getProperties().set (MVXLookAndFeel::tabIconBandProperty, 33);
+    EXPECT_EQ (MVXLookAndFeel::getTabTextArea (button), button.getTextArea().withTrimmedTop (33));
+    const auto image = paintToImage (bar);
+    auto inkInRows = [&image] (int top, int bottom)
+    {
+        return widgettest::anyPixel (image, { 0, top, image.getWidth(), bottom - top },
+                                     [] (juce::Colour c) { return c.getBrightness() > 0.4f; });
+    };
+    EXPECT_FALSE (inkInRows (2, 33)) << "the band is left to the icon (below the front tab's line)";
+    EXPECT_TRUE (inkInRows (33, 50));
+    bar.setLookAndFeel (nullptr);
+}
+
 TEST (MVXLookAndFeelDrawing, DisabledIconButtonDimsItsLabelButKeepsTheOverlay)
 {
     MVXLookAndFeel lf;

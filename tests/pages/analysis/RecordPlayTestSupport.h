@@ -11,6 +11,7 @@
 #include "support/TestEnvironment.h"
 #include "support/gui/KitTestHelpers.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -78,14 +79,23 @@ protected:
         device would. */
     void feedRecorder (int blocks)
     {
+        feedRecorder (blocks, [] (int i) { return 0.25f * (float)std::sin (0.05 * (i % 480)); });
+    }
+
+    /** The same with the input's samples given by their index from the first
+        block on. */
+    void feedRecorder (int blocks, const std::function<float (int)>& sampleAt)
+    {
         constexpr int frames = 480;
         juce::AudioBuffer<float> input (1, frames), output (2, frames);
-        for (int i = 0; i < frames; ++i)
-            input.setSample (0, i, 0.25f * (float)std::sin (0.05 * i));
         const juce::AudioIODeviceCallbackContext context{};
         for (int b = 0; b < blocks; ++b)
+        {
+            for (int i = 0; i < frames; ++i)
+                input.setSample (0, i, sampleAt (b * frames + i));
             recorder().audioDeviceIOCallbackWithContext (input.getArrayOfReadPointers(), 1,
                                                          output.getArrayOfWritePointers(), 2, frames, context);
+        }
     }
 
     static constexpr double takeRate = 48000.0;

@@ -13,17 +13,20 @@ namespace
 {
 struct Recorder : KeyStringGridListener
 {
-    void itemPressed (KeyStringGrid*, int pad, const juce::MouseEvent*) override
+    void itemPressed (KeyStringGrid* grid, int pad, const juce::MouseEvent*) override
     {
         events.push_back ("press " + std::to_string (pad));
+        touches.push_back (grid->reportingTouch);
     }
-    void itemMoved (KeyStringGrid*, int from, int to, const juce::MouseEvent*) override
+    void itemMoved (KeyStringGrid* grid, int from, int to, const juce::MouseEvent*) override
     {
         events.push_back ("move " + std::to_string (from) + ">" + std::to_string (to));
+        touches.push_back (grid->reportingTouch);
     }
-    void itemReleased (KeyStringGrid*, int pad, const juce::MouseEvent*) override
+    void itemReleased (KeyStringGrid* grid, int pad, const juce::MouseEvent*) override
     {
         events.push_back ("release " + std::to_string (pad));
+        touches.push_back (grid->reportingTouch);
     }
     void segmentChanged (KeyStringGrid*, int segment) override
     {
@@ -31,6 +34,7 @@ struct Recorder : KeyStringGridListener
     }
     std::vector<std::string> take() { return std::exchange (events, {}); }
     std::vector<std::string> events;
+    std::vector<int> touches; // the touch the grid reported each pad event for
 };
 
 using Events = std::vector<std::string>;
@@ -186,6 +190,8 @@ TEST_F (KeyStringGridTest, EveryTouchKeepsItsOwnPad)
     grid.touchUp (1, at (140, 150));
     grid.touchUp (1, at (140, 150)); // a second release of a finished touch
     EXPECT_EQ (recorder.take(), (Events{ "press 1", "press 1", "move 1>2", "release 1", "release 2" }));
+    EXPECT_EQ (recorder.touches, (std::vector<int>{ 0, 1, 1, 0, 1 })) << "each event names its own touch";
+    EXPECT_EQ (grid.reportingTouch, -1);
 }
 
 TEST_F (KeyStringGridTest, SegmentButtonsSwitchTheShownPadsAndTellTheListenersOnce)

@@ -1,6 +1,7 @@
 #include "ToneGenPageTestSupport.h"
 #include "support/gui/KitTestHelpers.h"
 #include "support/gui/ScreenShots.h"
+#include "support/gui/WidgetTestHelpers.h"
 
 using namespace tonegentest;
 
@@ -73,4 +74,32 @@ TEST_F (ToneGenPageScreensTest, EachPlayTypeInBothOrientations)
         page = nullptr;
         kittest::runMessageLoop (20);
     }
+}
+
+TEST_F (ToneGenPageScreensTest, PlayingNotes)
+{
+    // A held C major chord on the keyboard.
+    auto& keys = makePage (TonePlayType::keyboard, 1001, 600);
+    keys.resized();
+    for (int note : { 60, 64, 67 })
+        keys.keyboardState.noteOn (1, note, 1.0f);
+    kittest::runMessageLoop (100); // the keyboard draws its keys down on its own timer
+    EXPECT_EQ (soundingNotes(), (std::vector<int>{ 60, 64, 67 }));
+    widgettest::writeScreen (keys, 1001, 600, "ToneGenPage-keyboard-playing");
+    page = nullptr;
+
+    // A pad held past the latch time and let go keeps sounding, drawn selected.
+    auto& pads = makePage (TonePlayType::stringTuner, 600, 900);
+    fillPads (pads);
+    double now = 10.0;
+    pads.noteClock = [&] { return now; };
+    auto& grid = pads.keyStringGrid;
+    const auto onPad = widgettest::mouseEvent (grid, {}, grid.pads[2]->getBounds().getCentre().toFloat());
+    grid.touchDown (0, onPad);
+    now += 1.5;
+    grid.touchUp (0, onPad);
+    EXPECT_TRUE (pads.latchedPads.contains (2));
+    EXPECT_TRUE (grid.pads[2]->selected);
+    widgettest::writeScreen (pads, 600, 900, "ToneGenPage-strings-latched");
+    page = nullptr;
 }

@@ -83,6 +83,10 @@ public:
     void moveTo (juce::Point<float> at);
     void release (juce::Point<float> at);
 
+    /** Moves the events' clock on, so that the next press is not taken for the
+        second click of a double click. */
+    void pause (int ms) { time += ms; }
+
 private:
     void send (juce::Point<float> at, juce::ModifierKeys);
     juce::Component& component;
