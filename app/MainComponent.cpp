@@ -145,6 +145,8 @@ MainComponent::MainComponent()
 
     pullDownMetronomePage = std::make_unique<MetronomePage>();
     addChildComponent (*pullDownMetronomePage);
+    pullDownMetronomePage->isQuickMetronome = true;
+    pullDownMetronomePage->quickPortrait = true;
     pullDownMetronomePage->setupLayout (true);
 
     countInView = std::make_unique<CountInView>();
@@ -261,8 +263,11 @@ void MainComponent::resized()
     {
         portraitLayout = layout.portrait;
         if (pullDownMetronomePage != nullptr &&
-            !(pullDownMetronomePage->layoutDone && pullDownMetronomePage->portrait == portraitLayout))
+            !(pullDownMetronomePage->layoutDone && pullDownMetronomePage->portraitActive == portraitLayout))
+        {
+            pullDownMetronomePage->quickPortrait = portraitLayout;
             pullDownMetronomePage->setupLayout (portraitLayout);
+        }
     }
     pullDownShownBounds = layout.pullDownShown;
     pullDownHiddenBounds = layout.pullDownHidden;

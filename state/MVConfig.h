@@ -515,6 +515,7 @@ public:
     bool tap_tempo_show_circle;
     bool tap_tempo_measure_only;
     bool tap_tempo_show_tockwell;
+    bool show_tockwell_met; // the metronome page introduces its character once when first shown
     bool polybeat_enabled;
     bool polysubdiv_enabled;
     float polybeat_mix; // 0 all layer A to 1 all layer B

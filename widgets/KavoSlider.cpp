@@ -21,3 +21,20 @@ double KavoSlider::snapValue (double attemptedValue, juce::Slider::DragMode)
 {
     return snapToIntegers ? std::nearbyint (attemptedValue) : attemptedValue;
 }
+
+void KavoSlider::lookAndFeelChanged()
+{
+    juce::Slider::lookAndFeelChanged();
+    if (getSliderStyle() != IncDecButtons || incDecStep <= 0.0)
+        return;
+
+    // The slider makes its increment button first, then the decrement button.
+    int made = 0;
+    for (auto* child : getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && made < 2)
+        {
+            const double step = made++ == 0 ? incDecStep : -incDecStep;
+            button->onClick = [this, step]
+            { setValue (snapValue (getValue() + step, notDragging), juce::sendNotificationSync); };
+        }
+}

@@ -1,29 +1,419 @@
 #pragma once
 
-#include "pages/PlaceholderView.h"
+#include "model/MetronomeMeterMapInfo.h"
 #include "pages/VavaderAvazoPage.h"
+#include "pages/metronome/MeterChooser.h"
+#include "pages/metronome/MeterSubdivParent.h"
+#include "pages/metronome/SubdivListModel.h"
 #include "pages/presets/MetroPresetsViewComponent.h"
+#include "widgets/BeatToggleGridDelegate.h"
+#include "widgets/GenericItemChooser.h"
+#include "widgets/MVXBigTextLookAndFeel.h"
 
+#include <functional>
+#include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
-/** Placeholder for the metronome page to come. */
-class MetronomePage : public VavaderAvazoPage, public PlaceholderView
+class BeatToggleGrid;
+class DrawableComponent;
+class KavoCallOutBox;
+class KavoDrawableButton;
+class KavoSlider;
+class KavoTextButton;
+class MetronomeAnimatedDisplay;
+class MetronomeConfigView;
+class MVConfig;
+class PitchStatsCircle;
+class TempoFlasher;
+class TempoSliderView;
+class TempoWheelView;
+class TouchOverlayHook;
+
+/** The metronome screen: tempo read-out with its "-" and "+" buttons, tap tempo,
+    the start button, the meter, subdivision and beat controls, the preset strip,
+    the animated beat display and the option buttons, all driven by the metronome
+    engine through the controller and the settings.
+
+    One class serves the Metro tab, the metronome window, every custom-layout pane
+    that shows the metronome and the main window's compact pull-down metronome; the
+    owner of the pull-down instance sets isQuickMetronome and quickPortrait after
+    construction and asks for a new layout. Every instance builds the same children
+    once, in a fixed order (later ones lie above earlier ones), and only shows,
+    hides and places them differently.
+
+    Construction reads no settings (beyond the mode the layout follows), starts no
+    timer and joins no broadcaster: the page joins its three broadcasters on its
+    first activation (when it becomes visible) and stays with them; it runs its
+    timers only while it shows.
+
+    The implementation is split by concern:
+    - MetronomePage.cpp: construction of the children, destruction, painting;
+    - MetronomePageLifecycle.cpp: visibility, activation, the broadcasters, the
+      timers and the practice-time counter;
+    - MetronomePageMeters.cpp: the subdivision and meter refreshes, the meter
+      chooser and the preset strip's callbacks, the page's meter list model;
+    - MetronomePageLayout.cpp: the portrait and landscape arrangements;
+    - MetronomePageControls.cpp: the count-in button, the count-in options pop-up
+      and the tap-tempo overlay.
+
+    Everything is public so that the refresh, the commands and the tests reach the
+    children by name. Message thread only. */
+class MetronomePage : public VavaderAvazoPage,
+                      public MeterSubdivParent,
+                      public juce::MultiTimer,
+                      public juce::ChangeListener,
+                      public juce::Button::Listener,
+                      public juce::Slider::Listener,
+                      public BeatToggleGridDelegate,
+                      public MetroPresetsViewListener,
+                      public juce::Value::Listener,
+                      public GenericItemChooser::Listener,
+                      public MeterChooser::Listener
 {
 public:
+    /** The rows of "meterList": every meter of the catalogue, then "Auto-Hide". */
+    class MeterListModel : public juce::ListBoxModel
+    {
+    public:
+        explicit MeterListModel (MetronomePage& page);
+
+        /** The catalogue's meters plus the "Auto-Hide" row; 0 without a catalogue. */
+        int getNumRows() override;
+        void paintListBoxItem (int row, juce::Graphics&, int width, int height, bool selected) override;
+        /** "Auto-Hide" toggles auto_hide_meter; a meter row makes its meter current. */
+        void listBoxItemClicked (int row, const juce::MouseEvent&) override;
+        void selectedRowsChanged (int) override {}
+
+        MetronomePage& page;
+
+        static constexpr int checkBoxSize = 12, checkBoxX = 10, autoHideTextX = 28, meterTextX = 4;
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MeterListModel)
+    };
+
+    /** The page's timers (juce::MultiTimer ids). */
+    enum TimerId
+    {
+        beatTimerId = 0,        // 20 or 50 ms, the beat display's tick
+        tempoHoldTimerId = 1,   // 300 ms after "-" or "+": the hold test
+        tempoRepeatTimerId = 2, // the held button's repeat
+        tempoTouchTimerId = 3,  // 500 ms after a press on a tempo control in wheel or slider mode
+        tempoChoiceTimerId = 4, // closes the tempo choice view
+        presetLabelTimerId = 5, // swaps the preset labels back
+        presetInfoTimerId = 6,  // 2000 ms after an activation in advanced mode
+        countInHintTimerId = 8, // fades the count-in hint out
+        timeCounterTimerId = 9, // 250 ms, "timeCounterLabel"
+        tapOptionsTimerId = 10, // 800 ms: the long press on "TAP TEMPO"
+        tapStatusTimerId = 11,  // 4000 ms: the measure-only status gives way to the hint again
+        tapCircleTimerId = 12,  // 4000 ms: the tap result leaves
+        tempoViewsTimerId = 13  // hides the tempo wheel and slider
+    };
+
+    /** Delays, fades and periods, in milliseconds. */
+    struct Times
+    {
+        static constexpr int fastBeatTick = 20, slowBeatTick = 50;
+        static constexpr int presetInfoDelay = 2000;
+        static constexpr int timeCounterTick = 250;
+        static constexpr double timeCounterMinInterval = 0.5; // seconds between two label updates
+        static constexpr int modeHintDelay = 4000, modeHintShown = 20000, modeHintWidth = 100;
+        static constexpr int swipeHintShown = 4000;
+        static constexpr int mixerHintDelay = 3000, mixerHintShown = 2000;
+        static constexpr int characterIntroShown = 1000;
+        static constexpr int modeInfoShown = 2000;
+        static constexpr int tapResultShown = 4000;
+        static constexpr int fade = 300;
+        static constexpr int countInHintFade = 700;
+    };
+
+    /** Colours of the page, ARGB. */
+    struct Palette
+    {
+        static constexpr juce::uint32 background = 0xff000000;
+        static constexpr juce::uint32 compactFrame = 0xff171717;
+        static constexpr juce::uint32 tempoLabelBackground = 0xb2262626;
+        static constexpr juce::uint32 tempoLabelLinkBackground = 0xb21a3366; // while Ableton Link is on
+        static constexpr juce::uint32 accentOnBackground = 0xb2806699;
+        static constexpr juce::uint32 barFlashOnBackground = 0xe6996699;
+    };
+
+    /** The chooser colour ids the page's list models read from the page. */
+    enum ListColourIds
+    {
+        listTextColourId = 0x1002830,     // row text; the unticked "Auto-Hide" box
+        listSelectedColourId = 0x1002840, // selected-row background
+        listSeparatorColourId = 0x1002850,
+        listTickColourId = 0x1002860,  // the ticked "Auto-Hide" box
+        listCommonColourId = 0x1002870 // rows of the common part of a list
+    };
+
     MetronomePage();
     ~MetronomePage() override;
 
-    /** Lays the page out for portrait or landscape and remembers which. */
-    void setupLayout (bool portrait);
+    //==============================================================================
+    // Life cycle, broadcasters and timers (MetronomePageLifecycle.cpp)
+
+    /** Showing: activates the page and, on a full page, runs the once-only hints;
+        hidden: deactivates it. */
     void visibilityChanged() override;
-    /** Opens the metronome options in a call-out at the page's configure button. */
+    /** Joins the broadcasters (once), refreshes the page and starts the timers of a
+        showing page: 6 in advanced mode, 9 on a full page, the beat timer while the
+        metronome runs or a timed event does. */
+    void activateStuff();
+    /** Stops the beat, tempo and time-counter timers and switches the flasher off. */
+    void deactivateStuff();
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    /** Brings the beat timer, the pads, the display and the flasher in line with
+        whether the metronome runs. */
+    void metronomeStateChanged();
+    /** Refreshes what depends on the mode and the options. */
+    void updateMisc();
+    /** The numeric tempo keypad's entry. */
+    void valueChanged (juce::Value&) override;
+    void timerCallback (int timerId) override;
+
+    /** Starts or restarts timer 0 at the period the display and the meter need;
+        none on the compact page while the metronome is stopped. */
+    void beginBeatTimer();
+    /** The 20 ms period serves a one-beat meter and a display mode other than None. */
+    int beatTimerPeriod() const;
+
+    /** Timer 9: "timeCounterLabel" shows the running timed event or the day's
+        practice time, at most every half second. */
+    void updateTimeCounter();
+
+    /** For the main window's pull-down gesture, which leaves the page alone while
+        the tempo choice view shows or the volume slider is held. */
+    bool isTempoChoiceViewShowing() const;
+    bool isVolumeSliderHeld() const;
+
+    /** Where the page's delayed calls go: empty, juce::Timer::callAfterDelay; tests
+        collect them to run them themselves. Each call holds a weak reference to its
+        page and does nothing once the page is gone. */
+    static inline std::function<void (int milliseconds, std::function<void()> call)> delayedCallHook;
+    void callAfterDelay (int milliseconds, std::function<void (MetronomePage&)> call);
+
+    /** The clock timer 9 measures its half second on, in seconds; tests replace it. */
+    std::function<double()> secondsClock;
+
+    //==============================================================================
+    // Meters and subdivisions (MetronomePageMeters.cpp)
+
+    void hideSubdivList() override;
+    /** The subdivision list's meter and the "Subdivision" button's picture. */
+    void updateSubdivButtons() override;
+    /** Refreshes "subdivList" and selects the current subdivision in it. */
+    void updateSubdivList() override;
+    juce::Font getAutoHideFont() const override { return autoHideFont; }
+
+    /** The meter whose note family the subdivision list offers: metro_meter_code,
+        or for a custom meter the quarter, half, eighth or sixteenth meter of its
+        note base. */
+    static int subdivListMeterCode (const MVConfig&);
+
+    void meterChooserChanged (MeterChooser*) override;
+    void meterChooserHideChanged (MeterChooser*) override;
+    void meterChooserModeChanged (MeterChooser*) override;
+    void metroPresetsViewLoadedPreset (MetroPresetsViewComponent*, int index) override;
+
+    //==============================================================================
+    // Layout (MetronomePageLayout.cpp)
+
+    /** Chooses the arrangement (the argument is not used): the compact page follows
+        quickPortrait; any other is landscape when wider than high and less than 600
+        high. Also shows the practice-time counter where it belongs. */
+    void setupLayout (bool portrait);
+    void setupPortraitLayout();
+    void setupLandscapeLayout();
+    void resized() override;
+    void paint (juce::Graphics&) override;
+
+    //==============================================================================
+    // Count-in, tap tempo results, pop-ups (MetronomePageControls.cpp)
+
+    /** The count-in button's plain click: toggles the group's count-in unless its
+        options are open. */
+    void countInClicked();
+    /** The count-in options in a call-out at "Count-In" (built once). */
+    void showCountinConfig();
+    void updateCountinConfigSize();
+    /** The metronome options in a call-out at "configMetButton" (built once). */
     void showMetroConfig();
+    void updateMetroConfigSize();
+    /** The tap-tempo consistency circle over the start button, or the bar and time
+        labels again. */
+    void showTapTempoStatCircle (bool show);
+    /** The tap-tempo character leaves, fading or at once. */
+    void hideTapTockwellImage (bool animate);
+    /** A tap result: the labels, the circle and the character's face. */
+    void showTapTempoResult();
+    /** The character's face for a deviation ratio: green up to 0.02, amber up to 0.04,
+        red above. */
+    juce::ImageComponent* tockwellFaceFor (float deviationRatio) const;
 
-    bool portrait = true;
-    bool layoutDone = false; // setupLayout has run at least once
+    //==============================================================================
+    // What later parts of the page fill in; until then they leave the page as it is.
 
-    /** The preset strip, and the preset browser the page opens itself (made on
-        first use; the strip holds browsers of its own). */
+    void updateButtons (bool force);
+    void updateMeterButtons();
+    void updateBeatButtons (bool poly);
+    void updateTempoTextScaleState();
+    void updateTempoTextScaleState (double tempo);
+    void showPresetInfoLabel (int);
+    void updateBeatDisplayWithOffset (bool forceRefresh, double offsetSeconds);
+    void buttonClicked (juce::Button*) override;
+    void sliderValueChanged (juce::Slider*) override;
+
+    //==============================================================================
+    // Page state.
+
+    int defaultMeterIndex = 0; // row of 4/4 in the catalogue's meter list, found at each activation
+    juce::Value tempoEntryValue;
+    double minMasterPercent = -90.0, maxMasterPercent = 300.0;
+    double minTempo = 10.0, maxTempo = 1000.0;
+    int tempoStep = 0;
+    double repeatInterval = 0.4;
+    bool holdArmed = false, holdReleased = false, tempoTouchActive = false;
+    bool tockwellIntroShown = false;
+    juce::Point<float> lastPointer;
+    bool isQuickMetronome = false; // the compact pull-down instance; set by its owner
+    bool quickPortrait = true;     // the compact instance's orientation; set by its owner
+    bool listenersAdded = false;
+    double lastTimeCounterUpdate = 0.0; // secondsClock at the last "timeCounterLabel" update
+    juce::Component::SafePointer<juce::Component> tempoEntryView;
+    juce::Component* currentTockwellFace = nullptr;
+    bool tempoPopupShown = false;
+
+    // The beat display's restart state and the tap circle (the beat tick's).
+    bool tapStatCircleShown = false;
+    int lastBeatIndex = -2, lastPolyBeatIndex = -2;
+    double lastBeatPosition = 1000000.0, lastPolyBeatPosition = 1000000.0;
+    int lastShownBar = 0;
+
+    // Layout state.
+    bool tall = false, wide = false;
+    bool portraitActive = true; // the last arrangement built was the portrait one
+    bool layoutDone = false;    // setupLayout has run at least once
+    bool masterBadgeShown = false;
+    juce::Rectangle<int> mixerHintShown, mixerHintHidden;
+
+    //==============================================================================
+    // Owned before the children: the lists' models, the look-and-feels (which must
+    // outlive the controls that use them), the fonts and the working meters.
+    MeterListModel meterListModel{ *this };
+    SubdivListModel subdivListModel;
+    MVXBigTextLookAndFeel incDecSliderLookAndFeel{ 33.0f }, tapTempoLookAndFeel{ 22.0f }, meterLookAndFeel{ 24.0f },
+        plusMinusLookAndFeel{ 28.0f }, masterTempoLookAndFeel{ 13.0f }, countInLookAndFeel{ 13.0f };
+    juce::Font largeFont{ 24.0f, juce::Font::plain }, autoHideFont{ 18.0f, juce::Font::plain };
+    MetronomeMeterMapInfo meterInfo, polyMeterInfo;
+
+    // The flex boxes of the arrangements, refilled by setupPortraitLayout and
+    // setupLandscapeLayout; choiceBox lays out the tempo choice buttons.
+    juce::FlexBox mainBox, leftColumn, tempoBox, tempoMiddleColumn, tempoLabelRow, plusMinusRow, topSpacerRow, modeRow,
+        displayRow, presetsColumn, optionsBox, volumeColumn, choiceBox;
+
+    //==============================================================================
+    // Children, in the order they are added (later ones lie above).
+    std::unique_ptr<TempoFlasher> tempoFlasher;
+    std::unique_ptr<juce::Label> meterStaticLabel, subdivStaticLabel, presetStaticLabel, presetInfoStaticLabel,
+        beatsStaticLabel, volumeStaticLabel;
+    std::unique_ptr<juce::TextButton> tapTempoButton;
+    std::unique_ptr<juce::Label> tapTempoLongPressLabel;
+    std::unique_ptr<juce::TextButton> masterTempoAdj;
+    std::unique_ptr<KavoTextButton> tempoDecreaseButton, tempoIncreaseButton;
+    std::unique_ptr<juce::Label> tempolabel;
+    std::unique_ptr<KavoSlider> tempoIncDecSlider;
+    std::unique_ptr<juce::Slider> volumeSlider;
+    std::unique_ptr<juce::ListBox> meterList, subdivList;
+    std::unique_ptr<juce::TextButton> meterButton;
+    std::unique_ptr<KavoDrawableButton> subdivButton;
+    std::unique_ptr<KavoDrawableButton> metronomeToggleButton, eighthIsEighthButton, accentButton, visualMetButton,
+        configMetButton, soundButton, metmodeButton, assistantButton;
+    std::unique_ptr<KavoTextButton> countInButton;
+    std::unique_ptr<juce::Label> countInHintLabel;
+    std::unique_ptr<KavoDrawableButton> polyButton;
+    std::unique_ptr<juce::Label> timeCounterLabel, modeInfoLabel;
+    std::unique_ptr<juce::ImageComponent> timeStreakImage;
+    std::unique_ptr<juce::Label> arrowLabel;
     std::unique_ptr<MetroPresetsViewComponent> presetsView;
+    std::unique_ptr<juce::Label> barLabel, elapsedTimeLabel, tapTempoStatusLabel, tapTempoStatLabel,
+        tapTempoStatPercentLabel;
+    std::unique_ptr<PitchStatsCircle> tapTempoStatCircle;
+    std::unique_ptr<TempoSliderView> tempoSliderView;
+    std::unique_ptr<TempoWheelView> tempoWheel;
+    std::unique_ptr<juce::Component> tempoChoiceView;
+    std::unique_ptr<DrawableComponent> tempoChoiceBackground;
+    std::unique_ptr<juce::TextButton> tempoChoiceAutoButton, tempoChoiceWheelButton, tempoChoiceSliderButton;
+    std::unique_ptr<MetronomeAnimatedDisplay> animatedDisplay;
+    BeatToggleGrid* beatGrid = nullptr;     // the display's, not owned
+    BeatToggleGrid* polyBeatGrid = nullptr; // the display's, not owned
+    std::unique_ptr<juce::Component> tapTempoCharacterArea;
+    std::unique_ptr<DrawableComponent> tapTempoCharacterBackdrop;
+    std::unique_ptr<juce::ImageComponent> tapTempoCharacterImage, tapTempoGreenImage, tapTempoRedImage,
+        tapTempoAmberImage;
+    std::unique_ptr<juce::ImageComponent> mixerHintImage;
+    /** The shell's touch indicator over the page and all its children (none until
+        the shell installs one). */
+    std::unique_ptr<TouchOverlayHook> touchIndicator;
+
+    //==============================================================================
+    // Pop-ups, each built on its first opening and kept with the page.
+    std::unique_ptr<MetronomeConfigView> countinConfig, metroConfig;
+    std::unique_ptr<juce::CallOutBox> countinCallOut, metroConfigCallOut;
+    std::unique_ptr<KavoCallOutBox> meterListCallOut, subdivListCallOut;
     std::unique_ptr<MetroPresetGroupView> presetGroupView;
+
+private:
+    /** The options and count-in sheets share their opening: built once in `mode`
+        (a MetConfigViewMode), refreshed, then shown in their own call-out at
+        `anchor`. */
+    void showConfigSheet (std::unique_ptr<MetronomeConfigView>&, std::unique_ptr<juce::CallOutBox>&, int mode,
+                          juce::Component& anchor);
+    /** Width min(0.8 W, 280) of the fit area W x H; height the preferred one within
+        0.8 H, but at least what the anchor leaves above it. */
+    void updateConfigSheetSize (MetronomeConfigView*, juce::CallOutBox*, juce::Component& anchor);
+
+    // Construction, in the order of the children (MetronomePage.cpp).
+    void addStaticLabels();
+    void addTempoControls();
+    void setListColours();
+    void addMeterControls();
+    void addTransportAndOptionButtons();
+    void addCountInControls();
+    void addInformationLabels();
+    void addPresetStrip();
+    void addTapResultLabels();
+    void setButtonImages();
+    void finishSliders();
+    void assignLookAndFeels();
+    void addTempoViews();
+    void addTempoChoiceView();
+    void addAnimatedDisplay();
+    void addTapTempoCharacter();
+    void addHintAndTouchIndicator();
+
+    /** Brings a child to the front and keeps the touch indicator above it. */
+    void raise (juce::Component&);
+    /** Fades to alpha over ms; the component stays visible and keeps its place. */
+    static void fadeTo (juce::Component&, float alpha, int ms);
+
+    void showHints();
+    void showModeInfo();
+    void configureTunerBar();
+
+    // The arrangements' shared parts (MetronomePageLayout.cpp).
+    void clearLayoutBoxes();
+    /** The mode row into `into`, with spacers of that height in simple mode. */
+    void fillModeRow (float spacerHeight, juce::FlexBox& into);
+    /** The animated display between two gaps, at most maxHeight high; none on the
+        compact page. */
+    void fillDisplayRow (juce::FlexBox& into, float maxHeight);
+    /** The preset strip under its label, at the advanced level only. */
+    void fillPresetsColumn (juce::FlexBox& into, float stripHeight, float minHeight);
+    /** The master tempo badge while it shows, and the tempo read-out. */
+    void fillTempoLabelRow (float labelMargin);
+    void placeFloatingControls();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MetronomePage)
 };

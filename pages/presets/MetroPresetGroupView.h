@@ -5,11 +5,16 @@
 #include <memory>
 
 /** Placeholder for the preset browser to come. */
-class MetroPresetGroupView : public PlaceholderView
+class MetroPresetGroupView : public PlaceholderView, private juce::Button::Listener
 {
 public:
     MetroPresetGroupView();
     ~MetroPresetGroupView() override;
+
+    void resetToPresetViewMode();
+    void setPresetGroupAndIndex (int groupIndex, int presetIndex);
+    /** Reads the names of the chosen group and preset. */
+    void updateState();
 
     /** When the group editor is showing: copies the selected presets and returns
         true; otherwise false. */
@@ -21,6 +26,18 @@ public:
     /** The group editor is a child and on screen. */
     bool isGroupEditorShowing() const;
 
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
     /** The browser's group editor, one of its views; hidden while another shows. */
     juce::Component groupEditor;
+    /** Hides the browser. */
+    juce::TextButton closeButton;
+
+    int groupIndex = 0;
+    int presetIndex = 0;
+    juce::String groupName, presetName; // as the last updateState found them
+
+private:
+    void buttonClicked (juce::Button*) override;
 };

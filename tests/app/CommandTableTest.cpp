@@ -12,6 +12,7 @@
 #include "app/TunerWindow.h"
 #include "controller/RemoteControlManager.h"
 #include "pages/analysis/AnalysisPage.h"
+#include "pages/metronome/MetronomeConfigView.h"
 #include "pages/metronome/MetronomePage.h"
 #include "pages/tonegen/InstrumentChooser.h"
 #include "pages/tonegen/ToneGenPage.h"
@@ -232,13 +233,27 @@ TEST_F (CommandTableTest, PerformHandsEachCommandToTheControllerOrThePage)
     EXPECT_EQ (instrumentChoosersOn (*main.soundPage), 1);
     EXPECT_TRUE (invoke (14));
     EXPECT_EQ (tabs.getCurrentTabIndex(), Main::metroTab);
-    EXPECT_EQ (main.metronomePage->countOf ("showMetroConfig"), 1);
+    auto& metronomePage = *main.metronomePage;
+    // The options' call-out shows over the window that holds the page.
+    const auto optionsShownOver = [&metronomePage] (juce::Component* top)
+    {
+        auto* box = metronomePage.metroConfigCallOut.get();
+        const bool shown = box != nullptr && box->isVisible() && box->getParentComponent() == top &&
+                           metronomePage.metroConfig->mode == metConfigOptions;
+        if (box != nullptr)
+        {
+            box->exitModalState (0);
+            box->setVisible (false);
+        }
+        return shown;
+    };
+    EXPECT_TRUE (optionsShownOver (metronomePage.getTopLevelComponent()));
 
     main.setMetronomeAttached (false);
     tabs.setCurrentTabIndex (Main::tunerTab);
     EXPECT_TRUE (invoke (14));
     EXPECT_EQ (tabs.getCurrentTabIndex(), Main::tunerTab) << "the page is in its window";
-    EXPECT_EQ (main.metronomePage->countOf ("showMetroConfig"), 2);
+    EXPECT_TRUE (optionsShownOver (main.metronomeWindow.get()));
     main.setSoundPitchWheelAttached (false);
     main.setSoundGridAttached (false);
     main.setSoundKeyboardAttached (false);
@@ -273,10 +288,9 @@ TEST_F (CommandTableTest, CopyAndPasteGoToTheFirstShowingBrowserThatEditsAGroup)
     auto& page = *main.metronomePage;
     page.setBounds (main.getTabContainer (Main::metroTab)->getLocalBounds());
 
-    page.presetsView = std::make_unique<MetroPresetsViewComponent> (&page);
-    page.addAndMakeVisible (*page.presetsView);
-    page.presetsView->setBounds (page.getLocalBounds());
     auto& strip = *page.presetsView;
+    strip.setVisible (true);
+    strip.setBounds (page.getLocalBounds());
     strip.groupBrowser = std::make_unique<MetroPresetGroupView>();
     strip.editBrowser = std::make_unique<MetroPresetGroupView>();
     page.presetGroupView = std::make_unique<MetroPresetGroupView>();
@@ -342,7 +356,8 @@ TEST_F (CommandTableTest, CopyAndPasteGoToTheFirstShowingBrowserThatEditsAGroup)
     }
 
     // Without a metronome page: disabled and not handled.
-    page.presetsView = nullptr;
+    strip.groupBrowser = nullptr;
+    strip.editBrowser = nullptr;
     page.presetGroupView = nullptr;
     auto keptPage = std::move (main.metronomePage);
     EXPECT_NE (infoOf (5).flags & juce::ApplicationCommandInfo::isDisabled, 0);

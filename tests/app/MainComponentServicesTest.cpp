@@ -1,5 +1,6 @@
 #include "app/ContainerComponent.h"
 #include "app/PlayFilesWindow.h"
+#include "app/PreferencesView.h"
 #include "app/ShellTestSupport.h"
 #include "pages/analysis/AnalysisPage.h"
 #include "pages/analysis/RecordPlaybackView.h"
@@ -214,7 +215,7 @@ TEST_F (MainComponentServicesTest, UpdateStuffRefreshesTheTabThenTheWindowsThenT
     // Each entry notes how far the main window's own refresh had come.
     const auto note = [this, &log, &mixerRefreshed] (const juce::String& what)
     {
-        const bool tabDone = main->metronomePage->countOf ("visibilityChanged") > 0;
+        const bool tabDone = main->preferencesView->countOf ("visibilityChanged") > 0;
         log.push_back (what + " (tab " + (tabDone ? "done" : "not yet") + ", mixer " +
                        juce::String (mixerRefreshed() ? 1 : 0) + ")");
     };
@@ -238,7 +239,7 @@ TEST_F (MainComponentServicesTest, UpdateStuffRefreshesTheTabThenTheWindowsThenT
     tabsListener.moved = [&note] { note ("tabs nudged"); };
     main->tabbedComponent->addComponentListener (&tabsListener);
     const auto tabsBounds = main->tabbedComponent->getBounds();
-    main->tabbedComponent->setCurrentTabIndex (MainComponent::metroTab); // a tab whose page records its refreshes
+    main->tabbedComponent->setCurrentTabIndex (MainComponent::prefsTab); // a tab whose page records its refreshes
 
     struct Case
     {
@@ -256,7 +257,7 @@ TEST_F (MainComponentServicesTest, UpdateStuffRefreshesTheTabThenTheWindowsThenT
     for (const auto& c : cases)
     {
         log.clear();
-        main->metronomePage->calls.clear();
+        main->preferencesView->calls.clear();
         config().inputmon_level = c.mixerShown ? 0.5f : 0.25f; // what a mixer refresh would show
         main->swipeOutMixer->inputChannel->levelSlider.setValue (1.0, juce::dontSendNotification);
         main->mixerShown = c.mixerShown;

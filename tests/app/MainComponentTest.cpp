@@ -53,8 +53,9 @@ TEST_F (MainComponentTest, LoadsTheSettingsAndTranslationBeforeBuildingThePages)
     };
     makeMainComponent();
 
-    // The metronome page is still a placeholder.
-    const juce::StringArray expectedOrder{ "Metronome", "Preferences", "Custom Layout", "Metronome" };
+    // The metronome pages' preset strips (the tab's page first, the pull-down one
+    // after the Custom tab) are still placeholders.
+    const juce::StringArray expectedOrder{ "Preset Strip", "Preferences", "Custom Layout", "Preset Strip" };
     ASSERT_EQ ((int)built.size(), expectedOrder.size());
     for (size_t i = 0; i < built.size(); ++i)
     {
@@ -110,7 +111,6 @@ TEST_F (MainComponentTest, VisibilityChangeReachesTheContainerAndThePagesOfThatT
     auto& analysis = *main->analysisPage;
     // The placeholder pages count their calls.
     const std::pair<const char*, PlaceholderView*> pages[] = {
-        { "metronome", main->metronomePage.get() },
         { "preferences", main->preferencesView.get() },
     };
     // The sound pages show that they heard it: off the screen, each forgets that
@@ -121,15 +121,18 @@ TEST_F (MainComponentTest, VisibilityChangeReachesTheContainerAndThePagesOfThatT
     };
     // Per tab: whether each sound page heard, then the calls each placeholder got.
     // Tab 0 reaches the target tuner through its container and then both tuners
-    // directly; tab 4 has no page of these.
+    // directly; tabs 2, 3 and 4 have no page of these.
     const std::vector<std::vector<int>> expected = {
-        { 1, 0, 0, 0 }, { 0, 1, 0, 0 }, { 0, 0, 0, 0 }, { 0, 0, 2, 0 }, { 0, 0, 0, 0 }, { 0, 0, 0, 2 },
+        { 1, 0, 0 }, { 0, 1, 0 }, { 0, 0, 0 }, { 0, 0, 0 }, { 0, 0, 0 }, { 0, 0, 2 },
     };
+    // The metronome page, not on screen here, answers by stopping its timers.
+    auto& metronome = *main->metronomePage;
     for (int tab = 0; tab < MainComponent::numTabs; ++tab)
     {
         std::vector<int> before;
         for (const auto& p : pages)
             before.push_back (p.second->countOf ("visibilityChanged"));
+        metronome.startTimer (MetronomePage::timeCounterTimerId, 100000);
         for (const auto& p : soundPages)
             p.second->hintsShown = true;
         tuner.stopTimer();
@@ -141,9 +144,12 @@ TEST_F (MainComponentTest, VisibilityChangeReachesTheContainerAndThePagesOfThatT
         for (size_t i = 0; i < std::size (pages); ++i)
             EXPECT_EQ (pages[i].second->countOf ("visibilityChanged") - before[i], expected[(size_t)tab][i + 2])
                 << "tab " << tab << ", " << pages[i].first;
+        EXPECT_EQ (metronome.isTimerRunning (MetronomePage::timeCounterTimerId), tab != MainComponent::metroTab)
+            << "tab " << tab;
         EXPECT_EQ (tuner.isTimerRunning(), tab == MainComponent::tunerTab) << "tab " << tab << ", tuner";
         EXPECT_EQ (analysis.isTimerRunning(), tab != MainComponent::analysisTab) << "tab " << tab << ", analysis";
     }
+    metronome.stopTimer (MetronomePage::timeCounterTimerId);
     main->visibilityChangedForTab (MainComponent::numTabs); // beyond the tabs: nothing, no crash
 
     // Another tab in front hides the tuner page: its readout stops.
@@ -338,15 +344,19 @@ TEST_F (MainComponentTest, LayoutFollowsTheSizeTheSidebarSettingAndTheOrientatio
     EXPECT_EQ (main->swipeOutMixer->getBounds(), juce::Rectangle<int> (400, 90, 220, 400));
     EXPECT_FALSE (main->swipeOutMixer->isVisible());
 
-    // The pull-down page is laid out again only when the orientation changes.
+    // The pull-down page is the compact metronome and follows the window's orientation.
     auto& pullDown = *main->pullDownMetronomePage;
-    pullDown.calls.clear();
+    EXPECT_TRUE (pullDown.isQuickMetronome);
+    EXPECT_TRUE (pullDown.quickPortrait);
+    EXPECT_TRUE (pullDown.portraitActive);
     main->setSize (1024, 700);
     main->setSize (1000, 700);
-    EXPECT_EQ (pullDown.calls, juce::StringArray ({ "setupLayout landscape" }));
+    EXPECT_FALSE (pullDown.quickPortrait);
+    EXPECT_FALSE (pullDown.portraitActive);
     EXPECT_EQ (pullDown.getBounds(), juce::Rectangle<int> (550, -265, 450, 265));
     main->setSize (700, 700);
-    EXPECT_EQ (pullDown.calls, juce::StringArray ({ "setupLayout landscape", "setupLayout portrait" }));
+    EXPECT_TRUE (pullDown.quickPortrait);
+    EXPECT_TRUE (pullDown.portraitActive);
 
     config().recordingSidebarAlwaysOn = false;
     main->recordPlaySidebar->setVisible (false);

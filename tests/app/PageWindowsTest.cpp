@@ -190,7 +190,10 @@ TEST_F (PageWindowsTest, EachPageLeavesForItsWindowAtTheStoredBoundsAndComesBack
             EXPECT_EQ (content, d.lentPage (*main)) << d.name;
             EXPECT_TRUE (content->isVisible()) << d.name;
             EXPECT_EQ (pageInTab (d.tab), nullptr) << d.name;
-            EXPECT_GE (static_cast<PlaceholderView*> (content)->countOf ("visibilityChanged"), 1) << d.name;
+            if (auto* metronome = dynamic_cast<MetronomePage*> (content))
+                EXPECT_TRUE (metronome->listenersAdded) << d.name; // activated where it shows
+            else
+                EXPECT_GE (static_cast<PlaceholderView*> (content)->countOf ("visibilityChanged"), 1) << d.name;
         }
         else if (d.soundType < 0)
         {
@@ -455,7 +458,6 @@ TEST_F (PageWindowsTest, TheRefreshReachesTheDetachedPagesInItsOrder)
         page->addComponentListener (watched.back().second.get());
     }
 
-    main->metronomePage->calls.clear();
     main->preferencesView->calls.clear();
     // A sound page on the screen notes that its hints are shown when it hears.
     std::vector<ToneGenPage*> soundPages;
@@ -464,10 +466,13 @@ TEST_F (PageWindowsTest, TheRefreshReachesTheDetachedPagesInItsOrder)
         soundPages.push_back (&window->getPage());
     for (auto* page : soundPages)
         page->hintsShown = false;
+    // The metronome page, showing in its window, starts its timers again when refreshed.
+    auto& metronome = *main->metronomePage;
+    metronome.stopTimer (MetronomePage::timeCounterTimerId);
 
     main->updateStuff (false);
     EXPECT_TRUE (nudged.empty());
-    EXPECT_EQ (main->metronomePage->countOf ("visibilityChanged"), 1);
+    EXPECT_TRUE (metronome.isTimerRunning (MetronomePage::timeCounterTimerId));
     for (auto* page : soundPages)
         EXPECT_TRUE (page->hintsShown) << (int)page->playType;
     EXPECT_EQ (main->preferencesView->countOf ("visibilityChanged"), 0); // not refreshed here
@@ -665,11 +670,10 @@ TEST_F (PageWindowsTest, AStoredLayoutOpensItsWindowsAtStartUpAndIsWrittenBackAs
     // The pages are active where they show; their tabs are left empty.
     EXPECT_TRUE (main->tunerWindow->getPage().isShowing());
     EXPECT_FALSE (main->tunerWindow->getPage().tunermode.isVisible());
-    for (auto* page : std::initializer_list<PlaceholderView*>{ main->metronomePage.get(), main->preferencesView.get() })
-    {
-        EXPECT_TRUE (page->isShowing()) << page->getName();
-        EXPECT_GE (page->countOf ("visibilityChanged"), 1) << page->getName();
-    }
+    EXPECT_TRUE (main->preferencesView->isShowing());
+    EXPECT_GE (main->preferencesView->countOf ("visibilityChanged"), 1);
+    EXPECT_TRUE (main->metronomePage->isShowing());
+    EXPECT_TRUE (main->metronomePage->listenersAdded); // activated where it shows
     for (int tab : { Main::tunerTab, Main::metroTab, Main::prefsTab })
         EXPECT_EQ (pageInTab (tab), nullptr) << tab;
     for (int i : { 0, 1 })

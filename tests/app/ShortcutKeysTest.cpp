@@ -37,6 +37,9 @@ protected:
         auto& main = mainComponent();
         main.tabbedComponent->setCurrentTabIndex (MainComponent::metroTab);
         auto& page = *main.metronomePage;
+        // As on the simple metronome, which shows no preset strip: Copy and Paste
+        // then go to the page's own browser.
+        page.presetsView->setVisible (false);
         page.presetGroupView = std::make_unique<MetroPresetGroupView>();
         page.addAndMakeVisible (*page.presetGroupView);
         page.presetGroupView->setBounds (page.getLocalBounds());

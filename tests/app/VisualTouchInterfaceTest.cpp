@@ -181,7 +181,7 @@ TEST_F (MainComponentTouchOverlayTest, RendersTheCircleOverTheMainComponent)
     MVXLookAndFeel lookAndFeel;
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     main->sendLookAndFeelChange();
-    main->tabbedComponent->setCurrentTabIndex (MainComponent::metroTab); // a plain page under the circle
+    main->tabbedComponent->setCurrentTabIndex (MainComponent::analysisTab); // a plain page under the circle
     {
         kittest::DesktopMouse mouse (*main);
         mouse.press ({ 220.0f, 300.0f });

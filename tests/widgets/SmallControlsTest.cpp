@@ -6,6 +6,7 @@
 #include "widgets/SwitchButton.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace widgettest;
 
@@ -103,6 +104,33 @@ TEST (KavoSlider, SnapsToWholeNumbersTiesToEvenOnlyWhenAsked)
     EXPECT_DOUBLE_EQ (slider.snapValue (2.5, juce::Slider::absoluteDrag), 2.0);
     EXPECT_DOUBLE_EQ (slider.snapValue (3.5, juce::Slider::velocityDrag), 4.0);
     EXPECT_DOUBLE_EQ (slider.snapValue (-1.4, juce::Slider::absoluteDrag), -1.0);
+}
+
+TEST (KavoSlider, IncDecButtonsStepByTheirOwnStepOnASliderWithoutAnInterval)
+{
+    KavoSlider slider (juce::Slider::IncDecButtons, juce::Slider::TextBoxAbove);
+    slider.incDecStep = 1.0;
+    slider.setRange (10.0, 900.0, 0.0);
+    slider.setTextBoxStyle (juce::Slider::TextBoxAbove, true, 100, 20); // rebuilds the buttons
+    slider.setValue (120.25, juce::dontSendNotification);
+    EXPECT_DOUBLE_EQ (slider.getValue(), 120.25); // set values keep their fraction
+
+    std::vector<juce::Button*> buttons;
+    for (auto* child : slider.getChildren())
+        if (auto* b = dynamic_cast<juce::Button*> (child))
+            buttons.push_back (b);
+    ASSERT_EQ (buttons.size(), 2u);
+    buttons[0]->onClick(); // what a click on "+" runs
+    EXPECT_DOUBLE_EQ (slider.getValue(), 121.25);
+    buttons[1]->onClick();
+    buttons[1]->onClick();
+    EXPECT_DOUBLE_EQ (slider.getValue(), 119.25);
+
+    // Snapping rounds the stepped value too, and the range still holds.
+    slider.snapToIntegers = true;
+    slider.setValue (899.6, juce::dontSendNotification);
+    buttons[0]->onClick();
+    EXPECT_DOUBLE_EQ (slider.getValue(), 900.0);
 }
 
 TEST (KavoSmiley, FaceBoxFeaturesAndBigSmile)
