@@ -12,6 +12,7 @@
 #include "engine/MvxTransportSource.h"
 #include "model/NotationType.h"
 #include "model/TuningManager.h"
+#include "pages/tuner/ReadoutWrites.h"
 #include "pages/tuner/TunerPage.h"
 #include "state/AppState.h"
 
@@ -141,27 +142,17 @@ ActionBridge* controller()
 //==============================================================================
 void TunerPage::setShownIfChanged (juce::Component& c, bool shown)
 {
-    if (c.isVisible() == shown)
-        return;
-    c.setVisible (shown);
-    ++lookChanges;
+    lookChanges += ReadoutWrites::setShown (c, shown) ? 1 : 0;
 }
 
 void TunerPage::setAlphaIfChanged (juce::Component& c, float alpha)
 {
-    // Components keep their alpha in 8 bits: compare what would be stored.
-    if (juce::roundToInt (c.getAlpha() * 255.0f) == juce::roundToInt (juce::jlimit (0.0f, 1.0f, alpha) * 255.0f))
-        return;
-    c.setAlpha (alpha);
-    ++lookChanges;
+    lookChanges += ReadoutWrites::setAlpha (c, alpha) ? 1 : 0;
 }
 
 void TunerPage::setTextColourIfChanged (juce::Label& label, juce::Colour colour)
 {
-    if (label.findColour (juce::Label::textColourId) == colour)
-        return;
-    label.setColour (juce::Label::textColourId, colour);
-    ++lookChanges;
+    lookChanges += ReadoutWrites::setTextColour (label, colour) ? 1 : 0;
 }
 
 juce::uint32 TunerPage::millisecondCounter() const
@@ -676,22 +667,7 @@ void TunerPage::updateTimeCounterLabel()
     if (bridge == nullptr || !(bridge->sessionStartTime > 0.0))
         return;
 
-    const double host = hostClock();
-    juce::String text;
-    if (bridge->timedEventStartTime > 0.0)
-    {
-        const double start = bridge->timedEventStartHostTime;
-        const double elapsed = start > 0.0 ? host - start : 0.0;
-        const double target = bridge->timedEventTargetSeconds;
-        text = ActionBridge::durationToString (elapsed, false, false);
-        if (target > 0.0)
-            text << " (-" << ActionBridge::durationToString (target - elapsed, false, false) << ")";
-    }
-    else
-    {
-        const double resumed = bridge->sessionResumeHostTime;
-        text = ActionBridge::durationToString (resumed > 0.0 ? host - resumed : 0.0, false, false);
-    }
+    const auto text = ReadoutWrites::practiceTimeText (*bridge, hostClock());
 
     if (isShowing())
         bridge->checkUsageGoals();
@@ -703,28 +679,10 @@ void TunerPage::updateTimeCounterLabel()
 
 void TunerPage::updateRecordingLabel()
 {
-    auto& state = *AppState::getInstance();
-    auto* bridge = state.actionBridge;
-    if (bridge != nullptr && bridge->isRecording())
-    {
-        const double seconds = state.audioRecorder != nullptr ? state.audioRecorder->getRecordedLengthSeconds() : 0.0;
-        const auto what = bridge->isRecordingTone() ? juce::translate ("Recording Internal Sounds")
-                                                    : juce::translate ("Recording from Mic");
-        recordingInfoLabel.setText (what + " [" + ActionBridge::durationToString (seconds, false, true) + "]",
-                                    juce::dontSendNotification);
-        setShownIfChanged (recordingInfoLabel, true);
-    }
-    else if (state.transportSource != nullptr && state.transportSource->isPlaying())
-    {
-        recordingInfoLabel.setText (state.config.analyze_playback ? juce::translate ("Analyzing playback")
-                                                                  : juce::translate ("Playing"),
-                                    juce::dontSendNotification);
-        setShownIfChanged (recordingInfoLabel, true);
-    }
-    else
-    {
-        setShownIfChanged (recordingInfoLabel, false);
-    }
+    const auto text = ReadoutWrites::recordingStatusText (juce::translate ("Playing"));
+    if (text.isNotEmpty())
+        recordingInfoLabel.setText (text, juce::dontSendNotification);
+    setShownIfChanged (recordingInfoLabel, text.isNotEmpty());
 }
 
 void TunerPage::updateMisc()
