@@ -15,6 +15,7 @@
 #include "model/TuningManager.h"
 #include "pages/tonegen/ToneGenPage.h"
 #include "pages/tuner/ReadoutWrites.h"
+#include "pages/tuner/TargetSmiley.h"
 #include "state/AppState.h"
 #include "widgets/KavoCallOutBox.h"
 
@@ -79,6 +80,11 @@ juce::String centsText (double cents, bool tenths, const char* suffix = "")
 {
     return (tenths ? juce::String::formatted ("%+5.1f", cents) : juce::String::formatted ("%+4d", nearest (cents))) +
            suffix;
+}
+
+juce::Colour colourOf (const juce::Label& l)
+{
+    return l.findColour (juce::Label::textColourId);
 }
 
 bool deadlineDue (juce::uint32 due, juce::uint32 now)
@@ -352,6 +358,8 @@ void ToneGenPage::updateReadout()
             {
                 pitchTargetView.displayedNote = n;
                 pitchTargetView.holdAmount = progress;
+                if (pitchTargetView.smiley != nullptr)
+                    pitchTargetView.smiley->holdAmount = progress;
                 pitchTargetView.setOffsetCentsWithMagnitude ((float)c, r.timbre);
                 pitchTargetView.setOnsetOffsetCents (onsetCents, r.onsetSpread);
                 if (toneWheel.liveNote != n || toneWheel.liveCents != (float)c || !toneWheel.liveShown)
@@ -452,7 +460,9 @@ void ToneGenPage::updateReadout()
 
         if (r.noteActive)
         {
-            if (pitchTargetView.plainStyle)
+            // Also when the displays never went idle: the page starts with the
+            // labels in their built colours, which are none of the readout's states.
+            if (pitchTargetView.plainStyle || colourOf (hertzLabel) != readoutColours[1])
             {
                 if (!readoutInTune)
                 {
@@ -495,8 +505,7 @@ void ToneGenPage::showReadoutIdle()
 {
     // The labels start in their built colours: the first quiet tick dims them even
     // when the displays already look idle.
-    const bool labelsIdle = noteNameLabel.findColour (juce::Label::textColourId) == readoutColours[6] &&
-                            hertzLabel.findColour (juce::Label::textColourId) == readoutColours[6];
+    const bool labelsIdle = colourOf (noteNameLabel) == readoutColours[6] && colourOf (hertzLabel) == readoutColours[6];
     if (!pitchTargetView.plainStyle || !labelsIdle)
     {
         for (auto* l : { &centsOffsetLabel, &noteNameLabel, &sharpFlatLabel, &octaveNumLabel, &centsStaticLabel,

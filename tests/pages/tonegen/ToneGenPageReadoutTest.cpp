@@ -178,8 +178,7 @@ TEST_F (ToneGenReadoutTest, PublishedValuesBecomeTextsAndColours)
         baseSettings();
         if (c.set)
             c.set (config());
-        publishSilence();
-        tick(); // from idle, as after the page shows
+        // The first tick of a fresh page: its labels leave their built colours.
         publish (c.heard);
         tick();
         EXPECT_EQ (p.noteNameLabel.getText(), juce::String (c.name));
