@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 #include <ctime>
+#include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** CPU seconds this thread has used. */
@@ -28,4 +29,18 @@ inline int runViewBenchmarks (int argc, char** argv)
     }
     benchmark::Shutdown();
     return 0;
+}
+
+/** Runs a program-style view benchmark with JUCE's GUI set up as the application
+    sets it up, and the application state gone afterwards; its result is main's. */
+inline int runWithGui (const std::function<int()>& body, const std::function<void()>& tearDown)
+{
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
+    int result = 0;
+    {
+        const juce::ScopedJuceInitialiser_GUI gui;
+        result = body();
+        tearDown();
+    }
+    return result;
 }

@@ -12,6 +12,7 @@
 // and at most 20 % at 1280 x 800.
 
 #include "TunerEngineSetup.h"
+#include "ViewBenchmarks.h"
 #include "controller/ActionBridge.h"
 #include "model/TuningManager.h"
 #include "pages/tuner/TunerPage.h"
@@ -33,13 +34,6 @@ constexpr float partials[] = { 0.2f, 0.1f, 0.06f, 0.03f };
 constexpr int tickMs = TunerPage::Timing::tickMs;
 constexpr int particleStepsPerTick = 3; // the burst animates at 60 Hz
 constexpr int burstParticles = 240;
-
-double threadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
-}
 
 /** Feeds the detector's callback with the vibrato tone at the pace of a device. */
 class Feeder : public juce::Thread
@@ -204,12 +198,5 @@ int run (double seconds)
 int main (int argc, char** argv)
 {
     const double seconds = argc > 1 ? juce::jmax (1.0, std::atof (argv[1])) : 30.0;
-    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
-    int result = 0;
-    {
-        const juce::ScopedJuceInitialiser_GUI gui;
-        result = run (seconds);
-        AppState::deleteInstance();
-    }
-    return result;
+    return runWithGui ([seconds] { return run (seconds); }, [] { AppState::deleteInstance(); });
 }

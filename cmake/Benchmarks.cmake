@@ -4,7 +4,7 @@
 # bench/gui_*.cpp and the benchmarks listed in MV_VIEW_BENCHES measure views: they
 # also link mvgui and are built only with it.
 
-set(MV_VIEW_BENCHES analysis_plots_bench tuner_page_render)
+set(MV_VIEW_BENCHES analysis_plots_bench tuner_page_render tonegen_page_render)
 
 file(GLOB MV_BENCH_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/bench/*.cpp")
 add_custom_target(benchmarks)
@@ -27,7 +27,9 @@ foreach(src IN LISTS MV_BENCH_SOURCES)
         target_link_libraries(${target} PRIVATE mvcore)
     endif()
     if(is_view)
-        target_link_libraries(${target} PRIVATE mvgui)
+        # ViewBenchmarks.h, which every view benchmark may share, brings Google
+        # Benchmark's header and its static set-up.
+        target_link_libraries(${target} PRIVATE mvgui benchmark::benchmark)
     endif()
     target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/bench")
     target_compile_options(${target} PRIVATE ${MV_WARNINGS})

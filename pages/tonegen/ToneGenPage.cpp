@@ -590,6 +590,7 @@ void ToneGenPage::setUpButtons()
 ToneGenPage::~ToneGenPage()
 {
     deactivateStuff();
+    unregisterBroadcasters();
 
     // The popped-out exercise panel goes with the page; its call-out closes.
     if (auto* box = dynamic_cast<juce::CallOutBox*> (exerciseCallout.getComponent()))

@@ -30,6 +30,7 @@
 #include <vector>
 
 struct LabelSpec;
+class KavoCallOutBox;
 
 /** The sound page: it sounds reference tones and drones through one of four
     inputs (the pitch wheel, the string pads of a string tuning, the piano
@@ -336,6 +337,35 @@ public:
         the information column (frequency, transposition, reference). */
     juce::Rectangle<float> statsTapArea, transposeTapArea;
 
+    //==============================================================================
+    // The readout and its deadlines (ToneGenPageReadout.cpp).
+    static constexpr int readoutTimerId = 0, readoutTickMs = 50;
+    static constexpr juce::uint32 octaveShiftDelayMs = 750;
+    static constexpr double timeLabelRefreshSeconds = 0.5;
+    static constexpr double statsPassageSeconds = 0.8; // a passage shorter than this shows no percentages
+    static constexpr double gridLiveSeconds = 0.2;     // the grid takes a note held at least this long
+    /** The millisecond counter the deadlines and the practice-time refresh run on;
+        tests replace it. The host seconds of the practice time are the controller's
+        (ActionBridge::hostNow, replaceable there). */
+    std::function<juce::uint32()> millisecondClock = &juce::Time::getMillisecondCounter;
+    /** Semitones taken off detected pitches for the names: 0 in the string tuner,
+        else the transposition offset. */
+    int displayOffset = 0;
+    int lastLiveNote = -1;              // written pitch the string pads last lit for; -1 after idle
+    double lastTimeLabelUpdate = 0.0;   // seconds of millisecondClock
+    juce::uint32 intervalPopupTime = 0; // deadlines on millisecondClock; 0 none
+    int intervalPopupIndex = 0;
+    juce::uint32 octaveShiftTime = 0;
+    bool octaveShiftUp = false;
+    /** How many labels, colours, alphas and widget fields the ticks changed. */
+    int readoutChanges = 0;
+
+    /** Arms the interval chooser of listen interval `index` (0..2) to open after `delayMs`. */
+    void armIntervalPopup (int index, juce::uint32 delayMs);
+    /** Shows a one-shot pop-up in a call-out at `target` (page coordinates); the box
+        closes when the program leaves the foreground and becomes activeCallout. */
+    KavoCallOutBox& launchOneShotCallout (std::unique_ptr<juce::Component> content, juce::Rectangle<int> target);
+
 private:
     struct LayoutPass; // the flex boxes of one layout pass
 
@@ -364,6 +394,23 @@ private:
     void exerciseCalloutGone();
 
     juce::MidiKeyboardState* controllerKeyboard = nullptr; // listened to while the page exists
+
+    // The readout's steps.
+    void registerBroadcasters();
+    void unregisterBroadcasters();
+    void refreshDisplayOffset();
+    void updateReadout();
+    void updatePracticeTime();
+    void runDeadlines();
+    void openIntervalChooser();
+    void showReadoutIdle();
+    void highlightStringPads (float writtenPitch);
+    // The change helpers, counting what they changed.
+    void setTextIf (juce::Label&, const juce::String&);
+    void setShownIf (juce::Component&, bool);
+    void setAlphaIf (juce::Component&, float);
+    void setColourIf (juce::Label&, juce::Colour);
+    void colourReadoutLabels (juce::Colour);
 
     // Note input helpers.
     void playKey (int note);

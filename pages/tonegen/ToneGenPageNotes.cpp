@@ -516,5 +516,3 @@ void ToneGenPage::stopNote()
         bridge->stopNote (0, false);
     tappedNoteSounding = false;
 }
-
-void ToneGenPage::buttonStateChanged (juce::Button*) {}

@@ -34,8 +34,18 @@ void ToneGenPage::updateMisc() {}
 
 void ToneGenPage::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    if (source != &AppState::getInstance()->suspendedBroadcaster)
-        checkOctaveRange();
+    auto& state = *AppState::getInstance();
+    if (source == &state.suspendedBroadcaster)
+    {
+        // The shell posts a suspension or a resume; the flag says which.
+        if (!state.suspended && isShowing())
+            activateStuff();
+        else
+            deactivateStuff();
+        return;
+    }
+    // The octave range check refreshes the buttons and the rest of the page.
+    checkOctaveRange();
 }
 
 void ToneGenPage::buttonClicked (juce::Button* button)
@@ -75,8 +85,7 @@ void ToneGenPage::showInstrumentChooser()
     chooser->setSize (280, height);
     chooser->refreshData();
     const auto target = getLocalArea (&instrumentButton, instrumentButton.getLocalBounds());
-    auto& box = KavoCallOutBox::launchAsynchronously (std::move (chooser), target, this);
+    auto& box = launchOneShotCallout (std::move (chooser), target);
     box.setDismissalMouseClicksAreAlwaysConsumed (true);
     box.updatePosition (target, KavoCallOutBox::getSafeCalloutFitArea (this));
-    activeCallout = &box;
 }

@@ -12,6 +12,7 @@
 #include "engine/MvxTransportSource.h"
 #include "model/NotationType.h"
 #include "model/TuningManager.h"
+#include "pages/tuner/TunerReading.h"
 #include "pages/tuner/TunerPage.h"
 #include "state/AppState.h"
 
@@ -562,28 +563,10 @@ void TunerPage::updateTimeCounterLabel()
 
 void TunerPage::updateRecordingLabel()
 {
-    auto& state = *AppState::getInstance();
-    auto* bridge = state.actionBridge;
-    if (bridge != nullptr && bridge->isRecording())
-    {
-        const double seconds = state.audioRecorder != nullptr ? state.audioRecorder->getRecordedLengthSeconds() : 0.0;
-        const auto what = bridge->isRecordingTone() ? juce::translate ("Recording Internal Sounds")
-                                                    : juce::translate ("Recording from Mic");
-        recordingInfoLabel.setText (what + " [" + ActionBridge::durationToString (seconds, false, true) + "]",
-                                    juce::dontSendNotification);
-        setShownIfChanged (recordingInfoLabel, true);
-    }
-    else if (state.transportSource != nullptr && state.transportSource->isPlaying())
-    {
-        recordingInfoLabel.setText (state.config.analyze_playback ? juce::translate ("Analyzing playback")
-                                                                  : juce::translate ("Playing"),
-                                    juce::dontSendNotification);
-        setShownIfChanged (recordingInfoLabel, true);
-    }
-    else
-    {
-        setShownIfChanged (recordingInfoLabel, false);
-    }
+    const auto text = TunerReadout::recordingStatusText (juce::translate ("Playing"));
+    if (text.isNotEmpty())
+        recordingInfoLabel.setText (text, juce::dontSendNotification);
+    setShownIfChanged (recordingInfoLabel, text.isNotEmpty());
 }
 
 void TunerPage::updateMisc()

@@ -249,6 +249,30 @@ bool joinPageBroadcasters (juce::ChangeListener& listener, juce::ChangeBroadcast
     return true;
 }
 
+juce::String recordingStatusText (const juce::String& playingText)
+{
+    auto& state = *AppState::getInstance();
+    const auto* bridge = state.actionBridge;
+    if (bridge != nullptr && bridge->isRecording())
+    {
+        const double seconds = state.audioRecorder != nullptr ? state.audioRecorder->getRecordedLengthSeconds() : 0.0;
+        const auto what = bridge->isRecordingTone() ? juce::translate ("Recording Internal Sounds")
+                                                    : juce::translate ("Recording from Mic");
+        return what + " [" + ActionBridge::durationToString (seconds, false, true) + "]";
+    }
+    if (state.transportSource != nullptr && state.transportSource->isPlaying())
+        return state.config.analyze_playback ? juce::translate ("Analyzing playback") : playingText;
+    return {};
+}
+
+bool setText (juce::Label& label, const juce::String& text)
+{
+    if (label.getText() == text)
+        return false;
+    label.setText (text, juce::dontSendNotification);
+    return true;
+}
+
 bool setShown (juce::Component& c, bool shown)
 {
     if (c.isVisible() == shown)

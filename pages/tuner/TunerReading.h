@@ -139,8 +139,15 @@ juce::String transposeName (int semitones);
     nothing, before that. */
 bool joinPageBroadcasters (juce::ChangeListener&, juce::ChangeBroadcaster ActionBridge::*styleBroadcaster);
 
-/** Each changes the component only when it differs, and says whether it did.
-    Alphas compare as the component stores them (8 bits). */
+/** The recording or playback status line: while recording, what is recorded and for
+    how long; while the playback transport plays, playingText (or the analysis
+    text with `analyze_playback` on); otherwise empty, and the line hides. */
+juce::String recordingStatusText (const juce::String& playingText);
+
+/** Each changes the component only when it differs, and says whether it did, so
+    that a tick on a steady input asks for no repaint. Alphas compare as the
+    component stores them (8 bits). */
+bool setText (juce::Label&, const juce::String&);
 bool setShown (juce::Component&, bool shown);
 bool setAlpha (juce::Component&, float alpha);
 bool setTextColour (juce::Label&, juce::Colour);
