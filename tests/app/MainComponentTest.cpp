@@ -1,5 +1,6 @@
 #include "app/ContainerComponent.h"
 #include "app/CustomLayoutView.h"
+#include "app/PreferencesMainView.h"
 #include "app/PreferencesView.h"
 #include "app/ShellTestSupport.h"
 #include "app/VavaderAvazoApplication.h"
@@ -55,8 +56,7 @@ TEST_F (MainComponentTest, LoadsTheSettingsAndTranslationBeforeBuildingThePages)
 
     // The metronome page and the analysis page's interval trainer are still
     // placeholders.
-    const juce::StringArray expectedOrder{ "Metronome", "Interval Trainer", "Preferences", "Custom Layout",
-                                           "Metronome" };
+    const juce::StringArray expectedOrder{ "Metronome", "Interval Trainer", "Custom Layout", "Metronome" };
     ASSERT_EQ ((int)built.size(), expectedOrder.size());
     for (size_t i = 0; i < built.size(); ++i)
     {
@@ -113,19 +113,21 @@ TEST_F (MainComponentTest, VisibilityChangeReachesTheContainerAndThePagesOfThatT
     // The placeholder pages count their calls.
     const std::pair<const char*, PlaceholderView*> pages[] = {
         { "metronome", main->metronomePage.get() },
-        { "preferences", main->preferencesView.get() },
     };
+    // The preferences show that they heard it: they re-read a switch.
+    auto& smileToggle = *main->preferencesView->getMainView().getToggleButtonById (PreferencesMainView::showSmileRow);
     // The sound pages show that they heard it: off the screen, each forgets that
     // its hints were shown.
     const std::pair<const char*, ToneGenPage*> soundPages[] = {
         { "string tuner", main->stringTunerPage.get() },
         { "sound", main->soundPage.get() },
     };
-    // Per tab: whether each sound page heard, then the calls each placeholder got.
+    // Per tab: whether each sound page heard, the calls the placeholder got, then
+    // whether the preferences heard.
     // Tab 0 reaches the target tuner through its container and then both tuners
     // directly; tab 4 has no page of these.
     const std::vector<std::vector<int>> expected = {
-        { 1, 0, 0, 0 }, { 0, 1, 0, 0 }, { 0, 0, 0, 0 }, { 0, 0, 2, 0 }, { 0, 0, 0, 0 }, { 0, 0, 0, 2 },
+        { 1, 0, 0, 0 }, { 0, 1, 0, 0 }, { 0, 0, 0, 0 }, { 0, 0, 2, 0 }, { 0, 0, 0, 0 }, { 0, 0, 0, 1 },
     };
     for (int tab = 0; tab < MainComponent::numTabs; ++tab)
     {
@@ -134,6 +136,7 @@ TEST_F (MainComponentTest, VisibilityChangeReachesTheContainerAndThePagesOfThatT
             before.push_back (p.second->countOf ("visibilityChanged"));
         for (const auto& p : soundPages)
             p.second->hintsShown = true;
+        AppState::getInstance()->config.show_smile = !smileToggle.getToggleState();
         tuner.stopTimer();
         analysis.startTimer (1000);
         main->visibilityChangedForTab (tab);
@@ -143,6 +146,9 @@ TEST_F (MainComponentTest, VisibilityChangeReachesTheContainerAndThePagesOfThatT
         for (size_t i = 0; i < std::size (pages); ++i)
             EXPECT_EQ (pages[i].second->countOf ("visibilityChanged") - before[i], expected[(size_t)tab][i + 2])
                 << "tab " << tab << ", " << pages[i].first;
+        EXPECT_EQ (smileToggle.getToggleState() == AppState::getInstance()->config.show_smile ? 1 : 0,
+                   expected[(size_t)tab][3])
+            << "tab " << tab << ", preferences";
         EXPECT_EQ (tuner.isTimerRunning(), tab == MainComponent::tunerTab) << "tab " << tab << ", tuner";
         EXPECT_EQ (analysis.isTimerRunning(), tab != MainComponent::analysisTab) << "tab " << tab << ", analysis";
     }

@@ -6,6 +6,7 @@
 #include "app/LayoutPresetManagerComponent.h"
 #include "app/MetronomeWindow.h"
 #include "app/PlayFilesWindow.h"
+#include "app/PreferencesMainView.h"
 #include "app/PreferencesView.h"
 #include "app/PreferencesWindow.h"
 #include "app/ShellTestSupport.h"
@@ -187,7 +188,8 @@ TEST_F (PageWindowsTest, EachPageLeavesForItsWindowAtTheStoredBoundsAndComesBack
             EXPECT_EQ (content, d.lentPage (*main)) << d.name;
             EXPECT_TRUE (content->isVisible()) << d.name;
             EXPECT_EQ (pageInTab (d.tab), nullptr) << d.name;
-            EXPECT_GE (static_cast<PlaceholderView*> (content)->countOf ("visibilityChanged"), 1) << d.name;
+            if (auto* placeholder = dynamic_cast<PlaceholderView*> (content))
+                EXPECT_GE (placeholder->countOf ("visibilityChanged"), 1) << d.name;
         }
         else if (d.soundType < 0)
         {
@@ -453,7 +455,9 @@ TEST_F (PageWindowsTest, TheRefreshReachesTheDetachedPagesInItsOrder)
     }
 
     main->metronomePage->calls.clear();
-    main->preferencesView->calls.clear();
+    // The preferences would show a refresh in their switches.
+    auto& smileToggle = *main->preferencesView->getMainView().getToggleButtonById (PreferencesMainView::showSmileRow);
+    config().show_smile = !smileToggle.getToggleState();
     // A sound page on the screen notes that its hints are shown when it hears.
     std::vector<ToneGenPage*> soundPages;
     for (auto* window : { main->soundWheelWindow.get(), main->soundGridWindow.get(), main->soundStringWindow.get(),
@@ -467,7 +471,7 @@ TEST_F (PageWindowsTest, TheRefreshReachesTheDetachedPagesInItsOrder)
     EXPECT_EQ (main->metronomePage->countOf ("visibilityChanged"), 1);
     for (auto* page : soundPages)
         EXPECT_TRUE (page->hintsShown) << (int)page->playType;
-    EXPECT_EQ (main->preferencesView->countOf ("visibilityChanged"), 0); // not refreshed here
+    EXPECT_NE (smileToggle.getToggleState(), config().show_smile); // not refreshed here
 
     // Each nudge moves the page and back; the window, following its content, moves
     // it once more in between.
@@ -662,11 +666,9 @@ TEST_F (PageWindowsTest, AStoredLayoutOpensItsWindowsAtStartUpAndIsWrittenBackAs
     // The pages are active where they show; their tabs are left empty.
     EXPECT_TRUE (main->tunerWindow->getPage().isShowing());
     EXPECT_FALSE (main->tunerWindow->getPage().tunermode.isVisible());
-    for (auto* page : std::initializer_list<PlaceholderView*>{ main->metronomePage.get(), main->preferencesView.get() })
-    {
-        EXPECT_TRUE (page->isShowing()) << page->getName();
-        EXPECT_GE (page->countOf ("visibilityChanged"), 1) << page->getName();
-    }
+    EXPECT_TRUE (main->metronomePage->isShowing());
+    EXPECT_GE (main->metronomePage->countOf ("visibilityChanged"), 1);
+    EXPECT_TRUE (main->preferencesView->isShowing());
     for (int tab : { Main::tunerTab, Main::metroTab, Main::prefsTab })
         EXPECT_EQ (pageInTab (tab), nullptr) << tab;
     for (int i : { 0, 1 })

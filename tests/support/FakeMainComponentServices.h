@@ -2,6 +2,7 @@
 
 #include "state/AppState.h"
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -52,6 +53,10 @@ public:
     void showPitchStretchView (juce::Component* anchor) override { pitchStretchAnchors.push_back (anchor); }
     void showPracticeTimerPopup (juce::Component* anchor) override { practiceTimerAnchors.push_back (anchor); }
     void showStatsView (bool show, bool animate) override { statsViewRequests.push_back ({ show, animate }); }
+    void showOnboardView (bool show, bool animate, bool firstTime) override
+    {
+        onboardViewRequests.push_back ({ show, animate, firstTime });
+    }
     void openSessionView (TimestampRange range, bool live, juce::int64 eventId) override
     {
         sessionViews.push_back ({ range, live, eventId });
@@ -106,6 +111,7 @@ public:
     std::vector<juce::Component*> practiceTimerAnchors;   // the anchor of each showPracticeTimerPopup call
     std::vector<std::pair<bool, bool>> statsViewRequests; // show and animate of each showStatsView call
     std::vector<SessionView> sessionViews;                // each openSessionView call
+    std::vector<std::array<bool, 3>> onboardViewRequests; // show, animate and firstTime of each showOnboardView call
 
     JUCE_DECLARE_NON_COPYABLE (FakeMainComponentServices)
 };
