@@ -1,13 +1,24 @@
 #include "app/PreferencesView.h"
 
+#include "app/PreferencesMainView.h"
+
 PreferencesView::PreferencesView()
-    : PlaceholderView ("Preferences")
+    : ConfigNavigationController (TRANS ("Preferences"))
 {
+    showDoneButton = false;
+    auto page = std::make_unique<PreferencesMainView>();
+    mainView = page.get();
+    pushBaseView (nullptr, std::move (page));
 }
 
 PreferencesView::~PreferencesView() = default;
 
+void PreferencesView::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff000000));
+}
+
 void PreferencesView::visibilityChanged()
 {
-    record ("visibilityChanged");
+    updateState();
 }

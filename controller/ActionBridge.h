@@ -1111,6 +1111,10 @@ public:
         title is not used. */
     void launchURLInAlert (const juce::String& urlText, const juce::String& title);
 
+    /** The diagnostic text the preferences write to "debugInfo.txt" unchanged;
+        empty unless something fills it. */
+    juce::String diagnosticText;
+
     /** Packs the listed files into the export archive on a pool worker, then hands the
         archive to the save dialog on the message thread. The pool deletes it. */
     class ShareFilesJob : public juce::ThreadPoolJob

@@ -386,6 +386,7 @@ public:
     bool show_keyboard_onsets;
     bool show_keyboard_note_tuner;
     bool show_pitch_wheel_tuner;
+    bool show_tockwell_met; // the metronome page's animated figure
     bool show_tuner_wheel_new;
     bool show_onsets;
     bool show_percent_intune;

@@ -104,6 +104,7 @@ constexpr Spec optionTable[] = {
     setting ("show_keyboard_onsets", &C::show_keyboard_onsets, true),
     setting ("show_keyboard_note_tuner", &C::show_keyboard_note_tuner, true),
     setting ("show_pitch_wheel_tuner", &C::show_pitch_wheel_tuner, true),
+    setting ("show_tockwell_met", &C::show_tockwell_met, true),
     setting ("show_tuner_wheel_new", &C::show_tuner_wheel_new, true),
     setting ("show_onsets", &C::show_onsets, true),
     setting ("show_percent_intune", &C::show_percent_intune, true),

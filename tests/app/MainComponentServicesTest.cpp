@@ -1,5 +1,6 @@
 #include "app/ContainerComponent.h"
 #include "app/PlayFilesWindow.h"
+#include "app/PreferencesMainView.h"
 #include "app/PreferencesView.h"
 #include "app/ShellTestSupport.h"
 #include "pages/analysis/AnalysisPage.h"
@@ -213,9 +214,11 @@ TEST_F (MainComponentServicesTest, UpdateStuffRefreshesTheTabThenTheWindowsThenT
     // The mixer shows the input monitor's level only once it has been refreshed.
     const auto mixerRefreshed = [this] { return main->swipeOutMixer->inputChannel->levelSlider.getValue() != 1.0; };
     // Each entry notes how far the main window's own refresh had come.
-    const auto note = [this, &log, &mixerRefreshed] (const juce::String& what)
+    // The preferences show their refresh: they re-read a switch.
+    auto& smileToggle = *main->preferencesView->getMainView().getToggleButtonById (PreferencesMainView::showSmileRow);
+    const auto note = [this, &log, &mixerRefreshed, &smileToggle] (const juce::String& what)
     {
-        const bool tabDone = main->preferencesView->countOf ("visibilityChanged") > 0;
+        const bool tabDone = smileToggle.getToggleState() == config().show_smile;
         log.push_back (what + " (tab " + (tabDone ? "done" : "not yet") + ", mixer " +
                        juce::String (mixerRefreshed() ? 1 : 0) + ")");
     };
@@ -239,7 +242,7 @@ TEST_F (MainComponentServicesTest, UpdateStuffRefreshesTheTabThenTheWindowsThenT
     tabsListener.moved = [&note] { note ("tabs nudged"); };
     main->tabbedComponent->addComponentListener (&tabsListener);
     const auto tabsBounds = main->tabbedComponent->getBounds();
-    main->tabbedComponent->setCurrentTabIndex (MainComponent::prefsTab); // a tab whose page records its refreshes
+    main->tabbedComponent->setCurrentTabIndex (MainComponent::prefsTab); // a tab whose page shows its refreshes
 
     struct Case
     {
@@ -257,7 +260,7 @@ TEST_F (MainComponentServicesTest, UpdateStuffRefreshesTheTabThenTheWindowsThenT
     for (const auto& c : cases)
     {
         log.clear();
-        main->preferencesView->calls.clear();
+        config().show_smile = !smileToggle.getToggleState();
         config().inputmon_level = c.mixerShown ? 0.5f : 0.25f; // what a mixer refresh would show
         main->swipeOutMixer->inputChannel->levelSlider.setValue (1.0, juce::dontSendNotification);
         main->mixerShown = c.mixerShown;

@@ -1,5 +1,6 @@
 #include "app/ContainerComponent.h"
 #include "app/CustomLayoutView.h"
+#include "app/PreferencesMainView.h"
 #include "app/PreferencesView.h"
 #include "app/ShellTestSupport.h"
 #include "app/VavaderAvazoApplication.h"
@@ -55,7 +56,7 @@ TEST_F (MainComponentTest, LoadsTheSettingsAndTranslationBeforeBuildingThePages)
 
     // The metronome pages' preset strips (the tab's page first, the pull-down one
     // after the Custom tab) are still placeholders.
-    const juce::StringArray expectedOrder{ "Preset Strip", "Preferences", "Custom Layout", "Preset Strip" };
+    const juce::StringArray expectedOrder{ "Preset Strip", "Custom Layout", "Preset Strip" };
     ASSERT_EQ ((int)built.size(), expectedOrder.size());
     for (size_t i = 0; i < built.size(); ++i)
     {
@@ -109,43 +110,39 @@ TEST_F (MainComponentTest, VisibilityChangeReachesTheContainerAndThePagesOfThatT
     auto& tuner = *main->tunerPage;
     // The analysis page shows that it heard it: off the screen, it stops its timer.
     auto& analysis = *main->analysisPage;
-    // The placeholder pages count their calls.
-    const std::pair<const char*, PlaceholderView*> pages[] = {
-        { "preferences", main->preferencesView.get() },
-    };
+    // The preferences show that they heard it: they re-read a switch.
+    auto& smileToggle = *main->preferencesView->getMainView().getToggleButtonById (PreferencesMainView::showSmileRow);
     // The sound pages show that they heard it: off the screen, each forgets that
     // its hints were shown.
     const std::pair<const char*, ToneGenPage*> soundPages[] = {
         { "string tuner", main->stringTunerPage.get() },
         { "sound", main->soundPage.get() },
     };
-    // Per tab: whether each sound page heard, then the calls each placeholder got.
+    // Per tab: whether each sound page heard, then whether the preferences heard.
     // Tab 0 reaches the target tuner through its container and then both tuners
     // directly; tabs 2, 3 and 4 have no page of these.
     const std::vector<std::vector<int>> expected = {
-        { 1, 0, 0 }, { 0, 1, 0 }, { 0, 0, 0 }, { 0, 0, 0 }, { 0, 0, 0 }, { 0, 0, 2 },
+        { 1, 0, 0 }, { 0, 1, 0 }, { 0, 0, 0 }, { 0, 0, 0 }, { 0, 0, 0 }, { 0, 0, 1 },
     };
     // The metronome page, not on screen here, answers by stopping its timers.
     auto& metronome = *main->metronomePage;
     for (int tab = 0; tab < MainComponent::numTabs; ++tab)
     {
-        std::vector<int> before;
-        for (const auto& p : pages)
-            before.push_back (p.second->countOf ("visibilityChanged"));
         metronome.startTimer (MetronomePage::timeCounterTimerId, 100000);
         for (const auto& p : soundPages)
             p.second->hintsShown = true;
+        AppState::getInstance()->config.show_smile = !smileToggle.getToggleState();
         tuner.stopTimer();
         analysis.startTimer (1000);
         main->visibilityChangedForTab (tab);
         for (size_t i = 0; i < std::size (soundPages); ++i)
             EXPECT_EQ (soundPages[i].second->hintsShown ? 0 : 1, expected[(size_t)tab][i])
                 << "tab " << tab << ", " << soundPages[i].first;
-        for (size_t i = 0; i < std::size (pages); ++i)
-            EXPECT_EQ (pages[i].second->countOf ("visibilityChanged") - before[i], expected[(size_t)tab][i + 2])
-                << "tab " << tab << ", " << pages[i].first;
         EXPECT_EQ (metronome.isTimerRunning (MetronomePage::timeCounterTimerId), tab != MainComponent::metroTab)
             << "tab " << tab;
+        EXPECT_EQ (smileToggle.getToggleState() == AppState::getInstance()->config.show_smile ? 1 : 0,
+                   expected[(size_t)tab][2])
+            << "tab " << tab << ", preferences";
         EXPECT_EQ (tuner.isTimerRunning(), tab == MainComponent::tunerTab) << "tab " << tab << ", tuner";
         EXPECT_EQ (analysis.isTimerRunning(), tab != MainComponent::analysisTab) << "tab " << tab << ", analysis";
     }

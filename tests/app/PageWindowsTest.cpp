@@ -6,6 +6,7 @@
 #include "app/LayoutPresetManagerComponent.h"
 #include "app/MetronomeWindow.h"
 #include "app/PlayFilesWindow.h"
+#include "app/PreferencesMainView.h"
 #include "app/PreferencesView.h"
 #include "app/PreferencesWindow.h"
 #include "app/ShellTestSupport.h"
@@ -192,8 +193,8 @@ TEST_F (PageWindowsTest, EachPageLeavesForItsWindowAtTheStoredBoundsAndComesBack
             EXPECT_EQ (pageInTab (d.tab), nullptr) << d.name;
             if (auto* metronome = dynamic_cast<MetronomePage*> (content))
                 EXPECT_TRUE (metronome->listenersAdded) << d.name; // activated where it shows
-            else
-                EXPECT_GE (static_cast<PlaceholderView*> (content)->countOf ("visibilityChanged"), 1) << d.name;
+            else if (auto* placeholder = dynamic_cast<PlaceholderView*> (content))
+                EXPECT_GE (placeholder->countOf ("visibilityChanged"), 1) << d.name;
         }
         else if (d.soundType < 0)
         {
@@ -458,7 +459,9 @@ TEST_F (PageWindowsTest, TheRefreshReachesTheDetachedPagesInItsOrder)
         page->addComponentListener (watched.back().second.get());
     }
 
-    main->preferencesView->calls.clear();
+    // The preferences would show a refresh in their switches.
+    auto& smileToggle = *main->preferencesView->getMainView().getToggleButtonById (PreferencesMainView::showSmileRow);
+    config().show_smile = !smileToggle.getToggleState();
     // A sound page on the screen notes that its hints are shown when it hears.
     std::vector<ToneGenPage*> soundPages;
     for (auto* window : { main->soundWheelWindow.get(), main->soundGridWindow.get(), main->soundStringWindow.get(),
@@ -475,7 +478,7 @@ TEST_F (PageWindowsTest, TheRefreshReachesTheDetachedPagesInItsOrder)
     EXPECT_TRUE (metronome.isTimerRunning (MetronomePage::timeCounterTimerId));
     for (auto* page : soundPages)
         EXPECT_TRUE (page->hintsShown) << (int)page->playType;
-    EXPECT_EQ (main->preferencesView->countOf ("visibilityChanged"), 0); // not refreshed here
+    EXPECT_NE (smileToggle.getToggleState(), config().show_smile); // not refreshed here
 
     // Each nudge moves the page and back; the window, following its content, moves
     // it once more in between.
@@ -670,10 +673,9 @@ TEST_F (PageWindowsTest, AStoredLayoutOpensItsWindowsAtStartUpAndIsWrittenBackAs
     // The pages are active where they show; their tabs are left empty.
     EXPECT_TRUE (main->tunerWindow->getPage().isShowing());
     EXPECT_FALSE (main->tunerWindow->getPage().tunermode.isVisible());
-    EXPECT_TRUE (main->preferencesView->isShowing());
-    EXPECT_GE (main->preferencesView->countOf ("visibilityChanged"), 1);
     EXPECT_TRUE (main->metronomePage->isShowing());
     EXPECT_TRUE (main->metronomePage->listenersAdded); // activated where it shows
+    EXPECT_TRUE (main->preferencesView->isShowing());
     for (int tab : { Main::tunerTab, Main::metroTab, Main::prefsTab })
         EXPECT_EQ (pageInTab (tab), nullptr) << tab;
     for (int i : { 0, 1 })

@@ -2,6 +2,7 @@
 
 #include "state/AppState.h"
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -53,6 +54,10 @@ public:
     void showPitchStretchView (juce::Component* anchor) override { pitchStretchAnchors.push_back (anchor); }
     void showPracticeTimerPopup (juce::Component* anchor) override { practiceTimerAnchors.push_back (anchor); }
     void showStatsView (bool show, bool animate) override { statsViewRequests.push_back ({ show, animate }); }
+    void showOnboardView (bool show, bool animate, bool firstTime) override
+    {
+        onboardViewRequests.push_back ({ show, animate, firstTime });
+    }
     void openSessionView (TimestampRange range, bool live, juce::int64 eventId) override
     {
         sessionViews.push_back ({ range, live, eventId });
@@ -122,6 +127,7 @@ public:
     std::function<void()> onApplyInstrumentRange;         // what the main component would do (a page's update)
     std::vector<juce::Component*> statsChoiceAnchors, pitchStatsOptionsAnchors;
     int stringTunerRequests = 0, mediaFilesRequests = 0;
+    std::vector<std::array<bool, 3>> onboardViewRequests; // show, animate and firstTime of each showOnboardView call
 
     JUCE_DECLARE_NON_COPYABLE (FakeMainComponentServices)
 };

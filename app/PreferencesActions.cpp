@@ -1,0 +1,81 @@
+#include "app/PreferencesActions.h"
+
+#include "controller/ActionBridge.h"
+#include "state/AppState.h"
+
+namespace
+{
+ActionBridge* controller()
+{
+    return AppState::getInstance()->actionBridge;
+}
+
+/** Placeholder for the update checker to come. */
+struct PlaceholderUpdateChecker
+{
+    bool running = false;
+    bool reportAllOutcomes = false;
+    int starts = 0;
+
+    static PlaceholderUpdateChecker& get()
+    {
+        static PlaceholderUpdateChecker checker;
+        return checker;
+    }
+};
+} // namespace
+
+void ControllerPreferencesActions::setAReferenceHz (double hz)
+{
+    if (auto* bridge = controller())
+        bridge->setAReferenceHz (hz);
+}
+
+void ControllerPreferencesActions::setAbletonLinkEnabled (bool on)
+{
+    if (auto* bridge = controller())
+        bridge->setAbletonLinkEnabled (on);
+}
+
+void ControllerPreferencesActions::saveMainConfig()
+{
+    if (auto* bridge = controller())
+        bridge->saveMainConfig();
+}
+
+void ControllerPreferencesActions::shareFile (const juce::String& path, const juce::String& mimeType)
+{
+    if (auto* bridge = controller())
+        bridge->shareFile (path, mimeType);
+}
+
+void ControllerPreferencesActions::launchURLInAlert (const juce::String& url, const juce::String& title)
+{
+    if (auto* bridge = controller())
+        bridge->launchURLInAlert (url, title);
+}
+
+bool ControllerPreferencesActions::openLink (const juce::String& link)
+{
+    auto* bridge = controller();
+    return bridge != nullptr && bridge->linkOpener.open (link);
+}
+
+juce::String ControllerPreferencesActions::getDiagnosticText()
+{
+    auto* bridge = controller();
+    return bridge != nullptr ? bridge->diagnosticText : juce::String();
+}
+
+bool ControllerPreferencesActions::isUpdateCheckRunning()
+{
+    return PlaceholderUpdateChecker::get().running;
+}
+
+void ControllerPreferencesActions::startUpdateCheck (bool reportAllOutcomes)
+{
+    auto& checker = PlaceholderUpdateChecker::get();
+    checker.reportAllOutcomes = reportAllOutcomes;
+    checker.running = true;
+    ++checker.starts;
+}
