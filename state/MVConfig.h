@@ -386,7 +386,7 @@ public:
     bool show_keyboard_onsets;
     bool show_keyboard_note_tuner;
     bool show_pitch_wheel_tuner;
-    bool show_tockwell_met; // the metronome page's animated figure
+    bool show_tockwell_met; // the metronome page's animated figure (introduced once when the page first shows)
     bool show_tuner_wheel_new;
     bool show_onsets;
     bool show_percent_intune;
@@ -516,7 +516,6 @@ public:
     bool tap_tempo_show_circle;
     bool tap_tempo_measure_only;
     bool tap_tempo_show_tockwell;
-    bool show_tockwell_met; // the metronome page introduces its character once when first shown
     bool polybeat_enabled;
     bool polysubdiv_enabled;
     float polybeat_mix; // 0 all layer A to 1 all layer B

@@ -234,7 +234,6 @@ constexpr Spec optionTable[] = {
     setting ("tap_tempo_show_circle", &C::tap_tempo_show_circle, true),
     setting ("tap_tempo_measure_only", &C::tap_tempo_measure_only, false),
     setting ("tap_tempo_show_tockwell", &C::tap_tempo_show_tockwell, true),
-    setting ("show_tockwell_met", &C::show_tockwell_met, true),
     setting ("polybeat_enabled", &C::polybeat_enabled, false),
     setting ("polysubdiv_enabled", &C::polysubdiv_enabled, false),
     setting ("polybeat_mix", &C::polybeat_mix, 0.5f, 0.0, 1.0),
