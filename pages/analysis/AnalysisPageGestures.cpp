@@ -191,6 +191,12 @@ void AnalysisPage::mouseUp (const juce::MouseEvent& event)
         toggleMaximizePlot();
     }
 
+    // A press on a plot in the edge zone that never became a swipe must not leave the hint out.
+    if (edgeSwipeArmed)
+    {
+        hideRecHint();
+        edgeSwipeArmed = false;
+    }
     const int source = e.source.getIndex();
     if (source >= 0 && source < (int)activeTouches.size())
         activeTouches.reset ((size_t)source);

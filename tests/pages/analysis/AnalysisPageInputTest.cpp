@@ -3,10 +3,12 @@
 // statistics tap and the call-outs' background dismissal.
 #include "engine/Metronome.h"
 #include "pages/analysis/AnalysisPage.h"
+#include "pages/tonegen/TransposeChooser.h"
 #include "pages/tuner/TunerOptionTestSupport.h"
 #include "support/gui/KitTestHelpers.h"
 #include "support/gui/ScreenShots.h"
 #include "support/gui/WidgetTestHelpers.h"
+#include "widgets/KavoCallOutBox.h"
 #include "widgets/MVXLookAndFeel.h"
 
 #include <memory>
@@ -241,6 +243,16 @@ TEST_F (AnalysisPageInputTest, TheLeftEdgeSwipeMovesTheHintAndOpensAndClosesTheS
     EXPECT_EQ (config().recPlaySidebarRequested, 0);
     release (at);
 
+    // A press on the plot in the zone that never moves leaves no hint behind.
+    const P onPlot (4.0f, (float)p.waveformScroller.getBounds().getCentreY());
+    p.mouseDown (widgettest::mouseEvent (p.waveformScroller,
+                                         juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                                         p.waveformScroller.getLocalPoint (&p, onPlot)));
+    EXPECT_TRUE (p.recHintLabel.isVisible());
+    p.mouseUp (widgettest::mouseEvent (p.waveformScroller, {}, p.waveformScroller.getLocalPoint (&p, onPlot)));
+    EXPECT_FALSE (p.recHintLabel.isVisible());
+    EXPECT_FALSE (p.plotMaximised);
+
     // A page without full controls has no zone.
     auto& pane = makePage (false, false);
     press (at);
@@ -255,6 +267,21 @@ TEST_F (AnalysisPageInputTest, TheLeftEdgeSwipeMovesTheHintAndOpensAndClosesTheS
     dragTo (at, 20.0f);
     widgettest::writeScreen (shown, 1280, 800, "analysis-edge-swipe");
     release (at);
+}
+
+TEST_F (AnalysisPageInputTest, TheTranspositionTapOpensTheSheetAtTheReleaseUnlessASwipeTookIt)
+{
+    auto& p = makePage();
+    ASSERT_FALSE (p.transposeArea.isEmpty());
+    const P at = p.transposeArea.getCentre();
+    press (at);
+    release (at);
+    ASSERT_TRUE (kittest::runMessageLoopUntil ([&] { return p.openCallOut != nullptr; }));
+    EXPECT_NE (kittest::findCallOutContent<TransposeChooser> (p), nullptr);
+    auto* box = dynamic_cast<KavoCallOutBox*> (p.openCallOut.getComponent());
+    ASSERT_NE (box, nullptr);
+    EXPECT_TRUE (box->isDismissedInBackground());
+    EXPECT_FALSE (p.transposeTapArmed);
 }
 
 TEST_F (AnalysisPageInputTest, MaximisingAnimatesThePlotAndRelaysOutTheMsLater)
