@@ -144,6 +144,10 @@ public:
     void toggleTemperament();
     /** The key and temperament sheet in a call-out on the temperament button. */
     void showKeyTemperamentChooser();
+    /** The plot options menu's marked rows for the active plot and the settings. */
+    void updatePlotMenuSelState (juce::SparseSet<int>& rows);
+    /** The held reference note ends, unless the controller's sustain keeps it. */
+    void stopNote();
 
     /** The plot component of a type; null outside the plot types. */
     juce::Component* plotFor (int type) noexcept;
@@ -293,6 +297,11 @@ private:
     void temperamentClicked();
     void temperamentHeld();
     void quickTransposeClicked (int index);
+    void showPlotOptionsMenu();
+    void showModeSheet();
+    void openTransposeSheet (juce::Point<float> at);
+    void playDetectedNote();
+    void hideRecHint();
     /** A call-out the page opened is still on screen: the temperament button waits. */
     bool callOutOpen() const;
 

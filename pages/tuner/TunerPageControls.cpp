@@ -4,7 +4,7 @@
 #include "controller/ActionBridge.h"
 #include "pages/tonegen/IntervalChooser.h"
 #include "pages/tuner/KeyTemperamentNavView.h"
-#include "pages/tuner/ModeRangeView.h"
+#include "pages/tuner/PageTouch.h"
 #include "pages/tuner/TunerPage.h"
 #include "state/AppState.h"
 #include "widgets/KavoCallOutBox.h"
@@ -14,7 +14,6 @@ namespace
 {
 struct Sheets
 {
-    static constexpr int modeViewportWidth = 282, modeMaxHeight = 366;
     static constexpr int keySheetWidth = 300, pageMargin = 20, pageTopMargin = 26;
     static constexpr int intervalWidth = 70, intervalHeight = 250;
 };
@@ -165,13 +164,7 @@ void TunerPage::showKeyTemperamentChooser()
 
 void TunerPage::showModeSheet()
 {
-    auto viewport = std::make_unique<juce::Viewport>();
-    viewport->setViewedComponent (new ModeRangeView(), true);
-    viewport->setScrollOnDragMode (juce::Viewport::ScrollOnDragMode::all);
-    viewport->setScrollBarsShown (true, false);
-    viewport->setSize (Sheets::modeViewportWidth + viewport->getScrollBarThickness(),
-                       juce::jmin (getHeight(), Sheets::modeMaxHeight) - Sheets::pageTopMargin);
-    activeCallOut = &launchSheet (std::move (viewport), modeButton.getBounds(), *this);
+    activeCallOut = &launchSheet (PageTouch::makeModeRangeSheet (getHeight()), modeButton.getBounds(), *this);
 }
 
 void TunerPage::showIntervalChooser (int index)

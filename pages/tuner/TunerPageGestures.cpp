@@ -5,12 +5,12 @@
 // is taken in page coordinates.
 #include "controller/ActionBridge.h"
 #include "engine/PatchConfig.h"
-#include "pages/tonegen/TransposeChooser.h"
+#include "pages/tuner/PageTouch.h"
 #include "pages/tuner/TunerPage.h"
 #include "state/AppState.h"
 #include "widgets/KavoCallOutBox.h"
 
-#include <cmath>
+using PageTouch::inArea;
 
 namespace
 {
@@ -18,37 +18,9 @@ struct Gestures
 {
     static constexpr juce::uint32 statsOptionsFromMs = 701; // a longer hold opens the statistics options
     static constexpr int swipeReachFromTemperament = 80;    // a swipe starts left of the temperament button's x + this
-    static constexpr int hintFollowsFrom = 4, sidebarOpensAt = 40, sidebarClosesBelow = -30;
-    static constexpr int transposeWidth = 300, transposeMaxHeight = 386, pageTopMargin = 26;
-    static constexpr int releaseArea = 5;
     static constexpr int referenceVoice = 0, voiceSlots = 29;
 };
 
-/** Half-open containment, and nothing in an empty area. */
-bool inArea (juce::Rectangle<float> r, juce::Point<float> p)
-{
-    return r.getWidth() > 0 && r.getHeight() > 0 && p.x >= r.getX() && p.x < r.getRight() && p.y >= r.getY() &&
-           p.y < r.getBottom();
-}
-
-/** The whole note nearest the pitch (half to even), moved by octaves into the
-    patch's range; nothing for a pitch that is no note. */
-std::optional<int> referenceNote (float pitch, const KavoAudio::PatchConfig& patch)
-{
-    // Beyond the MIDI range there is nothing the reference tone could sound.
-    if (!std::isfinite (pitch) || pitch <= 0.0f || pitch > 256.0f)
-        return std::nullopt;
-    int n = (int)std::nearbyint (pitch);
-    const float lowest = patch.min_pitch, highest = patch.max_pitch;
-    if (std::isfinite (lowest) && std::isfinite (highest) && lowest <= highest)
-    {
-        while ((float)n < lowest)
-            n += 12;
-        while ((float)n > highest)
-            n -= 12;
-    }
-    return n;
-}
 } // namespace
 
 void TunerPage::mouseDown (const juce::MouseEvent& event)
@@ -78,7 +50,7 @@ void TunerPage::mouseDown (const juce::MouseEvent& event)
         }
         else if (bridge != nullptr && state.currentPatch != nullptr)
         {
-            if (const auto note = referenceNote (lastRelativePitch, *state.currentPatch))
+            if (const auto note = PageTouch::referenceNote (lastRelativePitch, *state.currentPatch))
             {
                 octave = *note / 12 - 1;
                 optionView.toneWheel.octave = octave;
@@ -110,28 +82,29 @@ void TunerPage::mouseDrag (const juce::MouseEvent& event)
         return;
     auto& state = *AppState::getInstance();
     const int dx = juce::roundToInt (event.getEventRelativeTo (this).getOffsetFromDragStart().x);
+    const bool recording = state.actionBridge != nullptr && state.actionBridge->isRecording();
 
-    if (sidebarShown)
+    switch (const auto step = PageTouch::edgeSwipeStep (dx, sidebarShown, recording))
     {
-        if (dx >= Gestures::sidebarClosesBelow || (state.actionBridge != nullptr && state.actionBridge->isRecording()))
-            return;
+    case PageTouch::EdgeSwipe::nothing:
+        break;
+    case PageTouch::EdgeSwipe::close:
         state.config.recPlaySidebarRequested = 0;
         updateSidebarShownState();
         swiping = false;
-        return;
-    }
-
-    if (dx < Gestures::hintFollowsFrom)
-        return;
-    juce::Desktop::getInstance().getAnimator().cancelAnimation (&recHintLabel, false);
-    recHintLabel.setBounds (
-        recHintShownBounds.withX (recHintShownBounds.getX() + juce::jlimit (0, Gestures::sidebarOpensAt, dx)));
-    if (dx >= Gestures::sidebarOpensAt)
-    {
-        state.config.recPlaySidebarRequested = 1;
-        updateSidebarShownState();
-        hideRecHint();
-        swiping = false;
+        break;
+    case PageTouch::EdgeSwipe::follow:
+    case PageTouch::EdgeSwipe::open:
+        juce::Desktop::getInstance().getAnimator().cancelAnimation (&recHintLabel, false);
+        recHintLabel.setBounds (PageTouch::swipeHintBounds (recHintShownBounds, dx));
+        if (step == PageTouch::EdgeSwipe::open)
+        {
+            state.config.recPlaySidebarRequested = 1;
+            updateSidebarShownState();
+            hideRecHint();
+            swiping = false;
+        }
+        break;
     }
 }
 
@@ -143,12 +116,8 @@ void TunerPage::mouseUp (const juce::MouseEvent& event)
 
     if (inArea (transposeArea, at) && transposePressed)
     {
-        auto chooser = std::make_unique<TransposeChooser>();
-        chooser->setSize (Gestures::transposeWidth,
-                          juce::jmin (getHeight(), Gestures::transposeMaxHeight) - Gestures::pageTopMargin);
-        chooser->refreshData();
-        const juce::Rectangle<int> area ((int)at.x, (int)at.y, Gestures::releaseArea, Gestures::releaseArea);
-        auto& box = KavoCallOutBox::launchAsynchronously (std::move (chooser), area, this);
+        auto& box = KavoCallOutBox::launchAsynchronously (PageTouch::makeTransposeSheet (getHeight()),
+                                                          PageTouch::releaseArea (at), this);
         box.setDismissalMouseClicksAreAlwaysConsumed (true);
         activeCallOut = &box;
     }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/PatchConfig.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
+#include <optional>
+
+/** What the tuner and analysis pages share for their touches and sheets. Message
+    thread only. */
+namespace PageTouch
+{
+/** Half-open containment, and nothing in an empty area. */
+bool inArea (juce::Rectangle<float> area, juce::Point<float> p);
+
+/** The whole note nearest the pitch (half to even), moved by octaves into the
+    patch's range; nothing for a pitch that is no note. */
+std::optional<int> referenceNote (float pitch, const KavoAudio::PatchConfig& patch);
+
+/** What a drag dx px to the right of its press does to the left-edge swipe: over a
+    shown sidebar, more than 30 px to the left closes it (not while recording);
+    over a hidden one, the hint follows from 4 px and the sidebar opens at 40. */
+enum class EdgeSwipe
+{
+    nothing,
+    follow,
+    open,
+    close
+};
+EdgeSwipe edgeSwipeStep (int dx, bool sidebarShown, bool recording);
+
+/** The hint's place dx px into the swipe: it follows at most 40 px. */
+juce::Rectangle<int> swipeHintBounds (juce::Rectangle<int> shownBounds, int dx);
+
+/** The mode, range and damping sheet in a scrolling viewport, sized for a page of
+    this height. */
+std::unique_ptr<juce::Viewport> makeModeRangeSheet (int pageHeight);
+
+/** The transposition sheet, refreshed and sized for a page of this height. */
+std::unique_ptr<juce::Component> makeTransposeSheet (int pageHeight);
+
+/** The 5 x 5 rectangle a sheet opened by a release points at. */
+juce::Rectangle<int> releaseArea (juce::Point<float> at);
+} // namespace PageTouch
