@@ -282,7 +282,7 @@ public:
                                  double itemSeconds);
     void updateBarLabel (const KavoAudio::Metronome&, bool running, bool sequenceMode);
     void feedAnimatedDisplay (const KavoAudio::Metronome&, bool running, bool countIn, double tempo, double pos,
-                              int shownBeat, int beats);
+                              int shownBeat, int beats, double elapsed);
     /** The playing (or, during a count-in, the requested) item's meter entry into
         the settings; an entry index outside its meter map copies nothing. */
     void copySequenceItemToSettings (const KavoAudio::Metronome&, bool countIn);

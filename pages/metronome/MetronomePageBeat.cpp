@@ -11,6 +11,7 @@
 #include "widgets/BeatToggleGrid.h"
 #include "widgets/KavoDrawableButton.h"
 
+#include <array>
 #include <cmath>
 
 namespace
@@ -173,6 +174,13 @@ void MetronomePage::updateBeatDisplayWithOffset (bool forceRefresh, double offse
     if (!running || countIn || !config.metro_curr_beat)
         i2 = j2 = -1;
 
+    // The practice timer's time: a running timed event's, else the run's.
+    double elapsed = metronome->runElapsedSeconds.load();
+    if (bridge != nullptr && bridge->timedEventStartTime > 0.0)
+        elapsed = bridge->timedEventStartHostTime > 0.0
+                      ? juce::Time::getMillisecondCounterHiRes() * 0.001 - bridge->timedEventStartHostTime
+                      : 0.0;
+
     const bool sequenceMode = config.metroAutoAdvance;
     const auto& assistant = config.getActiveAutomatePreset();
     updateElapsedTimeLabel (running, sequenceMode, assistant.usetimelimit, metronome->runElapsedSeconds.load(),
@@ -207,7 +215,7 @@ void MetronomePage::updateBeatDisplayWithOffset (bool forceRefresh, double offse
         }
     }
 
-    feedAnimatedDisplay (*metronome, running, countIn, tempo, pos, i2, n);
+    feedAnimatedDisplay (*metronome, running, countIn, tempo, pos, i2, n, elapsed);
 
     // Until the delayed position has left the bar before the start, the shown pad
     // keeps following the played one.
@@ -328,7 +336,7 @@ void MetronomePage::updateBarLabel (const KavoAudio::Metronome& metronome, bool 
 }
 
 void MetronomePage::feedAnimatedDisplay (const KavoAudio::Metronome& metronome, bool running, bool countIn,
-                                         double tempo, double pos, int shownBeat, int beats)
+                                         double tempo, double pos, int shownBeat, int beats, double elapsed)
 {
     if (animatedDisplay == nullptr)
         return;
@@ -362,6 +370,28 @@ void MetronomePage::feedAnimatedDisplay (const KavoAudio::Metronome& metronome, 
         }
         if (end > start)
             dpos = (pos - start) / (end - start);
+    }
+
+    // The practice timer redraws only when one of its shown whole numbers moves.
+    auto& panel = display.timerPanel;
+    if (panel.active)
+    {
+        const auto shown = [&]
+        {
+            return std::array<double, 4>{ std::floor (panel.elapsed), std::floor (panel.position),
+                                          std::ceil (panel.targetSeconds - panel.elapsed),
+                                          std::ceil (panel.targetBeats - panel.position) };
+        };
+        const auto before = shown();
+        panel.elapsed = elapsed;
+        panel.position = dpos;
+        panel.remaining = panel.targetSeconds - elapsed;
+        if (shown() != before)
+        {
+            panel.elapsedSeconds = (int)std::floor (elapsed);
+            panel.remainingSeconds = (int)std::ceil (panel.remaining);
+            panel.refresh();
+        }
     }
     display.setBeatPhase ((float)fraction (dpos));
 }

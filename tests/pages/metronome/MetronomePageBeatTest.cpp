@@ -330,3 +330,26 @@ TEST_F (MetronomePageBeat, RunningPageScreens)
         }
 }
 } // namespace
+
+namespace
+{
+TEST_F (MetronomePageBeat, ThePracticeTimerTakesTheRunsWholeSeconds)
+{
+    auto& panel = page->animatedDisplay->timerPanel;
+    panel.active = true;
+    panel.targetSeconds = 60.0;
+    setPads (4, 3);
+    start();
+    metronome.runElapsedSeconds = 5.4;
+    tick (1.5, 4);
+    EXPECT_EQ (panel.elapsedSeconds, 5);
+    EXPECT_EQ (panel.remainingSeconds, 55);
+    metronome.runElapsedSeconds = 5.9; // same shown seconds and beat: the panel is left alone
+    panel.elapsedSeconds = -1;
+    tick (1.6, 4);
+    EXPECT_EQ (panel.elapsedSeconds, -1);
+    metronome.runElapsedSeconds = 6.1;
+    tick (1.7, 4);
+    EXPECT_EQ (panel.elapsedSeconds, 6);
+}
+} // namespace
