@@ -118,6 +118,9 @@ public:
     juce::ChangeBroadcaster analysisPageStyleBroadcaster;
     juce::ChangeBroadcaster tunerLayoutBroadcaster;
     juce::ChangeBroadcaster analysisTunerStyleBroadcaster;
+    /** Posted by the metronome page when a run or exercise has ended and it stopped
+        the metronome; the metronome assistant listens. */
+    juce::ChangeBroadcaster runFinishedBroadcaster;
 
     //==============================================================================
     // Callbacks of the public bases, in the order of their slots, each implemented in

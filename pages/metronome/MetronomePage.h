@@ -2,6 +2,7 @@
 
 #include "model/MetronomeMeterMapInfo.h"
 #include "pages/VavaderAvazoPage.h"
+#include "pages/metronome/HeardBeat.h"
 #include "pages/metronome/MeterChooser.h"
 #include "pages/metronome/MeterSubdivParent.h"
 #include "pages/metronome/SubdivListModel.h"
@@ -14,6 +15,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
+namespace KavoAudio
+{
+class Metronome;
+}
 class BeatToggleGrid;
 class DrawableComponent;
 class KavoCallOutBox;
@@ -261,9 +266,29 @@ public:
     void updateTempoTextScaleState();
     void updateTempoTextScaleState (double tempo);
     void showPresetInfoLabel (int);
-    void updateBeatDisplayWithOffset (bool forceRefresh, double offsetSeconds);
     void buttonClicked (juce::Button*) override;
     void sliderValueChanged (juce::Slider*) override;
+
+    //==============================================================================
+    // The beat tick (MetronomePageBeat.cpp)
+
+    /** One tick of timer 0: lights the pad of the beat heard now (the output
+        latency and the audio/visual offset of offsetSeconds behind the engine),
+        feeds the animated display, the bar and time labels and the preset strip,
+        copies a newly reached sequence item into the settings and stops a finished
+        run. Without an engine or an open output it changes nothing. */
+    void updateBeatDisplayWithOffset (bool forceRefresh, double offsetSeconds);
+    void updateElapsedTimeLabel (bool running, bool sequenceMode, bool itemTimeLimit, double runSeconds,
+                                 double itemSeconds);
+    void updateBarLabel (const KavoAudio::Metronome&, bool running, bool sequenceMode);
+    void feedAnimatedDisplay (const KavoAudio::Metronome&, bool running, bool countIn, double tempo, double pos,
+                              int shownBeat, int beats, double elapsed);
+    /** The playing (or, during a count-in, the requested) item's meter entry into
+        the settings; an entry index outside its meter map copies nothing. */
+    void copySequenceItemToSettings (const KavoAudio::Metronome&, bool countIn);
+
+    /** What the tick asks of the controller; tests replace it. */
+    std::function<MetronomeOutputState()> readController = MetronomeOutputState::readRegistered;
 
     //==============================================================================
     // Page state.
@@ -290,6 +315,11 @@ public:
     int lastBeatIndex = -2, lastPolyBeatIndex = -2;
     double lastBeatPosition = 1000000.0, lastPolyBeatPosition = 1000000.0;
     int lastShownBar = 0;
+    bool beatPadLit = false, polyPadLit = false; // the single pad of a one-beat bar (layer) is lit
+    // The sequence position at the last item refresh.
+    int lastSequenceIndex = 0, lastRequestedIndex = 0, lastMeterEntryIndex = 0, lastBarNumber = 0;
+    bool lastChangePending = false, lastCountInPlaying = false;
+    double lastTempo = 0.0; // the tempo the read-out shows
 
     // Layout state.
     bool tall = false, wide = false;

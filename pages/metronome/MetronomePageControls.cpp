@@ -246,7 +246,7 @@ void MetronomePage::hideTapTockwellImage (bool animate)
 }
 
 //==============================================================================
-// The display refresh, the beat display's tick, the commands and the page's other
+// The display refresh, the commands and the page's other
 // pop-ups come with the rest of the page; until then they leave it as it is.
 
 void MetronomePage::updateButtons (bool) {}
@@ -261,11 +261,12 @@ void MetronomePage::updateTempoTextScaleState()
         updateTempoTextScaleState (metronome->currentTempo.load());
 }
 
-void MetronomePage::updateTempoTextScaleState (double) {}
+void MetronomePage::updateTempoTextScaleState (double tempo)
+{
+    lastTempo = tempo;
+}
 
 void MetronomePage::showPresetInfoLabel (int) {}
-
-void MetronomePage::updateBeatDisplayWithOffset (bool, double) {}
 
 void MetronomePage::buttonClicked (juce::Button*) {}
 

@@ -2,6 +2,7 @@
 
 #include "pages/metronome/MetroPolyrhythmConfigView.h"
 #include "pages/metronome/MetronomeConfigTestSupport.h"
+#include "support/gui/PadLighting.h"
 #include "support/gui/WidgetTestHelpers.h"
 
 #include <memory>
@@ -61,13 +62,7 @@ protected:
     }
 
     /** Each pad's lighting, from pad 0: '-' dark, 'x' lit, 'o' lit as silenced. */
-    static std::string lighting (const BeatToggleGrid& grid, int pads)
-    {
-        std::string shown;
-        for (int i = 0; i < pads; ++i)
-            shown += !grid.pads[i]->active ? '-' : (grid.pads[i]->activeAlt ? 'o' : 'x');
-        return shown;
-    }
+    static std::string lighting (const BeatToggleGrid& grid, int pads) { return widgettest::padLighting (grid, pads); }
 
     /** Pads per row of a grid. */
     static std::vector<int> rows (const BeatToggleGrid& grid)
