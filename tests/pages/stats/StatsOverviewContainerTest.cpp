@@ -291,6 +291,7 @@ TEST_F (StatsOverviewBodyTest, DefaultsAndEmptyAnswer)
     EXPECT_FALSE (body.isTimerRunning());
     EXPECT_TRUE (widgettest::showsTexts (body, { "0 Sessions", "0s", "0 Days" }));
     EXPECT_TRUE (body.getEventBars().empty());
+    EXPECT_EQ (body.getDailyGrid().getTitleLabel().getText(), ""); // no range, no date
     EXPECT_NEAR (body.getDailyGrid().getFace().getAlpha(), StatsDailyOverviewGridView::idleAlpha, 0.01f);
     EXPECT_TRUE (body.getStreakCounter().isVisible()); // a range start of 0 is at the default streak start
 
@@ -299,6 +300,7 @@ TEST_F (StatsOverviewBodyTest, DefaultsAndEmptyAnswer)
     d.metStats.duration = 10.0;
     body.setData (d);
     EXPECT_FALSE (body.getStreakCounter().isVisible()); // the streak began after the range
+    EXPECT_EQ (body.getDailyGrid().getTitleLabel().getText(), "4 Mar 2024");
     EXPECT_FLOAT_EQ (body.getDailyGrid().getFace().getAlpha(), 1.0f);
 }
 
