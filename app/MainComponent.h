@@ -321,6 +321,7 @@ public:
     void showPitchStatsOptionsPopup (juce::Component* anchor) override;
     void showOnboardView (bool show, bool animate, bool firstTime) override;
     void showStatsView (bool show, bool animate) override;
+    bool isStatsViewShowing() const override;
     void openSessionView (TimestampRange range, bool live, juce::int64 eventId) override;
 
     /** Makes the record/play sidebars follow `recordingSidebarAlwaysOn`: clears the

@@ -365,6 +365,11 @@ void MainComponent::showStatsView (bool show, bool)
     keepTouchOverlayOnTop();
 }
 
+bool MainComponent::isStatsViewShowing() const
+{
+    return statsPage != nullptr && statsPage->isVisible();
+}
+
 void MainComponent::openSessionView (TimestampRange, bool, juce::int64)
 {
     // Placeholder for the session page to come.

@@ -99,6 +99,8 @@ public:
     virtual void showOnboardView (bool /*show*/, bool /*animate*/, bool /*firstTime*/) {}
     /** Shows or hides the statistics page over the main window. */
     virtual void showStatsView (bool /*show*/, bool /*animate*/) {}
+    /** Whether the statistics page exists and is visible; false without a window. */
+    virtual bool isStatsViewShowing() const { return false; }
     /** Shows the session page over the main window for a range: live, the session
         still runs and the range's end follows it; eventId above 0, that timed
         event, whose own span an empty range stands for. */

@@ -239,6 +239,7 @@ StatsOverviewPageDataModel::Data StatsOverviewPageDataModel::runJob (const JobIn
     {
         data.sessionStats.count = 1;
         data.sessionStats.duration = now - input.sessionStart;
+        data.sessionCountedUntil = now;
     }
 
     if (auto* store = input.store)

@@ -75,6 +75,10 @@ public:
         double endTime = 0.0;   // startTime + the range's days x 86400
         StreakStatsResults streak;
         SessionStatsAggrResults sessionStats; // with a running session counted in for today
+        /** When sessionStats was made to count the running session because none of
+            its records was stored yet (seconds since 1970): the session is in the
+            total up to then. 0 when the answer did not do that. */
+        double sessionCountedUntil = 0.0;
         PitchStatsAggrResults pitchStats;
         PitchStatsAggrResults currentSessionPitchStats; // the running session, when it started in the range
         std::vector<TimedEventInfo> timedEvents;        // each with its own tuner aggregate

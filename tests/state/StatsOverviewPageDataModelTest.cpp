@@ -374,6 +374,8 @@ TEST_F (StatsOverviewDataModel, TodayCountsTheRunningSession)
         const auto data = fetchOne (c.range);
         EXPECT_EQ (data.sessionStats.count, c.count);
         EXPECT_NEAR (data.sessionStats.duration, c.duration, 1e-3);
+        // The moment the session was counted in, so the live count adds only the time since.
+        EXPECT_NEAR (data.sessionCountedUntil, c.count == 1 && c.storedDuration == 0.0 ? now : 0.0, 1e-3);
         EXPECT_EQ (data.currentSessionPitchStats.count, c.currentPassages);
         model.reset();
     }

@@ -54,6 +54,8 @@ public:
     void showPitchStretchView (juce::Component* anchor) override { pitchStretchAnchors.push_back (anchor); }
     void showPracticeTimerPopup (juce::Component* anchor) override { practiceTimerAnchors.push_back (anchor); }
     void showStatsView (bool show, bool animate) override { statsViewRequests.push_back ({ show, animate }); }
+    bool isStatsViewShowing() const override { return statsViewShowing; }
+    bool statsViewShowing = false; // what isStatsViewShowing answers
     void showOnboardView (bool show, bool animate, bool firstTime) override
     {
         onboardViewRequests.push_back ({ show, animate, firstTime });
