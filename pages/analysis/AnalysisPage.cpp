@@ -537,19 +537,7 @@ AnalysisPage::~AnalysisPage()
 {
     deactivateStuff();
 
-    // The broadcasters outlive the page: leave every one the page may have joined.
-    // The transport and the recorder exist only once the engine has started.
-    if (auto* state = AppState::getInstanceWithoutCreating())
-    {
-        if (state->transportSource != nullptr)
-            state->transportSource->removeChangeListener (this);
-        if (state->audioRecorder != nullptr)
-            state->audioRecorder->removeChangeListener (this);
-        for (auto* b : { &state->suspendedBroadcaster, &state->tuningBroadcaster, &state->metronomeBroadcaster })
-            b->removeChangeListener (this);
-        if (auto* bridge = state->actionBridge)
-            bridge->analysisPageStyleBroadcaster.removeChangeListener (this);
-    }
+    TunerReadout::leavePageBroadcasters (*this, &ActionBridge::analysisPageStyleBroadcaster);
 
     tunerOptions.targetView.smiley = nullptr;
     recordPlaySidebar.removeListener (this);

@@ -14,8 +14,8 @@
 #include "model/NotationType.h"
 #include "model/TuningManager.h"
 #include "pages/tonegen/ToneGenPage.h"
-#include "pages/tuner/TunerReading.h"
 #include "pages/tuner/TargetSmiley.h"
+#include "pages/tuner/TunerReading.h"
 #include "state/AppState.h"
 #include "widgets/KavoCallOutBox.h"
 
@@ -191,30 +191,16 @@ void ToneGenPage::deactivateStuff()
 
 void ToneGenPage::registerBroadcasters()
 {
-    auto& state = appState();
-    if (broadcastersRegistered || state.transportSource == nullptr)
-        return;
-    state.transportSource->addChangeListener (this);
-    if (state.audioRecorder != nullptr)
-        state.audioRecorder->addChangeListener (this);
-    for (auto* b : { &state.suspendedBroadcaster, &state.tuningBroadcaster, &state.metronomeBroadcaster })
-        b->addChangeListener (this);
-    broadcastersRegistered = true;
+    // The sound page has no style broadcaster of its own.
+    if (!broadcastersRegistered)
+        broadcastersRegistered = TunerReadout::joinPageBroadcasters (*this, nullptr);
 }
 
 void ToneGenPage::unregisterBroadcasters()
 {
-    auto* state = AppState::getInstanceWithoutCreating();
-    if (!broadcastersRegistered || state == nullptr)
+    if (!broadcastersRegistered)
         return;
-    // The transport and the recorder may have gone with the engine; removing a
-    // listener from a broadcaster that never had it is harmless.
-    if (state->transportSource != nullptr)
-        state->transportSource->removeChangeListener (this);
-    if (state->audioRecorder != nullptr)
-        state->audioRecorder->removeChangeListener (this);
-    for (auto* b : { &state->suspendedBroadcaster, &state->tuningBroadcaster, &state->metronomeBroadcaster })
-        b->removeChangeListener (this);
+    TunerReadout::leavePageBroadcasters (*this, nullptr);
     broadcastersRegistered = false;
 }
 

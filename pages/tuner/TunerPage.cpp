@@ -500,23 +500,10 @@ TunerPage::~TunerPage()
 {
     deactivateStuff();
 
-    // The broadcasters outlive the page: leave every one the readout may have joined.
-    // The transport and the recorder exist only once the engine has started.
+    TunerReadout::leavePageBroadcasters (*this, &ActionBridge::tunerPageStyleBroadcaster);
     if (auto* state = AppState::getInstanceWithoutCreating())
-    {
-        if (state->transportSource != nullptr)
-            state->transportSource->removeChangeListener (this);
-        if (state->audioRecorder != nullptr)
-            state->audioRecorder->removeChangeListener (this);
-        for (auto* b : { &state->suspendedBroadcaster, &state->tuningBroadcaster, &state->metronomeBroadcaster })
-            b->removeChangeListener (this);
-        if (auto* bridge = state->actionBridge)
-        {
-            bridge->tunerPageStyleBroadcaster.removeChangeListener (this);
-            if (listenedKeyboard == &bridge->keyboardState)
-                listenedKeyboard->removeListener (this);
-        }
-    }
+        if (auto* bridge = state->actionBridge; bridge != nullptr && listenedKeyboard == &bridge->keyboardState)
+            listenedKeyboard->removeListener (this);
 
     optionView.targetView.smiley = nullptr;
     pitchref.removeMouseListener (this);

@@ -244,9 +244,24 @@ bool joinPageBroadcasters (juce::ChangeListener& listener, juce::ChangeBroadcast
         state.audioRecorder->addChangeListener (&listener);
     for (auto* b : { &state.suspendedBroadcaster, &state.tuningBroadcaster, &state.metronomeBroadcaster })
         b->addChangeListener (&listener);
-    if (auto* bridge = state.actionBridge)
+    if (auto* bridge = state.actionBridge; bridge != nullptr && styleBroadcaster != nullptr)
         (bridge->*styleBroadcaster).addChangeListener (&listener);
     return true;
+}
+
+void leavePageBroadcasters (juce::ChangeListener& listener, juce::ChangeBroadcaster ActionBridge::*styleBroadcaster)
+{
+    auto* state = AppState::getInstanceWithoutCreating();
+    if (state == nullptr)
+        return;
+    if (state->transportSource != nullptr)
+        state->transportSource->removeChangeListener (&listener);
+    if (state->audioRecorder != nullptr)
+        state->audioRecorder->removeChangeListener (&listener);
+    for (auto* b : { &state->suspendedBroadcaster, &state->tuningBroadcaster, &state->metronomeBroadcaster })
+        b->removeChangeListener (&listener);
+    if (auto* bridge = state->actionBridge; bridge != nullptr && styleBroadcaster != nullptr)
+        (bridge->*styleBroadcaster).removeChangeListener (&listener);
 }
 
 juce::String recordingStatusText (const juce::String& playingText)

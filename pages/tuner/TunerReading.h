@@ -135,9 +135,14 @@ juce::String transposeName (int semitones);
 
 /** Joins, in this order, the playback transport, the recorder, the suspend, tuning
     and metronome broadcasters and the page's own style broadcaster of the
-    controller, once the engine exists (the transport is there); false, joining
-    nothing, before that. */
+    controller (none when null), once the engine exists (the transport is there);
+    false, joining nothing, before that. */
 bool joinPageBroadcasters (juce::ChangeListener&, juce::ChangeBroadcaster ActionBridge::*styleBroadcaster);
+
+/** Leaves every broadcaster joinPageBroadcasters may have joined; the broadcasters
+    outlive the pages, and the transport and recorder may already have gone with
+    the engine. Nothing once the application state is gone. */
+void leavePageBroadcasters (juce::ChangeListener&, juce::ChangeBroadcaster ActionBridge::*styleBroadcaster);
 
 /** The recording or playback status line: while recording, what is recorded and for
     how long; while the playback transport plays, playingText (or the analysis
