@@ -69,10 +69,8 @@ void MidiSettingsView::updateLayout()
 
     // Headers, footers and device names are shown as they stand.
     addHeaderRow ("Channels", 0);
-    addChannelSlider (inputChannelRow, TRANS ("Input Channel"), 0.0);
-    addChannelSlider (outputChannelRow, TRANS ("Output Channel"), 1.0);
-    inputChannelSlider = dynamic_cast<juce::Slider*> (getRowById (inputChannelRow)->control.get());
-    outputChannelSlider = dynamic_cast<juce::Slider*> (getRowById (outputChannelRow)->control.get());
+    inputChannelSlider = addChannelSlider (inputChannelRow, TRANS ("Input Channel"), 0.0);
+    outputChannelSlider = addChannelSlider (outputChannelRow, TRANS ("Output Channel"), 1.0);
     inputChannelSlider->setTextValueSuffix (anyChannelSuffix);
 
     addHeaderRow ("Options", 0);
@@ -110,7 +108,7 @@ void MidiSettingsView::updateLayout()
         resized();
 }
 
-void MidiSettingsView::addChannelSlider (int rowId, const juce::String& rowTitle, double minimum)
+juce::Slider* MidiSettingsView::addChannelSlider (int rowId, const juce::String& rowTitle, double minimum)
 {
     auto* slider = addSliderRow (rowId, rowTitle, looks.channelGap, 0);
     slider->setSliderStyle (juce::Slider::IncDecButtons);
@@ -122,6 +120,7 @@ void MidiSettingsView::addChannelSlider (int rowId, const juce::String& rowTitle
     auto* row = getRowById (rowId);
     row->controlOverTitle = false;
     row->updateLayout();
+    return slider;
 }
 
 void MidiSettingsView::addDeviceRows (bool isInput)

@@ -58,7 +58,7 @@ public:
     juce::StringArray shownInputs, shownOutputs;
 
 private:
-    void addChannelSlider (int rowId, const juce::String& rowTitle, double minimum);
+    juce::Slider* addChannelSlider (int rowId, const juce::String& rowTitle, double minimum);
     void addDeviceRows (bool isInput);
     void showInputSuffix();
     /** Stores an option in its member and in the attribute of the document's

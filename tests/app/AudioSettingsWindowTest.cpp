@@ -305,3 +305,26 @@ TEST_F (AudioSettingsWindowTest, TheSystemsAlsaAndJackTypesAreOfferedAndJackWith
     systemOpener.close();
     EXPECT_EQ (systemOpener.audioSettingsWindow, nullptr);
 }
+
+using AudioSettingsProgramTest = shelltest::ApplicationTest;
+
+TEST_F (AudioSettingsProgramTest, WithoutSoundCardTheCommandOpensTheWindowWithTheNoticeAndQuittingClosesIt)
+{
+    auto& application = start();
+    auto* controller = AppState::getInstance()->actionBridge;
+    ASSERT_NE (controller, nullptr);
+    controller->initAudioEngine(); // what the start-up reaches once the resources are unpacked
+    ASSERT_EQ (windowsOnDesktop(), 0);
+
+    EXPECT_TRUE (application.commandManager.invokeDirectly (VavaderAvazoApplication::audioDeviceOptionsCommand, false));
+    ASSERT_EQ (windowsOnDesktop(), 1);
+    AudioSettingsWindow* window = nullptr;
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* w = dynamic_cast<AudioSettingsWindow*> (juce::Desktop::getInstance().getComponent (i)))
+            window = w;
+    ASSERT_NE (window, nullptr);
+    EXPECT_TRUE (window->noDeviceNotice.isVisible());
+
+    application.shutdown();
+    EXPECT_EQ (windowsOnDesktop(), 0);
+}
