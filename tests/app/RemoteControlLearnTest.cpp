@@ -121,6 +121,8 @@ TEST_F (RemoteControlLearnTest, AKeyPressedInTheWindowIsLearntShownStoredAndList
     EXPECT_FALSE (remote().learnMode);
     EXPECT_FALSE (remote().triggerLearnt);
     EXPECT_EQ (storedTriggers (recordFromMicCommand), "Key: " + key.getTextDescription());
+    widgettest::writeScreen (navigation, 400, 600, "learn-trigger-learnt", juce::Colours::black);
+    navigation.setSize (400, 600);
 
     // The same key again is no new trigger: the page keeps waiting.
     tapLearnRow();
