@@ -279,6 +279,33 @@ TEST_F (AudioSettingsWindowTest, WithoutAnOpenDeviceTheWindowOpensWithTheNotice)
     }
 }
 
+TEST_F (AudioSettingsWindowTest, ADeviceThatFailsToOpenBringsJucesAlertAndTheNotice)
+{
+    makeStartedController();
+    startEngine ({ speakers, broken });
+    auto& window = openWindow();
+    EXPECT_EQ (window.getBounds(), juce::Rectangle<int> (100, 100, 440, 400));
+    auto* devices = comboShowing (*window.selector, "Broken");
+    ASSERT_NE (devices, nullptr);
+    devices->setText ("Broken", juce::sendNotificationSync);
+
+    juce::AlertWindow* alert = nullptr;
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* a = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
+            alert = a;
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getName(), "Error when trying to open audio device!");
+    alert->exitModalState (0); // deletes itself
+    kittest::runMessageLoop (30);
+    EXPECT_EQ (manager->getCurrentAudioDevice(), nullptr);
+    EXPECT_TRUE (window.noDeviceNotice.isVisible());
+
+    devices->setText ("Speakers", juce::sendNotificationSync);
+    kittest::runMessageLoop (30);
+    EXPECT_NE (manager->getCurrentAudioDevice(), nullptr);
+    EXPECT_FALSE (window.noDeviceNotice.isVisible());
+}
+
 TEST_F (AudioSettingsWindowTest, TheSystemsAlsaAndJackTypesAreOfferedAndJackWithoutServerListsNothing)
 {
     // The device types of the running program; no device of them is ever opened
