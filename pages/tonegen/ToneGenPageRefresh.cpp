@@ -162,6 +162,12 @@ void ToneGenPage::updateButtons()
         keys.transposeOffset = pc;
         keys.repaint();
     }
+    // Switched off, the live-note tint goes at once; the readout brings it back.
+    if (keys.showLiveNote && !config.show_keyboard_note_tuner)
+    {
+        keys.showLiveNote = false;
+        keys.repaint();
+    }
 
     // 11. Scrolling of the pitch grid or the keyboard.
     setToggle (scrollLockButton, grid ? config.grid_scroll_lock : config.piano_scroll_lock);
