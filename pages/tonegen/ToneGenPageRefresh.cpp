@@ -327,8 +327,8 @@ void ToneGenPage::updateKeyStringGrid()
         if (pad.nameLabel.getText() != name)
             pad.nameLabel.setText (name, juce::dontSendNotification);
         const int kind = juce::isPositiveAndBelow (i, (int)tuning->sizes.size()) ? tuning->sizes[(size_t)i] : 3;
-        pad.stringImage.setImage (StringPictures::get (StringPictures::pictureForStringKind (kind)),
-                                  juce::RectanglePlacement::centred);
+        // The pad's own placement (centred, never scaled) stays.
+        pad.stringImage.setImage (StringPictures::get (StringPictures::pictureForStringKind (kind)));
     }
 
     // 3. The tuning's name.

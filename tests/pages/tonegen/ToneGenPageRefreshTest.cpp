@@ -233,6 +233,9 @@ TEST_F (ToneGenRefreshTest, StringKindCodesPickTheirPictures)
     {
         const auto wanted = StringPictures::get (expected[i]);
         EXPECT_EQ (p.keyStringGrid.pads[i]->stringImage.getImage().getPixelData(), wanted.getPixelData()) << i;
+        // Scaled to a short pad, the thin string would vanish.
+        EXPECT_TRUE (
+            p.keyStringGrid.pads[i]->stringImage.getImagePlacement().testFlags (juce::RectanglePlacement::doNotResize));
     }
     EXPECT_EQ (p.keyStringGrid.pads[0]->nameLabel.getText(), "E2");
     EXPECT_EQ (p.keyStringGrid.pads[2]->nameLabel.getText(), "D3");
