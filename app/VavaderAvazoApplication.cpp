@@ -9,6 +9,7 @@
 #include "app/SingleInstanceChannel.h"
 #include "app/VisualTouchInterface.h"
 #include "controller/ActionBridge.h"
+#include "pages/presets/DrillChartFormatConverter.h"
 #include "pages/tuner/ParticleSystem.h"
 #include "state/AppState.h"
 #include "widgets/AlertBoxes.h"
@@ -62,6 +63,8 @@ void VavaderAvazoApplication::initialise (const juce::String&)
     // Before the window: the main component's constructor starts the controller's state.
     actionBridge = std::make_unique<ActionBridge>();
     state.actionBridge = actionBridge.get();
+    actionBridge->drillChartConverter = [] (const juce::String& csvText, MetronomePresetGroup& group)
+    { DrillChartFormatConverter::convertCSVToPresetGroup (csvText.toStdString(), group); };
     commandActions = std::make_unique<ControllerCommandActions> (*actionBridge);
 
     // Placed before it shows, so that it never appears at a place it then leaves.

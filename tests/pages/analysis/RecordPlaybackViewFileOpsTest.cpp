@@ -418,6 +418,8 @@ TEST_F (RecordingsFileOpsTest, TrimHandsTheSelectedFileAndTheLoopRangeToTheJob)
         if (choice.row == 1)
         {
             ASSERT_TRUE (bridge->loadPlaybackFile (pathOf ("a-take.wav"), false));
+            ASSERT_TRUE (kittest::runMessageLoopUntil ([this] { return transport().ready; }, 10000));
+            ASSERT_TRUE (waitForScan (panel));
             panel.updateState();
         }
         ASSERT_EQ (panel.fileList.getNumSelectedFiles(), 1);
@@ -427,16 +429,18 @@ TEST_F (RecordingsFileOpsTest, TrimHandsTheSelectedFileAndTheLoopRangeToTheJob)
         ASSERT_EQ (chooser->getItems().size(), 2);
         EXPECT_EQ (chooser->getItems()[0].name, "Trim to New File");
         EXPECT_EQ (chooser->getItems()[1].name, "Trim Replaces Existing");
+        transport().setLoopRangeSec (0.25, 0.5);
         kittest::clickRow (*chooser, choice.row);
         ASSERT_TRUE (kittest::runMessageLoopUntil (
             [&] { return playbackFile() == pathOf (choice.result) && kittest::findCallOut (panel) == nullptr; },
             10000));
         EXPECT_NEAR (lengthOf (recordings().getChildFile (choice.result)), 0.5, 0.01);
-        transport().setLoopRangeSec (0.25, 0.5);
     }
     EXPECT_FALSE (recordings().getChildFile ("a-take-trim (2).wav").exists());
 
     // A choice when the selection is no longer one row only closes the chooser.
+    ASSERT_TRUE (waitForScan (panel)); // the replaced file is listed again
+    panel.updateState();
     ASSERT_EQ (panel.fileList.getNumSelectedFiles(), 1);
     panel.buttonClicked (&panel.trimButton);
     auto* chooser = kittest::findCallOutContent<GenericItemChooser> (panel);
