@@ -432,7 +432,11 @@ TEST_F (RecordingsFileOpsTest, TrimHandsTheSelectedFileAndTheLoopRangeToTheJob)
         transport().setLoopRangeSec (0.25, 0.5);
         kittest::clickRow (*chooser, choice.row);
         ASSERT_TRUE (kittest::runMessageLoopUntil (
-            [&] { return playbackFile() == pathOf (choice.result) && kittest::findCallOut (panel) == nullptr; },
+            [&]
+            {
+                return bridge->threadPool->getNumJobs() == 0 && playbackFile() == pathOf (choice.result) &&
+                       kittest::findCallOut (panel) == nullptr;
+            },
             10000));
         EXPECT_NEAR (lengthOf (recordings().getChildFile (choice.result)), 0.5, 0.01);
     }
