@@ -10,6 +10,7 @@
 #include "app/SingleInstanceChannel.h"
 #include "app/VisualTouchInterface.h"
 #include "controller/ActionBridge.h"
+#include "pages/presets/DrillChartFormatConverter.h"
 #include "pages/tuner/ParticleSystem.h"
 #include "state/AppState.h"
 #include "widgets/AlertBoxes.h"
@@ -64,6 +65,8 @@ void VavaderAvazoApplication::initialise (const juce::String&)
     actionBridge = std::make_unique<ActionBridge>();
     state.actionBridge = actionBridge.get();
     AudioSettingsWindowOpener::install (*actionBridge);
+    actionBridge->drillChartConverter = [] (const juce::String& csvText, MetronomePresetGroup& group)
+    { DrillChartFormatConverter::convertCSVToPresetGroup (csvText.toStdString(), group); };
     commandActions = std::make_unique<ControllerCommandActions> (*actionBridge);
 
     // Placed before it shows, so that it never appears at a place it then leaves.

@@ -8,6 +8,10 @@ file(GLOB_RECURSE MV_CORE_SOURCES CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/engine/*.cpp"
     "${CMAKE_SOURCE_DIR}/controller/*.cpp"
     "${CMAKE_SOURCE_DIR}/midi/*.cpp")
+# Page helpers that use the music model only, so that core tests and fuzz targets
+# link them without the GUI.
+set(MV_CORE_PAGE_SOURCES "${CMAKE_SOURCE_DIR}/pages/presets/DrillChartFormatConverter.cpp")
+list(APPEND MV_CORE_SOURCES ${MV_CORE_PAGE_SOURCES})
 
 add_library(mvcore STATIC ${MV_CORE_SOURCES})
 target_include_directories(mvcore PUBLIC "${CMAKE_SOURCE_DIR}")

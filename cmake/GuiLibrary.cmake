@@ -7,6 +7,7 @@ file(GLOB_RECURSE MV_GUI_SOURCES CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/pages/*.cpp"
     "${CMAKE_SOURCE_DIR}/app/*.cpp")
 list(FILTER MV_GUI_SOURCES EXCLUDE REGEX "/app/Main\\.cpp$")
+list(REMOVE_ITEM MV_GUI_SOURCES ${MV_CORE_PAGE_SOURCES}) # already in mvcore
 
 add_library(mvgui STATIC ${MV_GUI_SOURCES})
 target_compile_options(mvgui PRIVATE ${MV_WARNINGS})

@@ -1111,7 +1111,8 @@ public:
 
     /** Offers one exported file: a save dialog asks where to put it and the file is
         moved there (a folder gets it under a free name; a name typed without
-        extension keeps the file's extension). Cancelling leaves it in place. The MIME
+        extension keeps the file's extension); a recording from the recordings folder
+        is copied instead and stays. Cancelling leaves it in place. The MIME
         type and the flag are for platforms with a share sheet and are not used. */
     void shareFile (const juce::String& path, const juce::String& mimeType, bool flag = false);
 
@@ -1157,8 +1158,8 @@ public:
         and force is false. */
     bool loadPlaybackFile (const juce::String& path, bool force);
 
-    /** Writes the loop sidecar of the current playback file (nothing when none). A
-        failed write keeps the previous sidecar. */
+    /** Writes the loop sidecar of the current playback file (nothing when none, or
+        when the file no longer exists). A failed write keeps the previous sidecar. */
     void storeFileMetadata();
 
     /** Stores the sidecar, forgets the playback file, stops and closes the transport

@@ -28,9 +28,12 @@ juce::String mimeTypeFor (const juce::File& file)
 }
 
 /** Asks where to save the exported file and moves it there; cancelling leaves it
-    where it is. keepExtension: a name typed without extension keeps the file's. */
+    where it is. keepExtension: a name typed without extension keeps the file's. A
+    recording shared from the recordings folder is copied: it stays in the list. */
 void offerForSaving (const juce::File& exported, const juce::String& wildcard, bool keepExtension)
 {
+    const auto recordings = AppState::getInstance()->recordingsRootUrl;
+    const bool keepSource = recordings.isLocalFile() && exported.isAChildOf (recordings.getLocalFile());
     auto* services = AppState::getInstance()->mainComponentServices;
     if (services == nullptr)
         return;
@@ -42,10 +45,11 @@ void offerForSaving (const juce::File& exported, const juce::String& wildcard, b
     dialog.wildcard = wildcard;
     dialog.saving = true;
     services->launchFileDialog (dialog,
-                                [exported, keepExtension] (const juce::URL& chosen)
+                                [exported, keepExtension, keepSource] (const juce::URL& chosen)
                                 {
                                     if (chosen.isLocalFile())
-                                        ExportFiles::moveToChosenPlace (exported, chosen.getLocalFile(), keepExtension);
+                                        ExportFiles::moveToChosenPlace (exported, chosen.getLocalFile(), keepExtension,
+                                                                        keepSource);
                                 });
 }
 } // namespace

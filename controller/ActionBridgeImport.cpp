@@ -5,6 +5,7 @@
 #include "controller/SafeZipExtractor.h"
 #include "model/DroneSequencePresetGroup.h"
 #include "model/MetronomePresetGroup.h"
+#include "model/OutsideText.h"
 #include "model/RecordXml.h"
 #include "state/AppState.h"
 #include "state/StatsManager.h"
@@ -28,6 +29,8 @@ constexpr const char* exerciseExtension = ".mvxex";
 constexpr const char* exerciseGroupExtension = ".mvxexgroup";
 constexpr const char* temperamentsExtension = ".mvxemp";
 constexpr const char* drillChartExtension = ".csv";
+// A drill chart is a few hundred short lines; this is far beyond any of them.
+constexpr juce::int64 maxDrillChartBytes = 4 * 1024 * 1024;
 constexpr const char* databaseExtension = ".db";
 // The program's own exchange files: one that cannot be read is reported rather than
 // passed over like a file of an unknown kind.
@@ -384,8 +387,16 @@ bool ActionBridge::doImportFile (const juce::String& path, bool)
 
     if (extension == drillChartExtension && drillChartConverter != nullptr)
     {
+        // Only a chart that gives presets is a success: an empty, unreadable or
+        // foreign file adds nothing and says so.
         MetronomePresetGroup converted;
-        drillChartConverter (file.loadFileAsString(), converted);
+        if (const auto text = OutsideText::readTextFile (path, maxDrillChartBytes))
+            drillChartConverter (*text, converted);
+        if (converted.getNumPresets() == 0)
+        {
+            showPopTip (TRANS ("Failed to import file!"));
+            return false;
+        }
         converted.name = state.config.getUniqueMetronomeGroupName (file.getFileNameWithoutExtension());
         appendMetronomeGroup (state.config, converted);
         state.presetGroupsBroadcaster.sendChangeMessage();

@@ -116,7 +116,8 @@ bool ActionBridge::loadPlaybackFile (const juce::String& path, bool force)
 void ActionBridge::storeFileMetadata()
 {
     const auto file = localFile (currentPlaybackFile);
-    if (file == juce::File())
+    // A file renamed, moved or deleted meanwhile gets no sidecar left behind under its old name.
+    if (file == juce::File() || !file.existsAsFile())
         return;
     // A failed write is not reported: the previous sidecar stays as it was.
     LoopSidecar::write (file, { AppState::getInstance()->config.loop_playback, playbackLoopStart, playbackLoopLength });

@@ -63,7 +63,8 @@ bool ExportFiles::writeArchive (const std::vector<ArchiveEntry>& entries, const 
                                            { return builder.writeToStream (out, nullptr); });
 }
 
-juce::File ExportFiles::moveToChosenPlace (const juce::File& exported, const juce::File& chosen, bool keepExtension)
+juce::File ExportFiles::moveToChosenPlace (const juce::File& exported, const juce::File& chosen, bool keepExtension,
+                                           bool keepSource)
 {
     if (!exported.existsAsFile() || chosen == juce::File())
         return {};
@@ -78,7 +79,9 @@ juce::File ExportFiles::moveToChosenPlace (const juce::File& exported, const juc
 
     if (target == exported)
         return target;
-    if (target.isDirectory() || !target.getParentDirectory().isDirectory() || !moveWhole (exported, target))
+    if (target.isDirectory() || !target.getParentDirectory().isDirectory())
+        return {};
+    if (!(keepSource ? ConfigFileStore::copyFile (exported, target) : moveWhole (exported, target)))
         return {};
     return target;
 }

@@ -36,8 +36,10 @@ public:
         file there. With keepExtension (a single exported file) a chosen name typed
         without extension becomes the first free name of that name with the exported
         file's extension, beside it. The exported file's new place, or a
-        nonexistent file when it could not be moved (it then stays where it was). */
-    static juce::File moveToChosenPlace (const juce::File& exported, const juce::File& chosen, bool keepExtension);
+        nonexistent file when it could not be moved (it then stays where it was).
+        With keepSource the file is copied there instead and stays where it was. */
+    static juce::File moveToChosenPlace (const juce::File& exported, const juce::File& chosen, bool keepExtension,
+                                         bool keepSource = false);
 
     static constexpr int compressionLevel = 6; // zlib's own default balance of size and speed
 };

@@ -69,10 +69,10 @@ public:
     void browserRootChanged (const juce::File&) override {}
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void choiceButtonSelected (KavoChoiceButton*, int index, int id) override;
-    /** The rename prompt's answers belong to the file operations. */
-    void actionListenerCallback (const juce::String&) override {}
-    /** The trim choice belongs to the file operations. */
-    void genericItemChooserSelected (GenericItemChooser*, int) override {}
+    /** The rename prompt's answers, "rename" or "cancel" in any case. */
+    void actionListenerCallback (const juce::String&) override;
+    /** The trim chooser's choice: 0 a new file, 1 in place of the source. */
+    void genericItemChooserSelected (GenericItemChooser*, int) override;
     void timerCallback() override;
 
     void visibilityChanged() override;
@@ -97,6 +97,16 @@ public:
     static juce::String gainToDecibelText (double gain);
     /** Typed decibels as a gain (0 at or below the silence floor). */
     static double decibelTextToGain (const juce::String& text);
+
+    /** Performs a pending move: into the first selected entry when it is a
+        folder, else into the browsed folder when it is not the one the entries
+        came from (then opened); without a destination nothing moves and the
+        move list stays. Entries keep their names, numbered when taken; a folder
+        never goes into itself or below itself. */
+    void moveFiles();
+    /** Asks for a new folder's name in an alert; "Create" makes it inside the
+        browsed folder (or enters one of that name) and opens it. */
+    void showCreateFolderPopup();
 
     /** Layout numbers, pixels. */
     struct Layout
@@ -128,6 +138,12 @@ public:
     static constexpr juce::uint32 levelTextColour = 0xffdada9a;
 
     static constexpr const char* audioFilePatterns = "*.wav;*.mp3;*.aif;*.aiff;*.m4a;*.flac";
+    /** What Import offers: audio, archives and the program's own exchange files. */
+    static constexpr const char* importFilePatterns =
+        "*.wav;*.aif;*.aiff;*.mp3;*.caf;*.m4a;*.zip;*.flac;*.mvxmetgroup;*.mvxex;*.mvxexgroup;*.mvxemp;*.csv";
+    static constexpr int renamePromptHeight = 160;
+    static constexpr int trimChooserTag = 1;
+    static constexpr const char* newFolderFieldName = "textInput";
 
     //==============================================================================
     const bool noTitleLabel;
@@ -229,6 +245,26 @@ private:
     void browseTo (const juce::File& folder);
     void handleSelection (const juce::File& selected, bool anySelected);
     void rewindAtEndOfFile();
+
+    // The file operations (RecordPlaybackViewFileOps.cpp).
+    /** True when the button was one of theirs. */
+    bool handleFileOperationButton (juce::Button*);
+    /** An entry shown in the folder that may be changed: a direct child of it,
+        not the recordings folder itself, and the folder inside the recordings. */
+    static bool isActionableEntry (const juce::File& entry, const juce::File& folder);
+    /** The selected rows that may be changed. */
+    juce::Array<juce::File> getSelectedEntries() const;
+    /** Clears the playback file, its loop stored first, when it is the entry or
+        lies inside it; true when it did. */
+    bool releasePlaybackFileIn (const juce::File& entry);
+    void sharePressed();
+    void renamePressed();
+    void renameConfirmed();
+    void movePressed();
+    void deletePressed();
+    void trimPressed();
+    void importPressed();
+    void createFolderNamed (const juce::String& typed);
 
     AudioRecorder* subscribedRecorder = nullptr;
     MvxTransportSource* subscribedTransport = nullptr;

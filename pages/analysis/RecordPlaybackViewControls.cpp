@@ -22,8 +22,8 @@ void RecordPlaybackView::buttonClicked (juce::Button* button)
         showPitchPanel();
     else if (button == &closeButton)
         setVisible (false);
-    // Share, Rename, Move, Delete, Trim, Import and Create New Folder are the
-    // file operations' buttons; they do nothing here.
+    else
+        handleFileOperationButton (button);
 }
 
 void RecordPlaybackView::playPressed()

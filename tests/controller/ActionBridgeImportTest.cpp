@@ -5,7 +5,9 @@
 #include "model/DroneSequencePresetGroup.h"
 #include "model/MetronomePresetGroup.h"
 #include "model/TemperamentFile.h"
+#include "pages/presets/DrillChartFormatConverter.h"
 #include "state/StatsManager.h"
+#include "support/ChangeCounter.h"
 
 #include <sqlite3.h>
 
@@ -355,4 +357,59 @@ TEST_F (ImportTest, AStatisticsDatabaseThatCannotBeCopiedInLeavesTheCurrentOne)
     stop();
     EXPECT_TRUE (hasTable (database, "sessions"));
     EXPECT_FALSE (hasTable (database, "marker"));
+}
+
+TEST_F (ImportTest, ADrillChartBecomesOneGroupUnderAFreeNameAndOtherTextsAddNothing)
+{
+    bridge->drillChartConverter = [] (const juce::String& text, MetronomePresetGroup& group)
+    { DrillChartFormatConverter::convertCSVToPresetGroup (text.toStdString(), group); };
+    auto& config = state().config;
+    ChangeCounter groupsChanged (state().presetGroupsBroadcaster);
+
+    const auto chart = source / "Show.csv";
+    ASSERT_TRUE (chart.replaceWithText ("Set,Title,Count,Tempo,Measures\n1,Opener,0,120,2\n2,,16,120,1\n"));
+    for (const auto* expectedName : { "Show", "Show (1)" })
+    {
+        const auto before = config.metronomeGroups.size();
+        EXPECT_TRUE (import (chart));
+        ASSERT_EQ (config.metronomeGroups.size(), before + 1);
+        const auto& group = config.metronomeGroups.back();
+        EXPECT_EQ (group.name, expectedName);
+        ASSERT_EQ (group.getNumPresets(), 2);
+        EXPECT_EQ (group.presets[0].name, "Opener");
+        EXPECT_EQ (group.presets[0].meterMap[0].topcount, 16);
+        EXPECT_EQ (takePopTips(), "Imported preset group from CSV!");
+        EXPECT_EQ (groupsChanged.take(), 1);
+    }
+
+    // Nothing that gives no preset is a success.
+    const auto before = describeLoadedState();
+    const auto groups = config.metronomeGroups.size();
+    const char damaged[] = "Set,Count\n1,0\n\xff\xfe\n";
+    ASSERT_TRUE ((source / "damaged.csv").replaceWithData (damaged, sizeof (damaged) - 1));
+    ASSERT_TRUE ((source / "empty.csv").create());
+    ASSERT_TRUE ((source / "header.csv").replaceWithText ("Set,Title,Count\n"));
+    ASSERT_TRUE ((source / "x.csv").createDirectory());
+    ASSERT_TRUE ((source / "gone.wav").createSymbolicLink (source / "dangling.csv", false));
+    {
+        juce::FileOutputStream out (source / "huge.csv");
+        out.writeText ("Set,Count\n", false, false, nullptr);
+        const juce::String row = "1,0\n";
+        for (int i = 0; i < 1100000; ++i)
+            out.writeText (row, false, false, nullptr);
+    }
+    for (const auto* name : { "empty.csv", "header.csv", "x.csv", "dangling.csv", "huge.csv", "damaged.csv" })
+    {
+        EXPECT_FALSE (import (source / name)) << name;
+        EXPECT_EQ (takePopTips(), failedToImport) << name;
+        EXPECT_EQ (config.metronomeGroups.size(), groups) << name;
+        EXPECT_EQ (groupsChanged.take(), 0) << name;
+    }
+    EXPECT_EQ (describeLoadedState(), before);
+
+    // Without the converter CSV files are passed over as before.
+    bridge->drillChartConverter = nullptr;
+    EXPECT_FALSE (import (chart));
+    EXPECT_EQ (takePopTips(), "");
+    EXPECT_EQ (config.metronomeGroups.size(), groups);
 }

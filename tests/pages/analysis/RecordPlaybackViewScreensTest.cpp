@@ -88,6 +88,51 @@ TEST_F (RecordPlaybackViewScreens, SelectMode)
     EXPECT_FALSE (panel.playbackThumbnail.isVisible());
 }
 
+TEST_F (RecordPlaybackViewScreens, SelectModeWithTheFileOperations)
+{
+    auto& panel = panelWithTake (false, true, 600, 400);
+    mouse = std::make_unique<kittest::DesktopMouse> (panel);
+    kittest::clickToggle (panel.selectButton);
+    clickRow (panel, "c-old.aif");
+    widgettest::writeScreen (panel, 600, 400, "recordings-select-mode");
+    for (auto* c :
+         std::initializer_list<juce::Component*>{ &panel.shareButton, &panel.moveButton, &panel.deleteButton })
+        EXPECT_TRUE (shows (*c) && c->isEnabled()) << c->getName();
+    EXPECT_FALSE (panel.renameButton.isEnabled()); // two rows
+}
+
+TEST_F (RecordPlaybackViewScreens, MovePending)
+{
+    auto& panel = panelWithTake (false, true, 600, 400);
+    kittest::clickToggle (panel.selectButton);
+    panel.buttonClicked (&panel.moveButton);
+    widgettest::writeScreen (panel, 600, 400, "recordings-move-pending");
+    EXPECT_TRUE (shows (panel.moveInfoLabel));
+}
+
+TEST_F (RecordPlaybackViewScreens, RenamePromptOverThePanel)
+{
+    auto& panel = panelWithTake (false, true, 600, 400);
+    kittest::clickToggle (panel.selectButton);
+    panel.buttonClicked (&panel.renameButton);
+    ASSERT_NE (panel.renamePrompt, nullptr);
+    widgettest::writeScreen (panel, 600, 400, "recordings-rename");
+    EXPECT_EQ (panel.renamePrompt->getBounds(), juce::Rectangle<int> (0, 0, 600, 160));
+    EXPECT_EQ (panel.renamePrompt->textEditor.getText(), "a-take");
+}
+
+TEST_F (RecordPlaybackViewScreens, TrimChooser)
+{
+    auto& panel = panelWithTake (false, true, 600, 400);
+    transport().setLoopRangeSec (0.5, 0.9);
+    bridge->playbackLoopLength = 0.9;
+    panel.updateState();
+    panel.buttonClicked (&panel.trimButton);
+    ASSERT_NE (kittest::findCallOut (panel), nullptr);
+    kittest::runMessageLoop (50);
+    widgettest::writeScreen (panel, 600, 400, "recordings-trim-chooser");
+}
+
 TEST_F (RecordPlaybackViewScreens, InThePreferences)
 {
     auto& panel = panelWithTake (true, true, 600, 400);

@@ -13,42 +13,6 @@ namespace
 class RecordPlaybackViewTest : public RecordingsPanelTest
 {
 protected:
-    /** The tree and the engine, and a panel shown in a window, its list read. */
-    RecordPlaybackView& browsingPanel()
-    {
-        makeTree();
-        startEngine();
-        auto& panel = makePanel();
-        mouse = std::make_unique<kittest::DesktopMouse> (panel);
-        EXPECT_TRUE (waitForScan (panel));
-        return panel;
-    }
-
-    /** A click on the row of that name through the whole mouse dispatch, then
-        the posted selection step. */
-    void clickRow (RecordPlaybackView& panel, const juce::String& name)
-    {
-        const int row = rowOf (panel, name);
-        ASSERT_GE (row, 0) << name;
-        mouse->pause (1000); // never the second click of a double click
-        mouse->click (rowCentre (panel, row));
-        settle();
-    }
-
-    void doubleClickRow (RecordPlaybackView& panel, const juce::String& name)
-    {
-        const int row = rowOf (panel, name);
-        ASSERT_GE (row, 0) << name;
-        mouse->pause (1000);
-        const auto at = rowCentre (panel, row);
-        mouse->click (at);
-        mouse->click (at);
-        settle();
-    }
-
-    juce::String playbackFile() const { return bridge->currentPlaybackFile; }
-    juce::String pathOf (const juce::String& name) const { return recordings().getChildFile (name).getFullPathName(); }
-
     /** Plays blocks as a device would until the end of the file. */
     void playToTheEnd()
     {
@@ -57,10 +21,6 @@ protected:
             transport().getNextAudioBlock (juce::AudioSourceChannelInfo (&block, 0, 512));
         ASSERT_TRUE (transport().getPlayer()->eofReached());
     }
-
-    static bool shows (juce::Component& c) { return c.isVisible() && !c.getBounds().isEmpty(); }
-
-    std::unique_ptr<kittest::DesktopMouse> mouse;
 };
 } // namespace
 

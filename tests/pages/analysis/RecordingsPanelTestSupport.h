@@ -29,6 +29,7 @@ protected:
     RecordingsPanelTest() { juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel); }
     ~RecordingsPanelTest() override
     {
+        mouse = nullptr;
         panels.clear();
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
@@ -108,7 +109,46 @@ protected:
     /** Lets the posted selection step run. */
     static void settle() { kittest::runMessageLoop (30); }
 
+    /** The tree and the engine, and a panel shown in a window, its list read. */
+    RecordPlaybackView& browsingPanel()
+    {
+        makeTree();
+        startEngine();
+        auto& panel = makePanel();
+        mouse = std::make_unique<kittest::DesktopMouse> (panel);
+        EXPECT_TRUE (waitForScan (panel));
+        return panel;
+    }
+
+    /** A click on the row of that name through the whole mouse dispatch, then
+        the posted selection step. */
+    void clickRow (RecordPlaybackView& panel, const juce::String& name)
+    {
+        const int row = rowOf (panel, name);
+        ASSERT_GE (row, 0) << name;
+        mouse->pause (1000); // never the second click of a double click
+        mouse->click (rowCentre (panel, row));
+        settle();
+    }
+
+    void doubleClickRow (RecordPlaybackView& panel, const juce::String& name)
+    {
+        const int row = rowOf (panel, name);
+        ASSERT_GE (row, 0) << name;
+        mouse->pause (1000);
+        const auto at = rowCentre (panel, row);
+        mouse->click (at);
+        mouse->click (at);
+        settle();
+    }
+
+    juce::String playbackFile() const { return bridge->currentPlaybackFile; }
+    juce::String pathOf (const juce::String& name) const { return recordings().getChildFile (name).getFullPathName(); }
+
+    static bool shows (juce::Component& c) { return c.isVisible() && !c.getBounds().isEmpty(); }
+
     MVXLookAndFeel lookAndFeel;
     std::vector<std::unique_ptr<RecordPlaybackView>> panels;
+    std::unique_ptr<kittest::DesktopMouse> mouse;
 };
 } // namespace recordplaytest
