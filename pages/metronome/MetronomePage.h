@@ -311,8 +311,59 @@ public:
         engine's requested item. */
     const MetronomePreset& requestedPreset() const;
 
+    //==============================================================================
+    // Commands and gestures (MetronomePageCommands.cpp). Commands made before the
+    // engine exists are ignored.
+
     void buttonClicked (juce::Button*) override;
+    /** The hidden tempo slider sets the tempo; the volume sets the gain. */
     void sliderValueChanged (juce::Slider*) override;
+    /** The page hears its tempo controls, the count-in and tap buttons, the wheel
+        and slider and the tap character: the event's components decide. */
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+
+    bool beatToggleGridPressed (BeatToggleGrid*, int index, const juce::MouseEvent&) override;
+    bool beatToggleGridMoved (BeatToggleGrid*, int fromIndex, int toIndex, const juce::MouseEvent&) override;
+    bool beatToggleGridReleased (BeatToggleGrid*, int, const juce::MouseEvent&, bool) override { return true; }
+    bool beatToggleGridSegmentChanged (BeatToggleGrid*, int) override { return true; }
+    void genericItemChooserSelected (GenericItemChooser*, int index) override;
+    void genericItemChooserSelectionChanged (GenericItemChooser*, int index) override;
+
+    /** "-" (sign -1) or "+" (+1): in wheel or slider mode a press only arms the
+        pop-up; otherwise one step now, and a hold test in 300 ms. */
+    void tempoButtonPressed (int sign);
+    /** Timer 1: a button still held repeats ten times as far. */
+    void tempoHoldTest();
+    /** Timer 2: one repeat, snapped to the step, at a period falling to 100 ms. */
+    void tempoRepeat();
+    /** "Auto" (0), "Wheel" (1) or "Slider" (2). */
+    void chooseTempoPopupMode (int mode);
+    /** The visual metronome chooser at "visualMetButton". */
+    void showVisualMetChooser();
+
+    /** A preset sequence plays: editing its meter or pads asks first, in a chooser
+        at anchor, whether to edit the preset or leave preset-sequence mode. */
+    void showEditWarning (juce::Component* anchor);
+    /** "Auto", "Wheel" and "Slider" over the wheel or slider. */
+    void showTempoChoiceView (bool show);
+    /** The wheel or the slider by tempo_popup_mode, started at lastPointer. */
+    void showTempoPopup();
+    void setTouchTempoValues();
+
+    /** The call-out editors the buttons open, made with their own views; until
+        then they open nothing. */
+    void showMetAssistant();
+    void showPolyConfig();
+    void showSubdivList();
+    void showMeterChooser();
+    void showSoundList();
+    void showMasterTempoPopup();
+    void showTapTempoOptions();
+    /** The call-out an opener's editor shows in while it is open, else null: a
+        second press on the opener closes it. */
+    juce::CallOutBox* visibleCallOutFor (const juce::Component* opener) const;
 
     //==============================================================================
     // The beat tick (MetronomePageBeat.cpp)
@@ -479,6 +530,9 @@ private:
     void addTapTempoCharacter();
     void addHintAndTouchIndicator();
 
+    /** Ends the call-outs of the choosers the page launched inside `within` and
+        its children, and leaves their listener lists. */
+    void closeLaunchedCallOuts (juce::Component& within);
     /** Brings a child to the front and keeps the touch indicator above it. */
     void raise (juce::Component&);
     /** Fades to alpha over ms; the component stays visible and keeps its place. */

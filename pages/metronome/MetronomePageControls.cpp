@@ -244,10 +244,3 @@ void MetronomePage::hideTapTockwellImage (bool animate)
     }
     currentTockwellFace = nullptr;
 }
-
-//==============================================================================
-// The commands come with the rest of the page; until then they leave it as it is.
-
-void MetronomePage::buttonClicked (juce::Button*) {}
-
-void MetronomePage::sliderValueChanged (juce::Slider*) {}

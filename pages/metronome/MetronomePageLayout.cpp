@@ -552,8 +552,11 @@ void MetronomePage::placeFloatingControls()
     }
     const auto& widget = AppState::getInstance()->config.tempo_popup_mode == 1 ? (juce::Component&)*tempoWheel
                                                                                : (juce::Component&)*tempoSliderView;
-    tempoChoiceView->setBounds (widget.getBounds().getCentreX() - c / 2, widget.getY() - F::choiceAboveWidget, c,
-                                F::choiceHeight);
+    // Above the widget, but never off the page: the landscape slider starts at the
+    // page's top.
+    tempoChoiceView->setBounds (juce::Rectangle<int> (widget.getBounds().getCentreX() - c / 2,
+                                                      widget.getY() - F::choiceAboveWidget, c, F::choiceHeight)
+                                    .constrainedWithin (getLocalBounds()));
     tempoChoiceBackground->setBounds (0, 0, c, F::choiceHeight);
     if (auto* shape = tempoChoiceBackground->getDrawableAs<juce::DrawableRectangle>())
         shape->setRectangle (juce::Parallelogram<float> (juce::Rectangle<float> ((float)c, (float)F::choiceHeight)));

@@ -239,8 +239,8 @@ void MetronomePage::updateButtons (bool force)
 
     setToggleIfChanged (*eighthIsEighthButton, group.eighth_equals_eighth);
     setToggleIfChanged (*metmodeButton, config.use_basic_met);
-    setTitleIfChanged (*metmodeButton,
-                       juce::translate (config.use_basic_met ? "Advanced Metronome" : "Simple Metronome"));
+    setTitleIfChanged (*metmodeButton, config.use_basic_met ? juce::translate ("Advanced Metronome")
+                                                            : juce::translate ("Simple Metronome"));
 
     setToggleIfChanged (*visualMetButton, config.metro_visual_beat);
     setColourIfChanged (*visualMetButton, juce::DrawableButton::backgroundOnColourId,

@@ -2,7 +2,7 @@
 // badge, the meter's pads and their rows, the pad cycle, the labels, the toggles,
 // the sizes of the floating controls, the step rule of the tempo controls, and the
 // page as it looks in each arrangement.
-#include "ChooserTestSupport.h"
+#include "MetronomePageTestSupport.h"
 #include "engine/Metronome.h"
 #include "pages/metronome/MetronomeAnimatedDisplay.h"
 #include "pages/metronome/MetronomePage.h"
@@ -20,49 +20,8 @@ namespace
 {
 using Page = MetronomePage;
 
-class MetronomePageRefresh : public choosertest::ControllerTest
+class MetronomePageRefresh : public pagetest::MetronomePageFixture
 {
-protected:
-    void SetUp() override
-    {
-        ControllerTest::SetUp();
-        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-        Page::delayedCallHook = [] (int, std::function<void()>) {};
-        page = std::make_unique<Page>();
-        page->readController = [this]
-        {
-            MetronomeOutputState s;
-            s.metronomeEnabled = running;
-            s.audioOutputOpen = true;
-            return s;
-        };
-        group() = MetronomePresetGroup();
-        group().presets.resize (2);
-        metronome.tempo = 120.0;
-        metronome.currentTempo = 120.0;
-        metronome.requestedSequenceIndex = 0;
-        metronome.currentSequenceIndex = 0;
-    }
-
-    void TearDown() override
-    {
-        page = nullptr;
-        Page::delayedCallHook = nullptr;
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-        ControllerTest::TearDown();
-    }
-
-    MetronomePresetGroup& group() { return *config().getCurrentMetronomeGroup(); }
-
-    void layOut (int w, int h)
-    {
-        page->setSize (w, h);
-        page->resized();
-    }
-
-    MVXLookAndFeel lookAndFeel;
-    bool running = false;
-    std::unique_ptr<Page> page;
 };
 
 //==============================================================================
