@@ -394,6 +394,26 @@ TEST_F (MetronomePageCommands, StartAndStopGoThroughTheController)
     AppState::getInstance()->metronome = &metronome;
 }
 
+TEST_F (MetronomePageCommands, ThePageGoesWithTheChoosersItOpened)
+{
+    config().metroAutoAdvance = true;
+    click (*page->visualMetButton);
+    click (*page->meterButton);
+    page->beatToggleGridPressed (page->beatGrid, 0, widgetEvent());
+    std::vector<juce::Component::SafePointer<juce::Component>> boxes;
+    for (auto* parent : { (juce::Component*)page.get(), page->beatGrid->getParentComponent() })
+        for (auto* c : parent->getChildren())
+            if (dynamic_cast<juce::CallOutBox*> (c) != nullptr)
+                boxes.push_back (c);
+    ASSERT_EQ (boxes.size(), 3u);
+
+    page = nullptr;
+    kittest::runMessageLoopUntil (
+        [&] { return std::all_of (boxes.begin(), boxes.end(), [] (auto& b) { return b == nullptr; }); });
+    for (auto& b : boxes)
+        EXPECT_EQ (b.getComponent(), nullptr);
+}
+
 TEST_F (MetronomePageCommands, TempoChoiceScreens)
 {
     for (int mode : { 1, 2 })
