@@ -1,4 +1,4 @@
-#include "controller/FakeAudioDevices.h"
+#include "support/FakeAudioDevices.h"
 
 namespace mvtest
 {
