@@ -25,19 +25,6 @@ bool isWithinAnyOf (const juce::Component* c, const juce::Component* top)
     return false;
 }
 
-/** The pull-down page's volume slider: while it is held, the page stays put. */
-constexpr const char* metronomeVolumeName = "Metronome Volume";
-
-bool holdsNamedSlider (const juce::Component& c)
-{
-    if (auto* slider = dynamic_cast<const juce::Slider*> (&c);
-        slider != nullptr && slider->getName() == metronomeVolumeName && slider->isMouseButtonDown())
-        return true;
-    for (auto* child : c.getChildren())
-        if (holdsNamedSlider (*child))
-            return true;
-    return false;
-}
 } // namespace
 
 bool MainComponent::isMixerSwipeExcluded (const juce::Component* c)
@@ -82,9 +69,10 @@ void MainComponent::mouseDown (const juce::MouseEvent& e)
 
 bool MainComponent::pullDownPageHoldsItsDrags() const
 {
-    // Its tempo choice, opened by a long press on the page, takes the drags too
-    // once the page offers it.
-    return pullDownMetronomePage != nullptr && holdsNamedSlider (*pullDownMetronomePage);
+    // Its volume slider and its tempo choice, opened by a long press on the
+    // page, keep their drags.
+    return pullDownMetronomePage != nullptr &&
+           (pullDownMetronomePage->isVolumeSliderHeld() || pullDownMetronomePage->isTempoChoiceViewShowing());
 }
 
 void MainComponent::mouseDrag (const juce::MouseEvent& e)

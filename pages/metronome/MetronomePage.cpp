@@ -659,6 +659,10 @@ MetronomePage::~MetronomePage()
 {
     deactivateStuff();
 
+    // The choosers the page launched on its own: their call-outs end with their
+    // modal state and must not report to a page that is gone.
+    closeLaunchedCallOuts (*this);
+
     // The call-outs and the lists before the models they show.
     meterListCallOut = nullptr;
     meterList = nullptr;
@@ -689,6 +693,26 @@ MetronomePage::~MetronomePage()
 
     // The touch indicator leaves the page's mouse listeners while the page is whole.
     touchIndicator = nullptr;
+}
+
+void MetronomePage::closeLaunchedCallOuts (juce::Component& within)
+{
+    for (auto* child : within.getChildren())
+    {
+        auto* box = dynamic_cast<juce::CallOutBox*> (child);
+        const bool owned = box != nullptr && (box == countinCallOut.get() || box == metroConfigCallOut.get() ||
+                                              box == meterListCallOut.get() || box == subdivListCallOut.get());
+        if (box != nullptr && !owned)
+        {
+            if (auto* chooser = dynamic_cast<GenericItemChooser*> (box->getChildComponent (0)))
+                chooser->removeListener (this);
+            box->exitModalState (0);
+        }
+        else if (box == nullptr)
+        {
+            closeLaunchedCallOuts (*child);
+        }
+    }
 }
 
 //==============================================================================

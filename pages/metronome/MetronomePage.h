@@ -27,6 +27,7 @@ class KavoSlider;
 class KavoTextButton;
 class MetronomeAnimatedDisplay;
 class MetronomeConfigView;
+class MetronomePreset;
 class MVConfig;
 class PitchStatsCircle;
 class TempoFlasher;
@@ -119,7 +120,7 @@ public:
     struct Times
     {
         static constexpr int fastBeatTick = 20, slowBeatTick = 50;
-        static constexpr int presetInfoDelay = 2000;
+        static constexpr int presetInfoDelay = 2000, presetInfoShown = 5000;
         static constexpr int timeCounterTick = 250;
         static constexpr double timeCounterMinInterval = 0.5; // seconds between two label updates
         static constexpr int modeHintDelay = 4000, modeHintShown = 20000, modeHintWidth = 100;
@@ -130,6 +131,23 @@ public:
         static constexpr int tapResultShown = 4000;
         static constexpr int fade = 300;
         static constexpr int countInHintFade = 700;
+    };
+
+    /** The tempo controls' holds, repeats and pop-ups, in milliseconds. */
+    struct TempoTouch
+    {
+        static constexpr int holdTest = 300;              // "-" or "+" held this long repeats
+        static constexpr int firstRepeat = 400;           // the repeat's first period
+        static constexpr double repeatShrink = 0.85;      // each period is this share of the one before
+        static constexpr int shortestRepeat = 100;        // down to this
+        static constexpr int holdStepFactor = 10;         // a held button steps ten times as far
+        static constexpr int popupAfterPress = 500;       // a press opens the wheel or slider
+        static constexpr int closeAfterRelease = 1500;    // they close this long after the release
+        static constexpr int closeAfterWidgetUp = 700;    // after a release on the wheel or slider itself
+        static constexpr int closeAfterAutoChoice = 2000; // after "Auto" was chosen
+        static constexpr int tapOptionsHold = 800;        // a held "TAP TEMPO" opens its options
+        static constexpr int tapStatusShown = 4000;       // "LOCKED" in measure-only mode
+        static constexpr int countInHintShown = 2000;
     };
 
     /** Colours of the page, ARGB. */
@@ -258,16 +276,94 @@ public:
     juce::ImageComponent* tockwellFaceFor (float deviationRatio) const;
 
     //==============================================================================
-    // What later parts of the page fill in; until then they leave the page as it is.
+    // The refresh of the controls from the settings, the group and the engine
+    // (MetronomePageRefresh.cpp). Each is safe to call at any time and changes a
+    // control only where it differs, so a tick during a tempo ramp repaints only
+    // what moved. Without an engine they leave the page as it is.
 
+    /** Everything the page shows: tempo, meter, subdivision, pads, toggles,
+        pictures, the bar label and the preset caption; force sets the start
+        button's picture again. */
     void updateButtons (bool force);
+    /** The meter button's text and the polyrhythm button's picture and toggle. */
     void updateMeterButtons();
+    /** The pads of one layer's grid: count, rows, accents, and which sound. A
+        meter change still queued for the next bar leaves the grid alone. */
     void updateBeatButtons (bool poly);
+    /** The engine's tempo: the one it plays while running, else the one it will
+        play. */
+    double engineTempo() const;
     void updateTempoTextScaleState();
+    /** "tempolabel" and, in preset-sequence mode with a master tempo scale, the
+        badge beside it; the badge's coming or going lays the page out again. */
     void updateTempoTextScaleState (double tempo);
+    /** The strip's usage hint in place of its caption for five seconds. */
     void showPresetInfoLabel (int);
+    /** A tap on a pad: off, on, accented, off again (accented but off becomes on). */
+    void toggleBeat (int beat, bool poly);
+    /** The visual metronome chooser's ticked rows. */
+    static void updateVisualMetSelState (juce::SparseSet<int>& selection);
+    /** A tempo control was let go: the repeat stops, the wheel or slider closes
+        later; in wheel or slider mode without them shown, a short press on "-"
+        or "+" makes its single step now. */
+    void metronomeButtonReleased (juce::Component* released);
+    /** The preset the page shows in preset-sequence mode: the group's at the
+        engine's requested item. */
+    const MetronomePreset& requestedPreset() const;
+
+    //==============================================================================
+    // Commands and gestures (MetronomePageCommands.cpp). Commands made before the
+    // engine exists are ignored.
+
     void buttonClicked (juce::Button*) override;
+    /** The hidden tempo slider sets the tempo; the volume sets the gain. */
     void sliderValueChanged (juce::Slider*) override;
+    /** The page hears its tempo controls, the count-in and tap buttons, the wheel
+        and slider and the tap character: the event's components decide. */
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+
+    bool beatToggleGridPressed (BeatToggleGrid*, int index, const juce::MouseEvent&) override;
+    bool beatToggleGridMoved (BeatToggleGrid*, int fromIndex, int toIndex, const juce::MouseEvent&) override;
+    bool beatToggleGridReleased (BeatToggleGrid*, int, const juce::MouseEvent&, bool) override { return true; }
+    bool beatToggleGridSegmentChanged (BeatToggleGrid*, int) override { return true; }
+    void genericItemChooserSelected (GenericItemChooser*, int index) override;
+    void genericItemChooserSelectionChanged (GenericItemChooser*, int index) override;
+
+    /** "-" (sign -1) or "+" (+1): in wheel or slider mode a press only arms the
+        pop-up; otherwise one step now, and a hold test in 300 ms. */
+    void tempoButtonPressed (int sign);
+    /** Timer 1: a button still held repeats ten times as far. */
+    void tempoHoldTest();
+    /** Timer 2: one repeat, snapped to the step, at a period falling to 100 ms. */
+    void tempoRepeat();
+    /** "Auto" (0), "Wheel" (1) or "Slider" (2). */
+    void chooseTempoPopupMode (int mode);
+    /** The visual metronome chooser at "visualMetButton". */
+    void showVisualMetChooser();
+
+    /** A preset sequence plays: editing its meter or pads asks first, in a chooser
+        at anchor, whether to edit the preset or leave preset-sequence mode. */
+    void showEditWarning (juce::Component* anchor);
+    /** "Auto", "Wheel" and "Slider" over the wheel or slider. */
+    void showTempoChoiceView (bool show);
+    /** The wheel or the slider by tempo_popup_mode, started at lastPointer. */
+    void showTempoPopup();
+    void setTouchTempoValues();
+
+    /** The call-out editors the buttons open, made with their own views; until
+        then they open nothing. */
+    void showMetAssistant();
+    void showPolyConfig();
+    void showSubdivList();
+    void showMeterChooser();
+    void showSoundList();
+    void showMasterTempoPopup();
+    void showTapTempoOptions();
+    /** The call-out an opener's editor shows in while it is open, else null: a
+        second press on the opener closes it. */
+    juce::CallOutBox* visibleCallOutFor (const juce::Component* opener) const;
 
     //==============================================================================
     // The beat tick (MetronomePageBeat.cpp)
@@ -287,8 +383,10 @@ public:
         the settings; an entry index outside its meter map copies nothing. */
     void copySequenceItemToSettings (const KavoAudio::Metronome&, bool countIn);
 
-    /** What the tick asks of the controller; tests replace it. */
+    /** What the tick and the refresh ask of the controller; tests replace it. */
     std::function<MetronomeOutputState()> readController = MetronomeOutputState::readRegistered;
+    /** The metronome runs or a start is pending, as readController says. */
+    bool isMetronomeRunning() const { return readController().metronomeEnabled; }
 
     //==============================================================================
     // Page state.
@@ -320,6 +418,15 @@ public:
     int lastSequenceIndex = 0, lastRequestedIndex = 0, lastMeterEntryIndex = 0, lastBarNumber = 0;
     bool lastChangePending = false, lastCountInPlaying = false;
     double lastTempo = 0.0; // the tempo the read-out shows
+
+    // The refresh's working state and what it last put on the controls.
+    bool sequenceModeSeen = false, customMeterShown = false, timedEventShown = false;
+    int shownStartImage = -1;    // the start button's picture: 0 none, 1 stop, 2 play; -1 not set yet
+    int shownAccentImages = -1;  // accent_allowed as the accent button's pictures show it; -1 not set yet
+    int shownPolyImageCode = -1; // the meter code and beat scale of the polyrhythm button's picture
+    double shownPolyImageScale = -1.0;
+    /** Bumped by every layout of the page (resized). */
+    int layoutCount = 0;
 
     // Layout state.
     bool tall = false, wide = false;
@@ -423,6 +530,9 @@ private:
     void addTapTempoCharacter();
     void addHintAndTouchIndicator();
 
+    /** Ends the call-outs of the choosers the page launched inside `within` and
+        its children, and leaves their listener lists. */
+    void closeLaunchedCallOuts (juce::Component& within);
     /** Brings a child to the front and keeps the touch indicator above it. */
     void raise (juce::Component&);
     /** Fades to alpha over ms; the component stays visible and keeps its place. */
@@ -439,10 +549,6 @@ private:
     /** The animated display between two gaps, at most maxHeight high; none on the
         compact page. */
     void fillDisplayRow (juce::FlexBox& into, float maxHeight);
-    /** The preset strip under its label, at the advanced level only. */
-    void fillPresetsColumn (juce::FlexBox& into, float stripHeight, float minHeight);
-    /** The master tempo badge while it shows, and the tempo read-out. */
-    void fillTempoLabelRow (float labelMargin);
     void placeFloatingControls();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MetronomePage)

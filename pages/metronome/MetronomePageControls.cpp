@@ -244,30 +244,3 @@ void MetronomePage::hideTapTockwellImage (bool animate)
     }
     currentTockwellFace = nullptr;
 }
-
-//==============================================================================
-// The display refresh, the commands and the page's other
-// pop-ups come with the rest of the page; until then they leave it as it is.
-
-void MetronomePage::updateButtons (bool) {}
-
-void MetronomePage::updateMeterButtons() {}
-
-void MetronomePage::updateBeatButtons (bool) {}
-
-void MetronomePage::updateTempoTextScaleState()
-{
-    if (const auto* metronome = AppState::getInstance()->metronome)
-        updateTempoTextScaleState (metronome->currentTempo.load());
-}
-
-void MetronomePage::updateTempoTextScaleState (double tempo)
-{
-    lastTempo = tempo;
-}
-
-void MetronomePage::showPresetInfoLabel (int) {}
-
-void MetronomePage::buttonClicked (juce::Button*) {}
-
-void MetronomePage::sliderValueChanged (juce::Slider*) {}

@@ -17,20 +17,52 @@ namespace
 {
 using Item = juce::FlexItem;
 
-/** An item of w x h that is also its minimum size. */
-Item sized (Item item, float w, float h)
+/** One flex item of an arrangement: its size, which is also its minimum, its
+    flex-grow, one margin for all four sides, its maximum width and height (0:
+    none) and whether it centres itself across the box. */
+struct ItemSpec
 {
-    return item.withWidth (w).withHeight (h).withMinWidth (w).withMinHeight (h);
+    float w = 0.0f, h = 0.0f;
+    float grow = 0.0f;
+    float margin = 0.0f;
+    float maxW = 0.0f, maxH = 0.0f;
+    bool centre = false;
+};
+
+Item make (Item item, const ItemSpec& s)
+{
+    item = item.withWidth (s.w).withHeight (s.h).withMinWidth (s.w).withMinHeight (s.h).withFlex (s.grow);
+    if (s.margin != 0.0f)
+        item = item.withMargin (s.margin);
+    if (s.maxW > 0.0f)
+        item = item.withMaxWidth (s.maxW);
+    if (s.maxH > 0.0f)
+        item = item.withMaxHeight (s.maxH);
+    if (s.centre)
+        item = item.withAlignSelf (juce::FlexItem::AlignSelf::center);
+    return item;
 }
 
-Item item (juce::Component& c, float w, float h)
+Item item (juce::Component& c, const ItemSpec& s)
 {
-    return sized (Item (c), w, h);
+    return make (Item (c), s);
 }
 
-Item spacer (float w, float h)
+Item item (juce::FlexBox& box, const ItemSpec& s)
 {
-    return sized (Item(), w, h);
+    return make (Item (box), s);
+}
+
+Item spacer (const ItemSpec& s)
+{
+    return make (Item(), s);
+}
+
+/** A spacer whose height the arrangement decides. */
+Item spacer (ItemSpec s, float height)
+{
+    s.h = height;
+    return spacer (s);
 }
 
 /** Adds the item to the box. A stretched item keeps its cross size only as its
@@ -50,30 +82,139 @@ void add (juce::FlexBox& box, Item i)
     box.items.add (i);
 }
 
-/** The sizes of the arrangements, in pixels. */
-struct Sizes
+/** A box placed in its parent: margin and minimum sizes (0: none). */
+struct BoxSpec
+{
+    float margin = 0.0f;
+    float minW = 0.0f, minH = 0.0f;
+    float grow = 0.0f;
+};
+
+Item place (juce::FlexBox& box, const BoxSpec& s)
+{
+    auto i = Item (box).withFlex (s.grow);
+    if (s.margin != 0.0f)
+        i = i.withMargin (s.margin);
+    if (s.minW > 0.0f)
+        i = i.withMinWidth (s.minW);
+    if (s.minH > 0.0f)
+        i = i.withMinHeight (s.minH);
+    return i;
+}
+
+/** Which arrangement a page gets. */
+struct Shape
 {
     static constexpr int wideFrom = 801, tallFrom = 801; // width or height above 800
     static constexpr int landscapeBelowHeight = 600;     // a wider than high page below this is landscape
-    static constexpr float modeRowHeightCompact = 44.0f, modeRowHeightTall = 70.0f, modeRowHeight = 52.0f;
-    static constexpr float topSpacerMinHeight = 16.0f;
-    static constexpr float displayGapSimple = 8.0f, displayGapAdvanced = 2.0f;
-    static constexpr float displayMinHeight = 60.0f, displayMaxShare = 0.75f;
-    static constexpr int landscapeDisplayCutWide = 200, landscapeDisplayCut = 150;
-    static constexpr float presetsMinHeightTall = 140.0f, presetsMinHeight = 130.0f;
-    static constexpr float landscapePresetsMinHeightCompact = 120.0f, landscapePresetsMinHeightTall = 100.0f,
-                           landscapePresetsMinHeight = 74.0f;
-    static constexpr float tempoMinHeightCompact = 80.0f, tempoMinHeightTall = 140.0f, tempoMinHeight = 100.0f;
-    static constexpr float optionsMinHeightCompact = 48.0f, optionsMinHeight = 60.0f;
-    static constexpr float landscapeOptionsMinHeightCompact = 50.0f, landscapeOptionsMinWidth = 54.0f;
-    static constexpr float landscapeTempoMinWidthWide = 150.0f, landscapeTempoMinWidth = 100.0f;
-    static constexpr float leftColumnMinWidth = 100.0f;
-    static constexpr float boxMargin = 2.0f, controlMargin = 4.0f;
+};
+
+/** By the page's kind: the compact pull-down page, a tall page, any other. */
+struct ByKind
+{
+    float compact, tall, normal;
+    constexpr float pick (bool isCompact, bool isTall) const { return isCompact ? compact : isTall ? tall : normal; }
+};
+
+/** The mode row, shared by both arrangements; its spacers take the height the
+    arrangement gives. */
+struct ModeRow
+{
+    static constexpr ItemSpec modeButton{ .w = 50, .h = 40, .margin = 4 };
+    static constexpr ItemSpec polyButton{ .w = 50, .h = 40, .margin = 4 };
+    static constexpr ItemSpec meterButton{ .w = 80, .h = 40, .grow = 0.4f, .margin = 4 };
+    static constexpr ItemSpec simpleGap{ .w = 10, .grow = 0.1f };
+    static constexpr ItemSpec subdivButton{ .w = 80, .h = 40, .grow = 0.6f, .margin = 4, .maxW = 300 };
+    static constexpr ItemSpec simpleGapAfterSubdiv{ .w = 4, .grow = 0.1f };
+    static constexpr ItemSpec simpleButton{ .w = 50, .h = 40, .margin = 2, .maxH = 46, .centre = true };
+    static constexpr float spacerHeightPortrait = 16, spacerHeightLandscape = 4;
+    static constexpr ByKind minHeight{ 44, 70, 52 };
+    static constexpr float margin = 2;
+};
+
+/** The animated display between two gaps, shared by both arrangements. */
+struct DisplayRow
+{
+    static constexpr ItemSpec sideGap{ .w = 6, .h = 2 };
+    static constexpr ItemSpec display{ .w = 100, .h = 60, .grow = 1 };
+    static constexpr ItemSpec gap{ .w = 5, .grow = 0.1f }; // its height by the level
+    static constexpr float gapSimple = 8, gapAdvanced = 2;
+    static constexpr BoxSpec box{ .minH = 60, .grow = 1 };
+    static constexpr float maxShare = 0.75f; // of the page's width (less the tempo column in landscape)
+};
+
+/** The preset strip under its caption. */
+struct PresetsColumn
+{
+    static constexpr ItemSpec caption{ .w = 100, .h = 19 };
+    static constexpr float margin = 2;
+};
+
+struct Portrait
+{
+    static constexpr ItemSpec topSpacer{ .w = 40, .h = 16 };
+    static constexpr BoxSpec topSpacerRow{ .minH = 16 };
+
+    static constexpr ItemSpec strip{ .w = 100, .h = 80, .grow = 1 };
+    static constexpr float presetsMinHeightTall = 140, presetsMinHeight = 130;
+
+    static constexpr ItemSpec tapButton{ .w = 80, .h = 74, .grow = 1, .margin = 4 };
+    static constexpr ItemSpec middleColumn{ .w = 90, .h = 74, .grow = 1, .margin = 4 };
+    static constexpr ItemSpec startButton{ .w = 80, .h = 74, .grow = 1, .margin = 4 };
+    static constexpr ItemSpec labelRow{ .w = 30, .h = 36, .grow = 1 };
+    static constexpr ItemSpec middleGap{ .w = 3, .h = 3 };
+    static constexpr ItemSpec plusMinusRow{ .w = 30, .h = 36, .grow = 1 };
+    static constexpr ItemSpec plusMinus{ .w = 30, .h = 35, .grow = 1 };
+    static constexpr ItemSpec plusMinusGap{ .w = 3, .h = 3 };
+    static constexpr ItemSpec badge{ .w = 44, .h = 35 };
+    static constexpr ItemSpec badgeGap{ .w = 2, .h = 3 };
+    static constexpr ItemSpec tempoLabel{ .w = 40, .h = 35, .grow = 1 };
+    static constexpr ByKind tempoMinHeight{ 80, 140, 100 };
+
+    static constexpr ItemSpec option{ .w = 40, .h = 40, .grow = 1, .margin = 4, .maxW = 50 };
+    static constexpr ItemSpec arrow{ .w = 15, .h = 40, .grow = 1, .maxW = 50 };
+    static constexpr ItemSpec volumeColumn{ .w = 40, .h = 48, .grow = 1, .margin = 4, .maxW = 50 };
+    static constexpr ItemSpec volume{ .w = 50, .h = 40, .grow = 1 };
+    static constexpr ItemSpec volumeCaption{ .w = 50, .h = 12 };
+    static constexpr float optionsMinHeightCompact = 48, optionsMinHeight = 60;
+
+    static constexpr ItemSpec bottomSpacer{ .w = 5, .h = 4 };
+    static constexpr float boxMargin = 2;
+};
+
+struct Landscape
+{
+    static constexpr BoxSpec leftColumn{ .margin = 2, .minW = 100, .grow = 1 };
+    static constexpr ItemSpec topSpacer{ .w = 40, .h = 5 };
+    static constexpr BoxSpec topSpacerRow{ .minH = 16 };
+    static constexpr int displayCutWide = 200, displayCut = 150; // the tempo column's share of the width
+
+    static constexpr ItemSpec strip{ .w = 100, .h = 52, .grow = 1 };
+    static constexpr ByKind presetsMinHeight{ 120, 100, 74 };
+
+    static constexpr BoxSpec optionsInLeftColumn{ .margin = 2, .minH = 50 };
+    static constexpr BoxSpec optionsColumn{ .margin = 2, .minW = 54 };
+    static constexpr ItemSpec option{ .w = 50, .h = 40, .margin = 4 };
+    static constexpr ItemSpec arrow{ .w = 50, .h = 40, .grow = 1 };
+    static constexpr ItemSpec volumeColumn{ .w = 50, .h = 52, .margin = 4 };
+    static constexpr ItemSpec volume{ .w = 50, .h = 40, .grow = 1, .margin = 1 };
+    static constexpr ItemSpec volumeCaption{ .w = 50, .h = 12, .margin = 1 };
+
+    static constexpr float tempoMinWidthWide = 150, tempoMinWidth = 100, tempoMargin = 2;
+    static constexpr ItemSpec startButton{ .w = 80, .h = 70, .grow = 1, .margin = 4 };
+    static constexpr ItemSpec middleColumn{ .w = 80, .h = 74, .grow = 1, .margin = 4 };
+    static constexpr ItemSpec tapButton{ .w = 80, .h = 70, .grow = 1, .margin = 4 };
+    static constexpr ItemSpec labelRow{ .w = 30, .h = 36, .grow = 1, .margin = 4 };
+    static constexpr ItemSpec plusMinusRow{ .w = 30, .h = 36, .grow = 1, .margin = 1 };
+    static constexpr ItemSpec plusMinus{ .w = 30, .h = 35, .grow = 1, .margin = 1 };
+    static constexpr ItemSpec badge = Portrait::badge, badgeGap = Portrait::badgeGap;
+    static constexpr ItemSpec tempoLabel{ .w = 40, .h = 35, .grow = 1, .margin = 1 };
 };
 
 /** The hand-placed controls. */
 struct Floating
 {
+    static constexpr int listMaxWidth = 250, listAboveBottom = 90;
     static constexpr int labelMinHeight = 18, labelHeightDivisor = 6;
     static constexpr int circleInset = 10;
     static constexpr int flasherBelowTap = 4;
@@ -88,6 +229,34 @@ struct Floating
     static constexpr int mixerHintSize = 48, mixerHintShownFromRight = 52, mixerHintHiddenPastRight = 8;
     static constexpr float characterMinSize = 80.0f, characterShare = 1.5f;
 };
+
+/** The preset strip and its caption, at the advanced level only: the strip's band
+    is the presetsView item. */
+void fillPresetsColumn (MetronomePage& p, juce::FlexBox& into, const ItemSpec& strip, float minHeight)
+{
+    const bool advanced = !AppState::getInstance()->config.use_basic_met;
+    p.presetStaticLabel->setVisible (advanced);
+    p.presetsView->setVisible (advanced);
+    if (!advanced)
+        return;
+    p.presetsColumn.flexDirection = juce::FlexBox::Direction::column;
+    add (p.presetsColumn, item (*p.presetStaticLabel, PresetsColumn::caption));
+    add (p.presetsColumn, item (*p.presetsView, strip));
+    add (into, place (p.presetsColumn, { .margin = PresetsColumn::margin, .minH = minHeight }));
+}
+
+/** The master tempo badge while it shows, its gap, and the tempo read-out. */
+template <typename Arrangement>
+void fillTempoLabelRow (MetronomePage& p)
+{
+    p.tempoLabelRow.flexDirection = juce::FlexBox::Direction::row;
+    if (p.masterBadgeShown)
+    {
+        add (p.tempoLabelRow, item (*p.masterTempoAdj, Arrangement::badge));
+        add (p.tempoLabelRow, spacer (Arrangement::badgeGap));
+    }
+    add (p.tempoLabelRow, item (*p.tempolabel, Arrangement::tempoLabel));
+}
 } // namespace
 
 //==============================================================================
@@ -100,9 +269,9 @@ void MetronomePage::setupLayout (bool)
     }
     else
     {
-        wide = getWidth() >= Sizes::wideFrom;
-        tall = getHeight() >= Sizes::tallFrom;
-        portrait = !(getWidth() > getHeight() && getHeight() < Sizes::landscapeBelowHeight);
+        wide = getWidth() >= Shape::wideFrom;
+        tall = getHeight() >= Shape::tallFrom;
+        portrait = !(getWidth() > getHeight() && getHeight() < Shape::landscapeBelowHeight);
     }
     if (portrait)
         setupPortraitLayout();
@@ -127,30 +296,27 @@ void MetronomePage::clearLayoutBoxes()
 
 void MetronomePage::fillModeRow (float spacerHeight, juce::FlexBox& into)
 {
+    using M = ModeRow;
     const bool simple = AppState::getInstance()->config.use_basic_met;
     modeRow.flexDirection = juce::FlexBox::Direction::row;
-    add (modeRow, item (*metmodeButton, 50, 40).withMargin (Sizes::controlMargin));
+    add (modeRow, item (*metmodeButton, M::modeButton));
     if (!simple)
     {
-        add (modeRow, item (*polyButton, 50, 40).withMargin (Sizes::controlMargin));
-        add (modeRow, item (*meterButton, 80, 40).withFlex (0.4f).withMargin (Sizes::controlMargin));
+        add (modeRow, item (*polyButton, M::polyButton));
+        add (modeRow, item (*meterButton, M::meterButton));
     }
     else
     {
-        add (modeRow, spacer (10, spacerHeight).withFlex (0.1f));
+        add (modeRow, spacer (M::simpleGap, spacerHeight));
     }
-    add (modeRow, item (*subdivButton, 80, 40).withFlex (0.6f).withMaxWidth (300).withMargin (Sizes::controlMargin));
+    add (modeRow, item (*subdivButton, M::subdivButton));
     if (simple)
     {
-        add (modeRow, spacer (4, spacerHeight).withFlex (0.1f));
-        for (auto* c : { (juce::Component*)assistantButton.get(), (juce::Component*)countInButton.get() })
-            add (modeRow,
-                 item (*c, 50, 40).withMargin (2).withAlignSelf (juce::FlexItem::AlignSelf::center).withMaxHeight (46));
+        add (modeRow, spacer (M::simpleGapAfterSubdiv, spacerHeight));
+        add (modeRow, item (*assistantButton, M::simpleButton));
+        add (modeRow, item (*countInButton, M::simpleButton));
     }
-    const float minHeight = isQuickMetronome ? Sizes::modeRowHeightCompact
-                            : tall           ? Sizes::modeRowHeightTall
-                                             : Sizes::modeRowHeight;
-    add (into, Item (modeRow).withMargin (Sizes::boxMargin).withMinHeight (minHeight));
+    add (into, place (modeRow, { .margin = M::margin, .minH = M::minHeight.pick (isQuickMetronome, tall) }));
 
     for (auto* c : { (juce::Component*)polyButton.get(), (juce::Component*)meterButton.get(),
                      (juce::Component*)meterStaticLabel.get() })
@@ -161,6 +327,7 @@ void MetronomePage::fillModeRow (float spacerHeight, juce::FlexBox& into)
 
 void MetronomePage::fillDisplayRow (juce::FlexBox& into, float maxHeight)
 {
+    using D = DisplayRow;
     // The animated display between two gaps, on a full page only.
     const bool compact = isQuickMetronome;
     animatedDisplay->setVisible (!compact);
@@ -169,44 +336,19 @@ void MetronomePage::fillDisplayRow (juce::FlexBox& into, float maxHeight)
         beatsStaticLabel->setVisible (false);
         return;
     }
-    const float gap =
-        AppState::getInstance()->config.use_basic_met ? Sizes::displayGapSimple : Sizes::displayGapAdvanced;
+    const float gap = AppState::getInstance()->config.use_basic_met ? D::gapSimple : D::gapAdvanced;
     displayRow.flexDirection = juce::FlexBox::Direction::row;
-    add (displayRow, spacer (6, 2));
-    add (displayRow, item (*animatedDisplay, 100, 60).withFlex (1.0f));
-    add (displayRow, spacer (6, 2));
-    add (into, spacer (5, gap).withFlex (0.1f));
-    add (into, Item (displayRow).withFlex (1.0f).withMinHeight (Sizes::displayMinHeight).withMaxHeight (maxHeight));
-    add (into, spacer (5, gap).withFlex (0.1f));
-}
-
-void MetronomePage::fillPresetsColumn (juce::FlexBox& into, float stripHeight, float minHeight)
-{
-    // The preset strip and its label, at the advanced level only.
-    const bool advanced = !AppState::getInstance()->config.use_basic_met;
-    presetStaticLabel->setVisible (advanced);
-    presetsView->setVisible (advanced);
-    if (!advanced)
-        return;
-    presetsColumn.flexDirection = juce::FlexBox::Direction::column;
-    add (presetsColumn, item (*presetStaticLabel, 100, 19));
-    add (presetsColumn, item (*presetsView, 100, stripHeight).withFlex (1.0f));
-    add (into, Item (presetsColumn).withMargin (Sizes::boxMargin).withMinHeight (minHeight));
-}
-
-void MetronomePage::fillTempoLabelRow (float labelMargin)
-{
-    tempoLabelRow.flexDirection = juce::FlexBox::Direction::row;
-    if (masterBadgeShown)
-    {
-        add (tempoLabelRow, item (*masterTempoAdj, 44, 35));
-        add (tempoLabelRow, spacer (2, 3));
-    }
-    add (tempoLabelRow, item (*tempolabel, 40, 35).withFlex (1.0f).withMargin (labelMargin));
+    add (displayRow, spacer (D::sideGap));
+    add (displayRow, item (*animatedDisplay, D::display));
+    add (displayRow, spacer (D::sideGap));
+    add (into, spacer (D::gap, gap));
+    add (into, place (displayRow, D::box).withMaxHeight (maxHeight));
+    add (into, spacer (D::gap, gap));
 }
 
 void MetronomePage::setupPortraitLayout()
 {
+    using P = Portrait;
     const bool simple = AppState::getInstance()->config.use_basic_met;
     const bool compact = isQuickMetronome;
 
@@ -215,61 +357,58 @@ void MetronomePage::setupPortraitLayout()
     mainBox.flexDirection = D::column;
 
     topSpacerRow.flexDirection = D::row;
-    add (topSpacerRow, spacer (40, 16));
-    add (mainBox, Item (topSpacerRow).withMinHeight (Sizes::topSpacerMinHeight));
+    add (topSpacerRow, spacer (P::topSpacer));
+    add (mainBox, place (topSpacerRow, P::topSpacerRow));
 
-    fillModeRow (16.0f, mainBox);
+    fillModeRow (ModeRow::spacerHeightPortrait, mainBox);
 
-    fillDisplayRow (mainBox, (float)(int)(Sizes::displayMaxShare * (float)getWidth()));
-    fillPresetsColumn (mainBox, 80.0f, tall ? Sizes::presetsMinHeightTall : Sizes::presetsMinHeight);
+    fillDisplayRow (mainBox, (float)(int)(DisplayRow::maxShare * (float)getWidth()));
+    // The pull-down page (340 px at most) keeps the strip at its own size.
+    fillPresetsColumn (*this, mainBox, P::strip,
+                       compact ? PresetsColumn::caption.h + P::strip.h
+                       : tall  ? P::presetsMinHeightTall
+                               : P::presetsMinHeight);
 
     // Tap tempo, the read-out with "-" and "+", the start button.
-    fillTempoLabelRow (0.0f);
+    fillTempoLabelRow<P> (*this);
     plusMinusRow.flexDirection = D::row;
-    add (plusMinusRow, item (*tempoDecreaseButton, 30, 35).withFlex (1.0f));
-    add (plusMinusRow, spacer (3, 3));
-    add (plusMinusRow, item (*tempoIncreaseButton, 30, 35).withFlex (1.0f));
+    add (plusMinusRow, item (*tempoDecreaseButton, P::plusMinus));
+    add (plusMinusRow, spacer (P::plusMinusGap));
+    add (plusMinusRow, item (*tempoIncreaseButton, P::plusMinus));
     tempoMiddleColumn.flexDirection = D::column;
-    add (tempoMiddleColumn, sized (Item (tempoLabelRow), 30, 36).withFlex (1.0f));
-    add (tempoMiddleColumn, spacer (3, 3));
-    add (tempoMiddleColumn, sized (Item (plusMinusRow), 30, 36).withFlex (1.0f));
+    add (tempoMiddleColumn, item (tempoLabelRow, P::labelRow));
+    add (tempoMiddleColumn, spacer (P::middleGap));
+    add (tempoMiddleColumn, item (plusMinusRow, P::plusMinusRow));
     tempoBox.flexDirection = D::row;
-    add (tempoBox, item (*tapTempoButton, 80, 74).withFlex (1.0f).withMargin (Sizes::controlMargin));
-    add (tempoBox, sized (Item (tempoMiddleColumn), 90, 74).withFlex (1.0f).withMargin (Sizes::controlMargin));
-    add (tempoBox, item (*metronomeToggleButton, 80, 74).withFlex (1.0f).withMargin (Sizes::controlMargin));
-    const float tempoMinHeight = compact ? Sizes::tempoMinHeightCompact
-                                 : tall  ? Sizes::tempoMinHeightTall
-                                         : Sizes::tempoMinHeight;
-    add (mainBox, Item (tempoBox).withMargin (Sizes::boxMargin).withMinHeight (tempoMinHeight));
+    add (tempoBox, item (*tapTempoButton, P::tapButton));
+    add (tempoBox, item (tempoMiddleColumn, P::middleColumn));
+    add (tempoBox, item (*metronomeToggleButton, P::startButton));
+    add (mainBox, place (tempoBox, { .margin = P::boxMargin, .minH = P::tempoMinHeight.pick (compact, tall) }));
 
     // The option buttons and the volume.
     optionsBox.flexDirection = D::row;
     optionsBox.justifyContent = juce::FlexBox::JustifyContent::center;
-    const auto option = [] (juce::Component& c)
-    { return item (c, 40, 40).withFlex (1.0f).withMaxWidth (50).withMargin (Sizes::controlMargin); };
-    add (optionsBox, option (*configMetButton));
+    add (optionsBox, item (*configMetButton, P::option));
     if (!simple)
-        add (optionsBox, option (*eighthIsEighthButton));
-    add (optionsBox, option (*accentButton));
+        add (optionsBox, item (*eighthIsEighthButton, P::option));
+    add (optionsBox, item (*accentButton, P::option));
     if (compact)
-        add (optionsBox, item (*arrowLabel, 15, 40).withFlex (1.0f).withMaxWidth (50));
+        add (optionsBox, item (*arrowLabel, P::arrow));
     if (!simple)
-        add (optionsBox, option (*visualMetButton));
-    add (optionsBox, option (*soundButton));
+        add (optionsBox, item (*visualMetButton, P::option));
+    add (optionsBox, item (*soundButton, P::option));
     volumeColumn.flexDirection = D::column;
-    add (volumeColumn, item (*volumeSlider, 50, 40).withFlex (1.0f));
-    add (volumeColumn, item (*volumeStaticLabel, 50, 12));
-    add (optionsBox,
-         sized (Item (volumeColumn), 40, 48).withFlex (1.0f).withMaxWidth (50).withMargin (Sizes::controlMargin));
-    add (mainBox, Item (optionsBox)
-                      .withMargin (Sizes::boxMargin)
-                      .withMinHeight (compact ? Sizes::optionsMinHeightCompact : Sizes::optionsMinHeight));
+    add (volumeColumn, item (*volumeSlider, P::volume));
+    add (volumeColumn, item (*volumeStaticLabel, P::volumeCaption));
+    add (optionsBox, item (volumeColumn, P::volumeColumn));
+    add (mainBox, place (optionsBox, { .margin = P::boxMargin,
+                                       .minH = compact ? P::optionsMinHeightCompact : P::optionsMinHeight }));
     configMetButton->setVisible (true);
     eighthIsEighthButton->setVisible (!simple);
     visualMetButton->setVisible (!simple);
     arrowLabel->setVisible (compact);
 
-    add (mainBox, spacer (5, 4));
+    add (mainBox, spacer (P::bottomSpacer));
 
     presetsView->setPortrait (true);
     portraitActive = true;
@@ -277,6 +416,7 @@ void MetronomePage::setupPortraitLayout()
 
 void MetronomePage::setupLandscapeLayout()
 {
+    using L = Landscape;
     const bool simple = AppState::getInstance()->config.use_basic_met;
     const bool compact = isQuickMetronome;
 
@@ -286,67 +426,65 @@ void MetronomePage::setupLandscapeLayout()
 
     leftColumn.flexDirection = D::column;
     topSpacerRow.flexDirection = D::row;
-    add (topSpacerRow, spacer (40, 5));
-    add (leftColumn, Item (topSpacerRow).withMinHeight (Sizes::topSpacerMinHeight));
+    add (topSpacerRow, spacer (L::topSpacer));
+    add (leftColumn, place (topSpacerRow, L::topSpacerRow));
 
-    fillModeRow (4.0f, leftColumn);
+    fillModeRow (ModeRow::spacerHeightLandscape, leftColumn);
 
-    const int cut = wide ? Sizes::landscapeDisplayCutWide : Sizes::landscapeDisplayCut;
-    fillDisplayRow (leftColumn, (float)(int)(Sizes::displayMaxShare * (float)(getWidth() - cut)));
-    fillPresetsColumn (leftColumn, 52.0f,
-                       compact ? Sizes::landscapePresetsMinHeightCompact
-                       : tall  ? Sizes::landscapePresetsMinHeightTall
-                               : Sizes::landscapePresetsMinHeight);
+    const int cut = wide ? L::displayCutWide : L::displayCut;
+    fillDisplayRow (leftColumn, (float)(int)(DisplayRow::maxShare * (float)(getWidth() - cut)));
+    fillPresetsColumn (*this, leftColumn, L::strip, L::presetsMinHeight.pick (compact, tall));
 
     // The option buttons: a row under the compact page's display, else a column.
     optionsBox.flexDirection = compact ? D::row : D::column;
     optionsBox.justifyContent = juce::FlexBox::JustifyContent::center;
-    const auto option = [] (juce::Component& c) { return item (c, 50, 40).withMargin (Sizes::controlMargin); };
     if (!simple)
-        add (optionsBox, option (*eighthIsEighthButton));
-    add (optionsBox, option (*accentButton));
+        add (optionsBox, item (*eighthIsEighthButton, L::option));
+    add (optionsBox, item (*accentButton, L::option));
     if (compact)
-        add (optionsBox, item (*arrowLabel, 50, 40).withFlex (1.0f));
+        add (optionsBox, item (*arrowLabel, L::arrow));
     if (!simple)
-        add (optionsBox, option (*visualMetButton));
-    add (optionsBox, option (*soundButton));
+        add (optionsBox, item (*visualMetButton, L::option));
+    add (optionsBox, item (*soundButton, L::option));
     volumeColumn.flexDirection = D::column;
-    add (volumeColumn, item (*volumeSlider, 50, 40).withFlex (1.0f).withMargin (1));
-    add (volumeColumn, item (*volumeStaticLabel, 50, 12).withMargin (1));
-    add (optionsBox, sized (Item (volumeColumn), 50, 52).withMargin (Sizes::controlMargin));
+    add (volumeColumn, item (*volumeSlider, L::volume));
+    add (volumeColumn, item (*volumeStaticLabel, L::volumeCaption));
+    add (optionsBox, item (volumeColumn, L::volumeColumn));
     if (!compact)
-        add (optionsBox, option (*configMetButton));
+        add (optionsBox, item (*configMetButton, L::option));
     configMetButton->setVisible (!compact);
     eighthIsEighthButton->setVisible (!simple);
     visualMetButton->setVisible (!simple);
     arrowLabel->setVisible (compact);
 
     if (compact)
-        add (leftColumn,
-             Item (optionsBox).withMargin (Sizes::boxMargin).withMinHeight (Sizes::landscapeOptionsMinHeightCompact));
-    add (mainBox, Item (leftColumn)
-                      .withFlex (1.0f)
-                      .withMinWidth (Sizes::leftColumnMinWidth)
-                      .withMinHeight (0.0f)
-                      .withMargin (Sizes::boxMargin));
+        add (leftColumn, place (optionsBox, L::optionsInLeftColumn));
+    add (mainBox, place (leftColumn, L::leftColumn).withMinHeight (0.0f));
     if (!compact)
-        add (mainBox, Item (optionsBox).withMinWidth (Sizes::landscapeOptionsMinWidth).withMargin (Sizes::boxMargin));
+        add (mainBox, place (optionsBox, L::optionsColumn));
 
     // The tempo column: start button, read-out with "-" and "+", tap tempo.
-    fillTempoLabelRow (1.0f);
+    fillTempoLabelRow<L> (*this);
     plusMinusRow.flexDirection = D::row;
-    add (plusMinusRow, item (*tempoDecreaseButton, 30, 35).withFlex (1.0f).withMargin (1));
-    add (plusMinusRow, item (*tempoIncreaseButton, 30, 35).withFlex (1.0f).withMargin (1));
+    add (plusMinusRow, item (*tempoDecreaseButton, L::plusMinus));
+    add (plusMinusRow, item (*tempoIncreaseButton, L::plusMinus));
     tempoMiddleColumn.flexDirection = D::column;
-    add (tempoMiddleColumn, sized (Item (tempoLabelRow), 30, 36).withFlex (1.0f).withMargin (Sizes::controlMargin));
-    add (tempoMiddleColumn, sized (Item (plusMinusRow), 30, 36).withFlex (1.0f).withMargin (1));
+    add (tempoMiddleColumn, item (tempoLabelRow, L::labelRow));
+    add (tempoMiddleColumn, item (plusMinusRow, L::plusMinusRow));
     tempoBox.flexDirection = D::column;
-    add (tempoBox, item (*metronomeToggleButton, 80, 70).withFlex (1.0f).withMargin (Sizes::controlMargin));
-    add (tempoBox, sized (Item (tempoMiddleColumn), 80, 74).withFlex (1.0f).withMargin (Sizes::controlMargin));
-    add (tempoBox, item (*tapTempoButton, 80, 70).withFlex (1.0f).withMargin (Sizes::controlMargin));
-    add (mainBox, Item (tempoBox)
-                      .withMinWidth (wide ? Sizes::landscapeTempoMinWidthWide : Sizes::landscapeTempoMinWidth)
-                      .withMargin (Sizes::boxMargin));
+    add (tempoBox, item (*metronomeToggleButton, L::startButton));
+    add (tempoBox, item (tempoMiddleColumn, L::middleColumn));
+    add (tempoBox, item (*tapTempoButton, L::tapButton));
+    add (mainBox,
+         place (tempoBox, { .margin = L::tempoMargin, .minW = wide ? L::tempoMinWidthWide : L::tempoMinWidth }));
+
+    // The pull-down page is only as high as its owner makes it (225 px for the
+    // simple metronome): its tempo column gives way rather than run off its
+    // bottom edge.
+    if (compact)
+        for (auto* box : { &tempoBox, &tempoMiddleColumn })
+            for (auto& i : box->items)
+                i.minHeight = 0.0f;
 
     presetsView->setPortrait (compact);
     portraitActive = false;
@@ -358,12 +496,23 @@ void MetronomePage::resized()
     setupLayout (portraitActive);
     mainBox.performLayout (getLocalBounds().toFloat());
     placeFloatingControls();
+    ++layoutCount;
 }
 
 void MetronomePage::placeFloatingControls()
 {
     const int w = getWidth(), h = getHeight();
     using F = Floating;
+
+    // The lists keep their place and reach down to near the window's bottom.
+    if (auto* top = getTopLevelComponent())
+        for (auto [list, button] : { std::pair{ meterList.get(), (juce::Component*)meterButton.get() },
+                                     std::pair{ subdivList.get(), (juce::Component*)subdivButton.get() } })
+        {
+            const auto inTop = top->getLocalArea (button, button->getLocalBounds());
+            list->setSize (juce::jmin (button->getWidth(), F::listMaxWidth),
+                           juce::jmax (0, top->getHeight() - inTop.getBottom() - F::listAboveBottom));
+        }
 
     // Labels over the start and tap buttons, and the tap result's circle.
     const auto b = metronomeToggleButton->getBounds();
@@ -403,8 +552,11 @@ void MetronomePage::placeFloatingControls()
     }
     const auto& widget = AppState::getInstance()->config.tempo_popup_mode == 1 ? (juce::Component&)*tempoWheel
                                                                                : (juce::Component&)*tempoSliderView;
-    tempoChoiceView->setBounds (widget.getBounds().getCentreX() - c / 2, widget.getY() - F::choiceAboveWidget, c,
-                                F::choiceHeight);
+    // Above the widget, but never off the page: the landscape slider starts at the
+    // page's top.
+    tempoChoiceView->setBounds (juce::Rectangle<int> (widget.getBounds().getCentreX() - c / 2,
+                                                      widget.getY() - F::choiceAboveWidget, c, F::choiceHeight)
+                                    .constrainedWithin (getLocalBounds()));
     tempoChoiceBackground->setBounds (0, 0, c, F::choiceHeight);
     if (auto* shape = tempoChoiceBackground->getDrawableAs<juce::DrawableRectangle>())
         shape->setRectangle (juce::Parallelogram<float> (juce::Rectangle<float> ((float)c, (float)F::choiceHeight)));
@@ -435,7 +587,7 @@ void MetronomePage::placeFloatingControls()
 
     // The tap character stands above its area in portrait, left of it in landscape.
     const auto area = tapTempoCharacterArea->getBounds().toFloat();
-    const bool landscape = w >= h && h < Sizes::landscapeBelowHeight;
+    const bool landscape = w >= h && h < Shape::landscapeBelowHeight;
     const float d =
         juce::jmax (F::characterMinSize, F::characterShare * (landscape ? area.getWidth() : area.getHeight()));
     const auto centre = landscape ? juce::Point<float> (area.getX() - d / 2.0f, area.getCentreY())

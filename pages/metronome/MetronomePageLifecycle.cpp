@@ -6,6 +6,8 @@
 #include "pages/metronome/MetronomeAnimatedDisplay.h"
 #include "pages/metronome/MetronomePage.h"
 #include "pages/metronome/TempoFlasher.h"
+#include "pages/metronome/TempoSliderView.h"
+#include "pages/metronome/TempoWheelView.h"
 #include "pages/presets/MetroPresetsViewComponent.h"
 #include "state/AppState.h"
 #include "widgets/BeatToggleGrid.h"
@@ -262,17 +264,6 @@ void MetronomePage::updateMisc()
         hideTapTockwellImage (false);
 }
 
-void MetronomePage::valueChanged (juce::Value& value)
-{
-    auto& state = *AppState::getInstance();
-    const double tempo = value.getValue();
-    state.config.tempo = tempo;
-    if (state.metronome != nullptr && state.actionBridge != nullptr)
-        state.actionBridge->setTempo (tempo);
-    tempoEntryValue.removeListener (this);
-    updateTempoTextScaleState();
-}
-
 //==============================================================================
 void MetronomePage::beginBeatTimer()
 {
@@ -327,15 +318,38 @@ void MetronomePage::timerCallback (int timerId)
     case countInHintTimerId:
         fadeTo (*countInHintLabel, 0.0f, Times::countInHintFade);
         break;
-    // The tempo buttons' hold and repeat, the tempo pop-ups and choice view and the
-    // tap tempo options belong to the page's commands and pop-ups, which leave the
-    // page as it is so far.
     case tempoHoldTimerId:
+        tempoHoldTest();
+        break;
     case tempoRepeatTimerId:
+        tempoRepeat();
+        break;
     case tempoTouchTimerId:
+    {
+        // Held long enough: the wheel or the slider takes the touch.
+        const int mode = AppState::getInstance()->config.tempo_popup_mode;
+        if (mode == 1 || mode == 2)
+        {
+            showTempoPopup();
+            tempoPopupShown = true;
+        }
+        if (!isQuickMetronome)
+            showTempoChoiceView (true);
+        tempoTouchActive = true;
+        break;
+    }
     case tempoChoiceTimerId:
+        showTempoChoiceView (false);
+        break;
     case tapOptionsTimerId:
+        showTapTempoOptions();
+        break;
     case tempoViewsTimerId:
+        tempoWheel->setVisible (false);
+        tempoSliderView->setVisible (false);
+        tempoChoiceView->setVisible (false);
+        tempoTouchActive = tempoPopupShown = false;
+        break;
     default:
         break;
     }

@@ -213,6 +213,23 @@ TEST_F (GesturesTest, AnOpenPageFollowsAnUpwardDragFromSevenPixelsAndClosesBelow
     hidePage();
 }
 
+TEST_F (GesturesTest, AnOpenPageStaysWhileItsTempoChoiceShows)
+{
+    build();
+    openPage();
+    page().tempoChoiceView->setVisible (true);
+    gesture (page(), { 200, 300 }, 0, -100);
+    EXPECT_EQ (page().getY(), 0);
+    EXPECT_TRUE (slides.empty());
+
+    page().tempoChoiceView->setVisible (false);
+    press (page(), { 200, 300 });
+    dragBy (0, -20);
+    EXPECT_EQ (page().getY(), -20);
+    release();
+    finishSlides();
+}
+
 TEST_F (GesturesTest, ThePageSpansNarrowWindowsAndKeeps450PixelsAtTheRightOfWiderOnes)
 {
     for (const auto& [width, expected] : { std::pair{ 450, juce::Rectangle<int> (0, 0, 450, 340) },

@@ -445,7 +445,7 @@ TEST_F (MetronomePageTest, TapResultsShowTheDeviationTheCircleAndTheCharactersFa
 
         EXPECT_EQ (page->tapTempoStatLabel->getText(), c.stat);
         EXPECT_EQ (page->tapTempoStatPercentLabel->getText(), c.percent);
-        EXPECT_EQ (page->tempolabel->getText(), c.measureOnly ? "before" : "123.5");
+        EXPECT_EQ (page->tempolabel->getText(), "123.5"); // measuring leaves the tempo shown as it is
         EXPECT_EQ (page->tapTempoStatusLabel->isVisible(), c.measureOnly);
         if (c.measureOnly)
             EXPECT_EQ (page->tapTempoStatusLabel->getText(), "LOCKED");
@@ -796,12 +796,14 @@ TEST_F (MetronomePageTest, TheArrangementFollowsTheShapeAndTheCompactPageItsOwne
         int width, height;
         bool compact, quickPortrait;
         bool portrait, wide, displayShown;
+        bool tall = false;
     };
     const Case cases[] = {
-        { 500, 700, false, true, true, false, true },   { 900, 500, false, true, false, true, true },
-        { 700, 650, false, true, true, false, true },   { 1000, 700, false, true, true, true, true },
-        { 801, 500, false, true, false, true, true },   { 800, 500, false, true, false, false, true },
-        { 400, 700, true, false, false, false, false }, { 700, 300, true, true, true, false, false },
+        { 500, 700, false, true, true, false, true },       { 900, 500, false, true, false, true, true },
+        { 700, 650, false, true, true, false, true },       { 1000, 700, false, true, true, true, true },
+        { 801, 500, false, true, false, true, true },       { 800, 500, false, true, false, false, true },
+        { 800, 801, false, true, true, false, true, true }, { 400, 700, true, false, false, false, false },
+        { 700, 300, true, true, true, false, false },
     };
     for (const auto& c : cases)
     {
@@ -814,6 +816,7 @@ TEST_F (MetronomePageTest, TheArrangementFollowsTheShapeAndTheCompactPageItsOwne
         if (!c.compact)
         {
             EXPECT_EQ (page->wide, c.wide);
+            EXPECT_EQ (page->tall, c.tall);
         }
         EXPECT_EQ (page->animatedDisplay->isVisible(), c.displayShown);
         EXPECT_EQ (page->arrowLabel->isVisible(), c.compact);
