@@ -358,6 +358,7 @@ void MetronomePage::resized()
     setupLayout (portraitActive);
     mainBox.performLayout (getLocalBounds().toFloat());
     placeFloatingControls();
+    layoutPopups();
 }
 
 void MetronomePage::placeFloatingControls()

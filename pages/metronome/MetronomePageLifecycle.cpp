@@ -327,6 +327,9 @@ void MetronomePage::timerCallback (int timerId)
     case countInHintTimerId:
         fadeTo (*countInHintLabel, 0.0f, Times::countInHintFade);
         break;
+    case tapOptionsTimerId:
+        showTapTempoOptions();
+        break;
     // The tempo buttons' hold and repeat, the tempo pop-ups and choice view and the
     // tap tempo options belong to the page's commands and pop-ups, which leave the
     // page as it is so far.
@@ -334,7 +337,6 @@ void MetronomePage::timerCallback (int timerId)
     case tempoRepeatTimerId:
     case tempoTouchTimerId:
     case tempoChoiceTimerId:
-    case tapOptionsTimerId:
     case tempoViewsTimerId:
     default:
         break;
