@@ -444,3 +444,15 @@ void MeterChooser::resized()
     outlineComponent.setBounds (getLocalBounds());
     outline.setPath (path);
 }
+
+std::unique_ptr<MeterChooser> MeterChooser::createFor (Listener& listener, std::function<juce::CallOutBox*()> boxOf)
+{
+    auto chooser = std::make_unique<MeterChooser>();
+    chooser->listeners.add (&listener);
+    chooser->onDismiss = [boxOf = std::move (boxOf)]
+    {
+        if (auto* box = boxOf())
+            box->dismiss();
+    };
+    return chooser;
+}

@@ -81,6 +81,10 @@ public:
     static constexpr int numLists = 5;
 
     MeterChooser();
+
+    /** A chooser that tells the listener its choices and whose close request
+        dismisses the call-out box boxOf() gives at that time (when there is one). */
+    static std::unique_ptr<MeterChooser> createFor (Listener& listener, std::function<juce::CallOutBox*()> boxOf);
     ~MeterChooser() override;
 
     void paint (juce::Graphics&) override;

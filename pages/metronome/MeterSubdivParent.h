@@ -39,6 +39,11 @@ public:
     virtual int getPresetIndex() const { return 0; }
     virtual int getCurrMeterMapIndex() const { return 0; }
 
+    /** The meter whose note family a meter code stands for: the code itself, or
+        for a custom meter (code 0) the plain meter of its note base's family
+        (2 half, 8 eighth, 16 sixteenth, anything else quarter). */
+    static int effectiveMeterCode (int meterCode, int noteBase) noexcept;
+
     static constexpr float defaultAutoHideFontHeight = 18.0f;
 
 private:

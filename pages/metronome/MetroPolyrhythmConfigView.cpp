@@ -329,6 +329,7 @@ MetroPolyrhythmConfigView::MetroPolyrhythmConfigView()
     state.suspendedBroadcaster.addChangeListener (this);
     state.metronomeBroadcaster.addChangeListener (this);
 
+    connectPopupOpeners();
     updateState();
 }
 

@@ -92,10 +92,28 @@ public:
     bool beatToggleGridSegmentChanged (BeatToggleGrid*, int) override { return true; }
     bool beatToggleGridLongPressed (BeatToggleGrid*, int) override { return true; }
 
-    // The meter chooser is not opened from this view yet: nothing to answer.
-    void meterChooserChanged (MeterChooser*) override {}
+    /** The chosen meter: layer B's count and code, or layer A through the controller. */
+    void meterChooserChanged (MeterChooser*) override;
     void meterChooserHideChanged (MeterChooser*) override {}
-    void meterChooserModeChanged (MeterChooser*) override {}
+    void meterChooserModeChanged (MeterChooser*) override;
+
+    //==============================================================================
+    // The view's pop-ups (MetroPolyrhythmConfigViewPopups.cpp), each in a call-out
+    // at the control that opened it.
+
+    /** The meter chooser for layer A or B (built once). */
+    void showMeterChooser (bool layerB);
+    /** Loads the chooser with the layer's meter and places its call-out. */
+    void updateMeterChooser (bool layerB);
+    /** The subdivision list of layer A's note family, for layer A or B. */
+    void showSubdivList (bool layerB);
+    /** The beat units of layer A's note family, "Default" first. */
+    void showBeatUnitPopup (juce::Component* anchor);
+    /** The sound page of voice A or B, at the beat or the subdivision row's button. */
+    void showSoundList (bool voiceB, bool subdivisionRow);
+    /** A beat-unit row: its scale becomes the beat scale and its family's remembered
+        one. Rows without their data or out of range change nothing. */
+    void beatUnitChosen (GenericItemChooser*, int row);
 
     /** Pushes the settings to the engine (the preset sequence's items while it
         plays, else the metronome's own programme), refreshes the view when asked
@@ -197,6 +215,8 @@ private:
     };
 
     void toggleMetronome();
+    /** The meter, subdivision, beat-unit and sound buttons open their pop-ups. */
+    void connectPopupOpeners();
     /** After a switch or the form buttons: rows come or go. */
     void layoutChanged();
     void beatCountChanged (bool layerB);

@@ -7,14 +7,6 @@
 
 namespace
 {
-/** A custom meter's note base stands for the meter of its note family. */
-struct NoteBaseCode
-{
-    int noteBase, meterCode;
-};
-constexpr NoteBaseCode noteBaseCodes[] = { { 2, 103 }, { 16, 504 }, { 8, 301 } };
-constexpr int quarterMeterCode = 203;
-
 /** Shown at half opacity: the mix counts only while both layers sound. */
 constexpr float inactiveMixAlpha = 128.0f / 255.0f;
 
@@ -39,12 +31,7 @@ MetronomeMeterMapInfo meterEntry (int code, int topCount, int noteBase)
 
 int MetroPolyrhythmConfigView::effectiveMeterCode (const MVConfig& config)
 {
-    if (config.metro_meter_code != 0)
-        return config.metro_meter_code;
-    for (const auto& c : noteBaseCodes)
-        if (c.noteBase == config.met_note_base)
-            return c.meterCode;
-    return quarterMeterCode;
+    return MeterSubdivParent::effectiveMeterCode (config.metro_meter_code, config.met_note_base);
 }
 
 void MetroPolyrhythmConfigView::updateState()

@@ -181,7 +181,7 @@ void MetronomeAnimatedDisplay::setIdle (bool shouldBeIdle)
     beatPhase = 0.0f;
     bounceCount = 0;
     paintFace (juce::Colour (idle ? Palette::faceCyan : Palette::faceGreen));
-    // The watch hand's smiling and sleeping pictures come with the hand-clap drawing.
+    updateWatchPicture();
     if (timerPanel.idle != idle)
     {
         timerPanel.idle = idle;

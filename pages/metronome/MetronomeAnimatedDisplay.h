@@ -91,15 +91,23 @@ public:
     void updateSmileWiperPositions (float phase, const juce::Colour& colour);
     void updateSmileBouncerPositions (float phase, const juce::Colour& colour);
 
-    // The frames of the flat-shape and picture modes, whose drawing is still to come.
+    //==============================================================================
+    // The flat-shape and picture modes.
+
+    /** Box frame; at rest the box inset by a fifth of the height. */
     void updateBoxPositions (float phase, const juce::Colour& colour);
     void updateWiperPositions (float phase, const juce::Colour& colour);
     void updateTimerPositions (const juce::Colour& colour);
     void updatePendulumPositions (float phase, const juce::Colour& colour);
     void updateWhipPositions (float phase, const juce::Colour& colour);
+    /** The sneakers' bounds, pictures and pivots; run on layout and option changes. */
     void updateShoeSizes();
     void updateShoePositions();
+    /** The hands' bounds and pictures (on layout). */
+    void updateHandSizes();
     void updateHandPositions();
+    /** The sneaker's largest tilt at that tempo, radians. */
+    static float shoeTiltAmplitude (double bpm);
 
     //==============================================================================
     // Gestures. The mouse handlers pass the event's input source index; platforms
@@ -190,6 +198,7 @@ public:
     juce::Rectangle<int> area;         // (0, 0, width, height - bottom margin)
     juce::Rectangle<float> faceBounds; // the smiley's square in the area
     juce::Colour beatColour{ Palette::restingBlue };
+    juce::Point<float> shoePivot, mirroredShoePivot; // the points the two sneakers turn about
 
     /** One opacity per retained drawable; 0 is not drawn. */
     struct DrawingAlphas
@@ -243,6 +252,8 @@ private:
     /** Resting presentation of the current mode (idle branch of updateState). */
     void updateIdleFrame();
     void updatePictures();
+    /** The watch hand smiles while playing and sleeps at rest. */
+    void updateWatchPicture();
     /** Fades the component in and starts the timer that fades it out after milliseconds. */
     void fadeInFor (juce::Component& c, int milliseconds, int fadeOutTimerId);
     void fadeTo (juce::Component& c, float alpha);

@@ -51,6 +51,7 @@ void MetronomeAnimatedDisplay::resized()
     sleepingFace.setBounds (juce::Rectangle<int> (faceSide, faceSide).withCentre (area.getCentre()));
 
     updateShoeSizes();
+    updateHandSizes();
 
     for (auto* character : { &characterLit, &characterDark, &characterAsleep })
         character->setBounds (area);

@@ -1,17 +1,16 @@
 #include "pages/metronome/MetronomeAnimatedDisplay.h"
+#include "pages/metronome/MetronomeAnimatedDisplayGeometry.h"
 #include "state/AppState.h"
 
 #include <cmath>
 #include <limits>
 
+using displaygeometry::fractionOf;
+using displaygeometry::roundedRectangle;
+
 namespace
 {
 constexpr float pi = juce::MathConstants<float>::pi;
-
-float fractionOf (float x)
-{
-    return x - std::floor (x);
-}
 
 /** Pulses shorter than this (seconds) open the smiley's mouth ... */
 constexpr double fastPulseSeconds = 0.15;
@@ -24,12 +23,6 @@ float lookSide (bool direction)
     return direction ? -0.48f : 0.48f;
 }
 
-juce::Path roundedRectangle (juce::Rectangle<float> r, float corner)
-{
-    juce::Path p;
-    p.addRoundedRectangle (r, corner);
-    return p;
-}
 } // namespace
 
 float MetronomeAnimatedDisplay::flashEnvelope (float phase, float scale) const

@@ -271,16 +271,3 @@ void MetronomeAnimatedDisplay::updateCharacterBlink()
         characterLit.setAlpha (0.0f);
     }
 }
-
-//==============================================================================
-// The frames below belong to presentations whose drawing is still to come; their
-// modes already switch opacity and visibility.
-
-void MetronomeAnimatedDisplay::updateBoxPositions (float, const juce::Colour&) {}
-void MetronomeAnimatedDisplay::updateWiperPositions (float, const juce::Colour&) {}
-void MetronomeAnimatedDisplay::updateTimerPositions (const juce::Colour&) {}
-void MetronomeAnimatedDisplay::updatePendulumPositions (float, const juce::Colour&) {}
-void MetronomeAnimatedDisplay::updateWhipPositions (float, const juce::Colour&) {}
-void MetronomeAnimatedDisplay::updateShoeSizes() {}
-void MetronomeAnimatedDisplay::updateShoePositions() {}
-void MetronomeAnimatedDisplay::updateHandPositions() {}

@@ -47,6 +47,21 @@ constexpr Look looks[] = {
     { "red", { { { closedEyesKey, hidden }, { lampKey, 0xffff3b30 }, { glowKey, 0xffff3b30 }, keep, keep } } },
 };
 
+// Key colours of the hand drawings.
+constexpr juce::uint32 skinKey = 0x3a86e8;
+constexpr juce::uint32 skinOutlineKey = 0x1b4f99;
+constexpr juce::uint32 watchOpenEyesKey = 0x202021;
+constexpr juce::uint32 watchSmileKey = 0x202022;
+constexpr juce::uint32 watchClosedEyesKey = 0x202023;
+constexpr juce::uint32 watchSleepMarkKey = 0x202024;
+
+constexpr Look greenHand{ "green", { { { skinKey, 0xff33d65c }, { skinOutlineKey, 0xff178a38 }, keep, keep, keep } } };
+constexpr Look watchLooks[] = {
+    { "smiling", { { { watchClosedEyesKey, hidden }, { watchSleepMarkKey, hidden }, keep, keep, keep } } },
+    { "asleep",
+      { { { watchOpenEyesKey, hidden }, { watchSmileKey, hidden }, { watchSleepMarkKey, 0xffe8ffff }, keep, keep } } },
+};
+
 juce::FillType recoloured (const juce::FillType& fill, const Recolour& change)
 {
     if (!fill.isColour() || (fill.colour.getARGB() & 0xffffffu) != change.key)
@@ -104,4 +119,32 @@ juce::Image MetronomeDisplayPictures::character (Character look, int width, int 
 juce::Image MetronomeDisplayPictures::sleepingFace (int side)
 {
     return render ("sleeping_face.svg", nullptr, { 450.0f, 450.0f }, side, side);
+}
+
+juce::Image MetronomeDisplayPictures::sneaker (bool mirrored, int width, int height)
+{
+    const auto plain = render ("sneaker.svg", nullptr, { sneakerWidth, sneakerHeight }, width, height);
+    if (!mirrored || !plain.isValid())
+        return plain;
+
+    const auto key =
+        (juce::String ("sneaker.svg/mirrored@") + juce::String (width) + "x" + juce::String (height)).hashCode64();
+    auto image = juce::ImageCache::getFromHashCode (key);
+    if (image.isValid())
+        return image;
+    image = juce::Image (juce::Image::ARGB, width, height, true);
+    juce::Graphics g (image);
+    g.drawImageTransformed (plain, juce::AffineTransform (-1.0f, 0.0f, (float)width, 0.0f, 1.0f, 0.0f));
+    juce::ImageCache::addImageToCache (image, key);
+    return image;
+}
+
+juce::Image MetronomeDisplayPictures::slantedHand (bool green, int width, int height)
+{
+    return render ("hand_slanted.svg", green ? &greenHand : nullptr, { handWidth, handHeight }, width, height);
+}
+
+juce::Image MetronomeDisplayPictures::watchHand (bool asleep, int width, int height)
+{
+    return render ("hand_watch.svg", &watchLooks[asleep ? 1 : 0], { watchHandWidth, watchHandHeight }, width, height);
 }

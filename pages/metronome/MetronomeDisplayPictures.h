@@ -29,4 +29,19 @@ public:
 
     /** The sleeping face (square drawing) in a transparent side x side image. */
     static juce::Image sleepingFace (int side);
+
+    /** Sizes of the hand-clap and shoe-tap drawings, width x height. */
+    static constexpr float sneakerWidth = 500.0f, sneakerHeight = 298.0f;
+    static constexpr float handWidth = 924.0f, handHeight = 1029.0f;
+    static constexpr float watchHandWidth = 693.0f, watchHandHeight = 1134.0f;
+
+    /** The high-top sneaker (toe to the right) in a width x height image; the
+        mirrored one is that image drawn through a horizontal flip. */
+    static juce::Image sneaker (bool mirrored, int width, int height);
+
+    /** The slanted open hand, blue at rest or green on the beat. */
+    static juce::Image slantedHand (bool green, int width, int height);
+
+    /** The upright hand with the wrist watch, its face smiling or asleep. */
+    static juce::Image watchHand (bool asleep, int width, int height);
 };

@@ -4,9 +4,12 @@
 #include "pages/metronome/MetronomePage.h"
 
 #include "controller/ActionBridge.h"
+#include "pages/metronome/MasterTempoAdjustController.h"
+#include "pages/metronome/MetroPolyrhythmConfigView.h"
 #include "pages/metronome/MetronomeAnimatedDisplay.h"
 #include "pages/metronome/MetronomeConfigView.h"
 #include "pages/metronome/MetronomeDisplayPictures.h"
+#include "pages/metronome/TapTempoOptionsViewNav.h"
 #include "pages/metronome/TempoFlasher.h"
 #include "pages/metronome/TempoSliderView.h"
 #include "pages/metronome/TempoWheelView.h"

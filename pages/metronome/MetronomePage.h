@@ -14,6 +14,7 @@
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
+#include <vector>
 
 namespace KavoAudio
 {
@@ -25,13 +26,16 @@ class KavoCallOutBox;
 class KavoDrawableButton;
 class KavoSlider;
 class KavoTextButton;
+class MasterTempoAdjustController;
 class MetronomeAnimatedDisplay;
 class MetronomeConfigView;
 class MetronomePreset;
+class MetroPolyrhythmConfigView;
 class MVConfig;
 class PitchStatsCircle;
 class TempoFlasher;
 class TempoSliderView;
+class TapTempoOptionsViewNav;
 class TempoWheelView;
 class TouchOverlayHook;
 
@@ -352,15 +356,8 @@ public:
     void showTempoPopup();
     void setTouchTempoValues();
 
-    /** The call-out editors the buttons open, made with their own views; until
-        then they open nothing. */
+    /** The assistant in a call-out at its button; its view is still a placeholder. */
     void showMetAssistant();
-    void showPolyConfig();
-    void showSubdivList();
-    void showMeterChooser();
-    void showSoundList();
-    void showMasterTempoPopup();
-    void showTapTempoOptions();
     /** The call-out an opener's editor shows in while it is open, else null: a
         second press on the opener closes it. */
     juce::CallOutBox* visibleCallOutFor (const juce::Component* opener) const;
@@ -500,6 +497,43 @@ public:
     std::unique_ptr<juce::CallOutBox> countinCallOut, metroConfigCallOut;
     std::unique_ptr<KavoCallOutBox> meterListCallOut, subdivListCallOut;
     std::unique_ptr<MetroPresetGroupView> presetGroupView;
+    std::unique_ptr<MetronomeConfigView> soundConfig;
+    std::unique_ptr<juce::CallOutBox> soundCallOut;
+    std::unique_ptr<MeterChooser> meterChooser;
+    std::unique_ptr<KavoCallOutBox> meterChooserCallOut;
+    std::unique_ptr<MetroPolyrhythmConfigView> polyConfig;
+    std::unique_ptr<KavoCallOutBox> polyCallOut;
+    std::unique_ptr<MasterTempoAdjustController> masterTempoView;
+    std::unique_ptr<juce::CallOutBox> masterTempoCallOut; // a child of the page itself
+    std::unique_ptr<TapTempoOptionsViewNav> tapOptionsNav;
+    std::unique_ptr<juce::CallOutBox> tapOptionsCallOut;
+
+    //==============================================================================
+    // The editors' call-outs (MetronomePagePopups.cpp). Each opener shows its
+    // editor, or closes it when it is showing already.
+
+    /** The sound page in a call-out at "soundButton". */
+    void showSoundList();
+    /** The meter chooser in a call-out at "Meter". */
+    void showMeterChooser();
+    void updateMeterChooserSize();
+    /** "subdivList" in a call-out below "Subdivision". */
+    void showSubdivList();
+    /** The polyrhythm view in a call-out at "Polyrhythms". */
+    void showPolyConfig();
+    void updatePolyConfigSize();
+    /** The tempo adjustment in a call-out inside the page, at "masterTempoAdj" when
+        it shows, else at "tempolabel". */
+    void showMasterTempoPopup();
+    void updateMasterTempoSize();
+    /** The tap tempo options in a call-out at "TAP TEMPO" (timer 10). */
+    void showTapTempoOptions();
+    /** After a resize: the open call-outs follow their anchors (from resized()). */
+    void layoutPopups();
+
+    /** Set by the owner (the shell): components outside an open call-out that may
+        still take mouse events, besides the ones each call-out admits itself. */
+    std::function<bool (const juce::Component*)> callOutPassThrough;
 
 private:
     /** The options and count-in sheets share their opening: built once in `mode`
@@ -510,6 +544,9 @@ private:
     /** Width min(0.8 W, 280) of the fit area W x H; height the preferred one within
         0.8 H, but at least what the anchor leaves above it. */
     void updateConfigSheetSize (MetronomeConfigView*, juce::CallOutBox*, juce::Component& anchor);
+    /** The pass-through test of a call-out that admits these controls and whatever
+        callOutPassThrough admits. */
+    std::function<bool (const juce::Component*)> admitting (std::vector<juce::Component*> controls);
 
     // Construction, in the order of the children (MetronomePage.cpp).
     void addStaticLabels();

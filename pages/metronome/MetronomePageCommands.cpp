@@ -662,16 +662,8 @@ void MetronomePage::setTouchTempoValues()
 }
 
 //==============================================================================
-// The call-out editors come with their own views; until they are wired here the
-// buttons that open them open nothing.
-
+// The assistant's view is still a placeholder: its button opens nothing yet.
 void MetronomePage::showMetAssistant() {}
-void MetronomePage::showPolyConfig() {}
-void MetronomePage::showSubdivList() {}
-void MetronomePage::showMeterChooser() {}
-void MetronomePage::showSoundList() {}
-void MetronomePage::showMasterTempoPopup() {}
-void MetronomePage::showTapTempoOptions() {}
 
 juce::CallOutBox* MetronomePage::visibleCallOutFor (const juce::Component* opener) const
 {
@@ -682,5 +674,15 @@ juce::CallOutBox* MetronomePage::visibleCallOutFor (const juce::Component* opene
         return shown (countinCallOut.get());
     if (opener == configMetButton.get())
         return shown (metroConfigCallOut.get());
+    if (opener == soundButton.get())
+        return shown (soundCallOut.get());
+    if (opener == meterButton.get())
+        return shown (meterChooserCallOut.get());
+    if (opener == polyButton.get())
+        return shown (polyCallOut.get());
+    if (opener == masterTempoAdj.get() || opener == tempolabel.get())
+        return shown (masterTempoCallOut.get());
+    if (opener == tapTempoButton.get())
+        return shown (tapOptionsCallOut.get());
     return nullptr;
 }

@@ -72,6 +72,11 @@ void MetronomePage::showConfigSheet (std::unique_ptr<MetronomeConfigView>& sheet
                                      std::unique_ptr<juce::CallOutBox>& callOut, int mode,
                                      juce::Component& anchorControl)
 {
+    if (callOut != nullptr && callOut->isVisible())
+    {
+        callOut->dismiss();
+        return;
+    }
     auto* top = getTopLevelComponent();
     const auto anchor = top->getLocalArea (&anchorControl, anchorControl.getLocalBounds());
     const auto fit = KavoCallOutBox::getSafeCalloutFitArea (top);

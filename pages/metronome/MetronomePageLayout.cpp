@@ -497,6 +497,7 @@ void MetronomePage::resized()
     mainBox.performLayout (getLocalBounds().toFloat());
     placeFloatingControls();
     ++layoutCount;
+    layoutPopups();
 }
 
 void MetronomePage::placeFloatingControls()

@@ -11,25 +11,13 @@
 
 namespace
 {
-constexpr int defaultMeterCode = 203; // 4/4
-
-/** For a custom meter (code 0), the plain meter that names its note base's family. */
-struct NoteBaseMeter
-{
-    int noteBase, meterCode;
-};
-constexpr NoteBaseMeter noteBaseMeters[] = { { 2, 103 }, { 16, 504 }, { 8, 301 } };
+constexpr int defaultMeterCode = 203; // 4/4, for a row beyond the catalogue
 } // namespace
 
 //==============================================================================
 int MetronomePage::subdivListMeterCode (const MVConfig& config)
 {
-    if (config.metro_meter_code != 0)
-        return config.metro_meter_code;
-    for (const auto& m : noteBaseMeters)
-        if (m.noteBase == config.met_note_base)
-            return m.meterCode;
-    return defaultMeterCode;
+    return effectiveMeterCode (config.metro_meter_code, config.met_note_base);
 }
 
 void MetronomePage::hideSubdivList()

@@ -248,7 +248,8 @@ TEST_F (DisplayTest, TimerPanelStartsAndCancelsTimedPractice)
     EXPECT_EQ (bridge.timedEventTargetSeconds, 30.0);
     EXPECT_FALSE (bridge.isMetronomeEnabled());
     display->setDisplayMode (metDisplayBox, juce::dontSendNotification);
-    EXPECT_FLOAT_EQ (display->alphas.timerBorder, 0.8f) << "over the other modes";
+    // The state pass gives 0.8 over the other modes; the border's own frame then shows it fully.
+    EXPECT_FLOAT_EQ (display->alphas.timerBorder, 1.0f) << "over the other modes";
     panel.onCancel (false);
 
     // Durations from the chooser are kept within a day, in the current level's preset.

@@ -107,3 +107,55 @@ TEST_F (DisplayTest, ScreensOfTheFinishedModes)
 
     AppState::getInstance()->audioTuner = nullptr;
 }
+
+TEST_F (DisplayTest, ScreensOfTheShapeAndPictureModes)
+{
+    struct Variant
+    {
+        const char* name;
+        int mode;
+        bool pair, mirrored, border;
+    };
+    const Variant variants[] = {
+        { "2", metDisplayBox, false, false, false },          { "3", metDisplayWiper, false, false, false },
+        { "6", metDisplayPendulum, false, false, false },     { "7", metDisplayWhip, false, false, false },
+        { "8", metDisplayShoeTap, false, false, false },      { "8-pair", metDisplayShoeTap, true, false, false },
+        { "9", metDisplayHandClap, false, false, false },     { "9-mirrored", metDisplayHandClap, false, true, false },
+        { "10-border", metDisplayTimer, false, false, true },
+    };
+    const auto black = juce::Colours::black;
+    for (const auto& v : variants)
+        for (const char* phase : { "idle", "0", "0.25", "0.5" })
+        {
+            display = std::make_unique<MetronomeAnimatedDisplay>();
+            display->setSize (600, 300);
+            display->setDisplayMode ((MetronomeAnimatedDisplayMode)v.mode, juce::dontSendNotification);
+            if (v.pair)
+                display->twoFingerTappedHandler();
+            if (v.mirrored)
+                display->tappedHandler();
+            if (v.border)
+            {
+                bridge.startTimedEvent (300.0);
+                display->updateTimerDisplayFromState();
+                display->timerPanel.elapsedSeconds = 90; // 30 %
+                display->timerPanel.remainingSeconds = 210;
+                display->timerPanel.refresh();
+            }
+            const bool idle = juce::String (phase) == "idle";
+            if (!idle)
+            {
+                play (100.0);
+                display->setBeatPhase (0.999f);
+                display->setBeatPhase (juce::String (phase).getFloatValue());
+            }
+            else
+            {
+                display->updateState();
+            }
+            const auto name = juce::String ("animated-display-") + v.name + "-" + phase;
+            const auto image = widgettest::writeScreen (*display, 600, 300, name);
+            bridge.cancelTimedEvent();
+            EXPECT_LT (pixelsNear (image, black), 600 * 300 * 97 / 100) << name << ": something is drawn";
+        }
+}
