@@ -4,6 +4,7 @@
 #include "engine/Metronome.h"
 #include "state/AppState.h"
 #include "state/StatsManager.h"
+#include "state/StatsOverviewPageDataModel.h"
 #include "support/ChangeCounter.h"
 #include "support/FakeMainComponentServices.h"
 #include "support/TestEnvironment.h"
@@ -58,6 +59,33 @@ protected:
         config().daily_analysis_goal_minutes = analysis;
     }
     std::vector<TimedEventInfo> storedEvents() { return stats.getTimedEventsForTimeRange (0.0, 0.0, {}); }
+
+    /** A data model on the test's store and wall clock, no session running. */
+    std::unique_ptr<StatsOverviewPageDataModel> makeDataModel()
+    {
+        stats.setClock ([this] { return wall; });
+        StatsOverviewPageDataModel::Sources sources;
+        sources.store = [this] { return &stats; };
+        sources.wallClockMillis = [this] { return (juce::int64) (wall * 1000.0); };
+        return std::make_unique<StatsOverviewPageDataModel> ([] { return 0.0; }, sources);
+    }
+
+    /** One session (and a metronome run over half of it) starting at a time. */
+    void addPractice (double start, double seconds)
+    {
+        SessionStatsInfo session;
+        session.start = start;
+        session.duration = seconds;
+        session.tunerPageDuration = seconds * 0.5;
+        session.metroPageDuration = seconds * 0.5;
+        ASSERT_TRUE (stats.insertSessionStats (session));
+        KavoAudio::MetStatsInfo run;
+        run.timestamp = start + 10.0;
+        run.duration = (float)(seconds * 0.5);
+        run.tempo = 96.0;
+        run.meterText = "4/4";
+        ASSERT_TRUE (stats.insertMetStats (run));
+    }
 
     double host = 5000.0;      // seconds
     double wall = 1.7e9;       // seconds since 1970
