@@ -169,6 +169,9 @@ void StatsCalendarCell::resized()
 
 void StatsCalendarCell::mouseUp (const juce::MouseEvent& e)
 {
-    if (juce::roundToInt (e.position.getDistanceFrom (e.mouseDownPosition)) <= tapSlop && onClick)
-        onClick (date);
+    if (juce::roundToInt (e.position.getDistanceFrom (e.mouseDownPosition)) > tapSlop || !onClick)
+        return;
+    // A copy: the tap may lay the owner out again, which hands this cell a new callback.
+    auto callback = onClick;
+    callback (date);
 }

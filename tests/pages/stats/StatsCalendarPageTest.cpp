@@ -12,11 +12,7 @@ namespace
 {
 using Date = DateRange::Date;
 using Data = StatsOverviewPageDataModel::Data;
-
-Date day (int y, int m, int d)
-{
-    return Date ((unsigned short)y, (unsigned short)m, (unsigned short)d);
-}
+using statsviewtest::day;
 
 struct CountingListener : StatsOverviewPageDataModel::Listener
 {
@@ -52,6 +48,7 @@ protected:
             if (StatsCalendar::localDayOf (start).day_of_week().as_number() != 0)
                 addPractice (start, 600.0 + 120.0 * (back % 5));
         }
+        updateStreaks();
     }
 
     StatsCalendarPage& makePage (int w = 400, int h = 756)

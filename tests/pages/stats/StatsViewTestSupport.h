@@ -14,6 +14,12 @@
 
 namespace statsviewtest
 {
+/** A calendar date, for tables of days. */
+inline DateRange::Date day (int year, int month, int dayOfMonth)
+{
+    return DateRange::Date ((unsigned short)year, (unsigned short)month, (unsigned short)dayOfMonth);
+}
+
 /** The program's look-and-feel, a controller and a metronome without an audio
     device, a statistics store on a temporary file written at once (no worker),
     the main window's services as a double, and clocks in the test's hands. The
@@ -68,6 +74,13 @@ protected:
         sources.store = [this] { return &stats; };
         sources.wallClockMillis = [this] { return (juce::int64) (wall * 1000.0); };
         return std::make_unique<StatsOverviewPageDataModel> ([] { return 0.0; }, sources);
+    }
+
+    /** Brings the store's streaks up to date with the sessions added. */
+    void updateStreaks()
+    {
+        StreakStatsResults streaks;
+        stats.updateStreaksTableNew (streaks);
     }
 
     /** One session (and a metronome run over half of it) starting at a time. */
