@@ -23,6 +23,7 @@
 #include "widgets/DrawableComponent.h"
 #include "widgets/ForegroundCheck.h"
 #include "widgets/ImageSpinner.h"
+#include "widgets/KavoCallOutBox.h"
 
 namespace
 {
@@ -347,10 +348,18 @@ void MainComponent::showOnboardView (bool show, bool, bool firstTime)
     streaksCardShowing = false;
 }
 
-void MainComponent::showStatsView (bool show, bool)
+void MainComponent::showStatsView (bool show, bool animate)
 {
+    constexpr int fadeMs = 300;
+    auto& animator = juce::Desktop::getInstance().getAnimator();
     if (!show)
     {
+        if (statsPage == nullptr)
+            return;
+        // The animator fades a snapshot, so the page (with its data model and cache) goes at once.
+        if (animate)
+            animator.fadeOut (statsPage.get(), fadeMs);
+        removeChildComponent (statsPage.get());
         statsPage = nullptr;
         return;
     }
@@ -359,9 +368,16 @@ void MainComponent::showStatsView (bool show, bool)
         statsPage = std::make_unique<StatsPage>();
         addChildComponent (*statsPage);
     }
-    statsPage->setBounds (getLocalBounds());
+    statsPage->setBounds (KavoCallOutBox::getSafeCalloutFitArea (this));
     statsPage->toFront (false);
-    statsPage->setVisible (true);
+    if (animate)
+    {
+        statsPage->setAlpha (0.0f);
+        statsPage->setVisible (true);
+        animator.fadeIn (statsPage.get(), fadeMs);
+    }
+    else
+        statsPage->setVisible (true);
     keepTouchOverlayOnTop();
 }
 
