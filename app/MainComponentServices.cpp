@@ -312,7 +312,37 @@ void MainComponent::showPitchStatsOptionsPopup (juce::Component* anchor)
     PitchStatsOptionsView::showPopup (*this, anchor);
 }
 
-void MainComponent::showOnboardView (bool show, bool, bool firstTime)
+namespace
+{
+constexpr int overlayFadeMs = 300;
+
+/** Shows a whole-window view, fading it in over 300 ms with animate. */
+void showFadingIn (juce::Component& view, bool animate)
+{
+    view.toFront (false);
+    if (!animate)
+    {
+        view.setVisible (true);
+        return;
+    }
+    view.setAlpha (0.0f);
+    view.setVisible (true);
+    juce::Desktop::getInstance().getAnimator().fadeIn (&view, overlayFadeMs);
+}
+
+/** Takes a whole-window view out of its parent; with animate a snapshot of it
+    fades out over 300 ms, so the view itself can be deleted at once. */
+template <typename View>
+void removeFadingOut (juce::Component& parent, std::unique_ptr<View>& view, bool animate)
+{
+    if (animate)
+        juce::Desktop::getInstance().getAnimator().fadeOut (view.get(), overlayFadeMs);
+    parent.removeChildComponent (view.get());
+    view = nullptr;
+}
+} // namespace
+
+void MainComponent::showOnboardView (bool show, bool animate, bool firstTime)
 {
     if (show)
     {
@@ -332,17 +362,17 @@ void MainComponent::showOnboardView (bool show, bool, bool firstTime)
                 });
             addChildComponent (*streaksCard);
         }
-        streaksCard->startText = firstTime ? juce::translate ("Let's Get Started") : juce::translate ("Get Back To It");
         streaksCard->setBounds (getLocalBounds());
-        streaksCard->toFront (false);
-        streaksCard->setVisible (true);
+        streaksCard->setStartText (firstTime ? TRANS ("Let's Get Started") : TRANS ("Get Back To It"));
+        showFadingIn (*streaksCard, animate);
         keepTouchOverlayOnTop();
         return;
     }
 
     if (streaksCard != nullptr)
     {
-        streaksCard = nullptr;
+        // Also unanimated: a hidden card never stays on screen.
+        removeFadingOut (*this, streaksCard, animate);
         AppState::getInstance()->touchOverlayBroadcaster.sendChangeMessage();
     }
     streaksCardShowing = false;
@@ -350,17 +380,11 @@ void MainComponent::showOnboardView (bool show, bool, bool firstTime)
 
 void MainComponent::showStatsView (bool show, bool animate)
 {
-    constexpr int fadeMs = 300;
-    auto& animator = juce::Desktop::getInstance().getAnimator();
     if (!show)
     {
-        if (statsPage == nullptr)
-            return;
-        // The animator fades a snapshot, so the page (with its data model and cache) goes at once.
-        if (animate)
-            animator.fadeOut (statsPage.get(), fadeMs);
-        removeChildComponent (statsPage.get());
-        statsPage = nullptr;
+        // The page goes at once, with its data model and cache.
+        if (statsPage != nullptr)
+            removeFadingOut (*this, statsPage, animate);
         return;
     }
     if (statsPage == nullptr)
@@ -369,15 +393,7 @@ void MainComponent::showStatsView (bool show, bool animate)
         addChildComponent (*statsPage);
     }
     statsPage->setBounds (KavoCallOutBox::getSafeCalloutFitArea (this));
-    statsPage->toFront (false);
-    if (animate)
-    {
-        statsPage->setAlpha (0.0f);
-        statsPage->setVisible (true);
-        animator.fadeIn (statsPage.get(), fadeMs);
-    }
-    else
-        statsPage->setVisible (true);
+    showFadingIn (*statsPage, animate);
     keepTouchOverlayOnTop();
 }
 

@@ -54,3 +54,24 @@ TEST_F (MainComponentStatsViewTest, ShowingKeepsThePageAndHidingDeletesIt)
     EXPECT_EQ (main->statsPage, nullptr);
     main->showStatsView (false, true); // without a page: nothing
 }
+
+TEST_F (MainComponentStatsViewTest, TheStreaksCardFadesInAndGoesWhenHidden)
+{
+    main->showOnboardView (true, true, false);
+    ASSERT_NE (main->streaksCard, nullptr);
+    EXPECT_TRUE (main->isOnboardViewShowing());
+    EXPECT_EQ (main->streaksCard->getLabel ("start").getText(), "Get Back To It");
+    EXPECT_LT (main->streaksCard->getAlpha(), 1.0f); // fading in
+    EXPECT_EQ (main->streaksCard->getBounds(), main->getLocalBounds());
+    main->showOnboardView (true, false, true); // the same card, now for a first start
+    EXPECT_EQ (main->streaksCard->getLabel ("start").getText(), "Let's Get Started");
+
+    // Hidden with or without the fade: the card goes and the flag clears.
+    for (bool animate : { true, false })
+    {
+        main->showOnboardView (true, false, false);
+        main->showOnboardView (false, animate, false);
+        EXPECT_EQ (main->streaksCard, nullptr);
+        EXPECT_FALSE (main->isOnboardViewShowing());
+    }
+}
