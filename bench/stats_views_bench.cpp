@@ -180,6 +180,8 @@ int run()
     data.store.setClock ([pinned] { return pinned; });
     ActionBridge bridge;
     bridge.wallClock = [pinned] { return pinned; };
+    // As in the program: the streaks card of the page queries on the controller's pool.
+    bridge.threadPool = std::make_unique<juce::ThreadPool> (2);
     auto& state = *AppState::getInstance();
     state.statsManager = &data.store;
     state.actionBridge = &bridge;

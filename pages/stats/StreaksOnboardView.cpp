@@ -163,7 +163,9 @@ StreaksOnboardView::StreaksOnboardView (std::function<void()> closeCallback, boo
     // 3. Texts, layout and the first query; 4. the timers.
     setSharingMode (sharingMode);
     updateModel (!sharingMode);
-    startTimer (counterTimer, counterPeriodMs);
+    // The counter runs while the card shows (visibilityChanged starts and stops it).
+    if (isVisible())
+        startTimer (counterTimer, counterPeriodMs);
     pulseLastTime = 0.0;
     pulsePhase = 0.0f;
     startTimer (pulseTimer, pulsePeriodMs);

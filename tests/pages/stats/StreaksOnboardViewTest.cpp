@@ -263,3 +263,14 @@ TEST_F (StreaksCardTest, RendersTheLandscapeScreen)
     makeCard (800, 400);
     widgettest::writeScreen (*card, 800, 400, "streaks-card-landscape");
 }
+
+TEST_F (StreaksCardTest, TheCounterRunsOnlyWhileTheCardShows)
+{
+    auto& hidden = makeCard();
+    EXPECT_FALSE (hidden.isTimerRunning (StreaksOnboardView::counterTimer));
+    EXPECT_TRUE (hidden.isTimerRunning (StreaksOnboardView::pulseTimer));
+    hidden.setVisible (true);
+    EXPECT_TRUE (hidden.isTimerRunning (StreaksOnboardView::counterTimer));
+    hidden.setVisible (false);
+    EXPECT_FALSE (hidden.isTimerRunning (StreaksOnboardView::counterTimer));
+}
