@@ -97,10 +97,10 @@ bool calendarCellsAnswered (StatsPage& page)
     return true;
 }
 
-void paintOnce (StatsPage& page, StepMeter& meter)
+void paintOnce (StatsPage& page, StepMeter& meter, const char* what)
 {
     juce::Image image (juce::Image::ARGB, page.getWidth(), page.getHeight(), true, juce::SoftwareImageType());
-    meter.step ("paint",
+    meter.step (what,
                 [&]
                 {
                     juce::Graphics g (image);
@@ -123,7 +123,7 @@ int runAtSize (int w, int h, StepMeter& meter)
     page->getOverview().setSelectedDateRange (today, juce::dontSendNotification); // evicted by the show
     const double todayWait = meter.pumpUntil ([&] { return bodyShows (*page, today); });
     const double todayMs = todayWait < 0.0 ? -1.0 : nowMs() - started;
-    paintOnce (*page, meter);
+    paintOnce (*page, meter, "paint overview");
 
     const struct
     {
@@ -141,7 +141,7 @@ int runAtSize (int w, int h, StepMeter& meter)
                     [&] { page->getCalendar().setSelectedDateRange (c.range, juce::sendNotification); });
         const double wait = meter.pumpUntil ([&] { return bodyShows (*page, c.range); });
         std::printf ("  %s %7.1f ms", c.name, wait < 0.0 ? -1.0 : nowMs() - asked);
-        paintOnce (*page, meter);
+        paintOnce (*page, meter, "paint overview");
     }
     std::printf ("\n");
 
@@ -160,7 +160,7 @@ int runAtSize (int w, int h, StepMeter& meter)
             return 1;
         }
         worstCells = juce::jmax (worstCells, nowMs() - asked);
-        paintOnce (*page, meter);
+        paintOnce (*page, meter, "paint calendar");
     }
     std::printf ("             calendar: %d screens to %.0f px, cells in view within %.1f ms at worst, %d jobs\n",
                  screens, StatsCalendarPage::scrollLimit, worstCells, counter.answers - jobsBefore);
@@ -187,6 +187,14 @@ int run()
     state.actionBridge = &bridge;
     MVXLookAndFeel lookAndFeel;
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+
+    // What the application has done before anyone opens the statistics: the
+    // streaks card's fonts and look-and-feels loaded once (the start-up card).
+    {
+        const double started = nowMs();
+        StreaksOnboardView warmUp ({});
+        std::printf ("first streaks card built in %.1f ms (first use of its fonts)\n", nowMs() - started);
+    }
 
     // The diagnostic line of each chosen range goes to standard error.
     int result = 0;
