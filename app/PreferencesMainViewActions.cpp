@@ -5,6 +5,8 @@
 #include "model/WholeFileWriter.h"
 #include "pages/analysis/RecordPlaybackView.h"
 #include "pages/metronome/MetronomeConfigMainView.h"
+#include "pages/settings/MidiSettingsView.h"
+#include "pages/settings/RemoteControlCommandsView.h"
 #include "pages/tuner/TemperamentChooserEditor.h"
 #include "state/AppState.h"
 #include "widgets/AlertBoxes.h"
@@ -65,8 +67,6 @@ constexpr PlaceholderPage placeholderPages[] = {
     { PreferencesMainView::notationRow, NEEDS_TRANS ("Notation") },
     { PreferencesMainView::analysisOptionsRow, NEEDS_TRANS ("Analysis Options") },
     { PreferencesMainView::audioOptionsRow, NEEDS_TRANS ("Audio Options") },
-    { PreferencesMainView::remoteControlRow, NEEDS_TRANS ("Remote Control") },
-    { PreferencesMainView::midiSettingsRow, NEEDS_TRANS ("MIDI") },
     { PreferencesMainView::languageRow, NEEDS_TRANS ("Language") },
     { PreferencesMainView::creditsRow, NEEDS_TRANS ("Credits") },
 };
@@ -86,6 +86,10 @@ std::unique_ptr<ConfigBaseView> PreferencesMainView::makeSubPage (int rowId)
         return std::make_unique<MetronomeConfigMainView>();
     case browseRecordingsRow:
         return std::make_unique<RecordPlaybackView> (true, true);
+    case remoteControlRow:
+        return std::make_unique<RemoteControlCommandsView>();
+    case midiSettingsRow:
+        return std::make_unique<MidiSettingsView>();
     default:
         return nullptr;
     }

@@ -8,6 +8,8 @@
 #include "app/ShellTestSupport.h"
 #include "pages/analysis/RecordPlaybackView.h"
 #include "pages/metronome/MetronomeConfigMainView.h"
+#include "pages/settings/MidiSettingsView.h"
+#include "pages/settings/RemoteControlCommandsView.h"
 #include "pages/tuner/TemperamentChooserEditor.h"
 #include "support/ChangeCounter.h"
 #include "support/FakeMainComponentServices.h"
@@ -303,8 +305,10 @@ TEST_F (PreferencesTest, SubPagesArePushedAnewWithTheBackButtonToPrefs)
         { Page::notationRow, nullptr, "Notation" },
         { Page::analysisOptionsRow, nullptr, "Analysis Options" },
         { Page::audioOptionsRow, nullptr, "Audio Options" },
-        { Page::remoteControlRow, nullptr, "Remote Control" },
-        { Page::midiSettingsRow, nullptr, "MIDI" },
+        { Page::remoteControlRow, [] (ConfigBaseView& p)
+          { return dynamic_cast<RemoteControlCommandsView*> (&p) != nullptr && p.getTitle() == "Remote Control"; } },
+        { Page::midiSettingsRow, [] (ConfigBaseView& p)
+          { return dynamic_cast<MidiSettingsView*> (&p) != nullptr && p.getTitle() == "MIDI"; } },
         { Page::languageRow, nullptr, "Language" },
         { Page::creditsRow, nullptr, "Credits" },
     };
