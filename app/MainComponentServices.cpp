@@ -23,6 +23,7 @@
 #include "widgets/DrawableComponent.h"
 #include "widgets/ForegroundCheck.h"
 #include "widgets/ImageSpinner.h"
+#include "widgets/KavoCallOutBox.h"
 
 namespace
 {
@@ -311,7 +312,37 @@ void MainComponent::showPitchStatsOptionsPopup (juce::Component* anchor)
     PitchStatsOptionsView::showPopup (*this, anchor);
 }
 
-void MainComponent::showOnboardView (bool show, bool, bool firstTime)
+namespace
+{
+constexpr int overlayFadeMs = 300;
+
+/** Shows a whole-window view, fading it in over 300 ms with animate. */
+void showFadingIn (juce::Component& view, bool animate)
+{
+    view.toFront (false);
+    if (!animate)
+    {
+        view.setVisible (true);
+        return;
+    }
+    view.setAlpha (0.0f);
+    view.setVisible (true);
+    juce::Desktop::getInstance().getAnimator().fadeIn (&view, overlayFadeMs);
+}
+
+/** Takes a whole-window view out of its parent; with animate a snapshot of it
+    fades out over 300 ms, so the view itself can be deleted at once. */
+template <typename View>
+void removeFadingOut (juce::Component& parent, std::unique_ptr<View>& view, bool animate)
+{
+    if (animate)
+        juce::Desktop::getInstance().getAnimator().fadeOut (view.get(), overlayFadeMs);
+    parent.removeChildComponent (view.get());
+    view = nullptr;
+}
+} // namespace
+
+void MainComponent::showOnboardView (bool show, bool animate, bool firstTime)
 {
     if (show)
     {
@@ -331,27 +362,29 @@ void MainComponent::showOnboardView (bool show, bool, bool firstTime)
                 });
             addChildComponent (*streaksCard);
         }
-        streaksCard->startText = firstTime ? juce::translate ("Let's Get Started") : juce::translate ("Get Back To It");
         streaksCard->setBounds (getLocalBounds());
-        streaksCard->toFront (false);
-        streaksCard->setVisible (true);
+        streaksCard->setStartText (firstTime ? TRANS ("Let's Get Started") : TRANS ("Get Back To It"));
+        showFadingIn (*streaksCard, animate);
         keepTouchOverlayOnTop();
         return;
     }
 
     if (streaksCard != nullptr)
     {
-        streaksCard = nullptr;
+        // Also unanimated: a hidden card never stays on screen.
+        removeFadingOut (*this, streaksCard, animate);
         AppState::getInstance()->touchOverlayBroadcaster.sendChangeMessage();
     }
     streaksCardShowing = false;
 }
 
-void MainComponent::showStatsView (bool show, bool)
+void MainComponent::showStatsView (bool show, bool animate)
 {
     if (!show)
     {
-        statsPage = nullptr;
+        // The page goes at once, with its data model and cache.
+        if (statsPage != nullptr)
+            removeFadingOut (*this, statsPage, animate);
         return;
     }
     if (statsPage == nullptr)
@@ -359,9 +392,8 @@ void MainComponent::showStatsView (bool show, bool)
         statsPage = std::make_unique<StatsPage>();
         addChildComponent (*statsPage);
     }
-    statsPage->setBounds (getLocalBounds());
-    statsPage->toFront (false);
-    statsPage->setVisible (true);
+    statsPage->setBounds (KavoCallOutBox::getSafeCalloutFitArea (this));
+    showFadingIn (*statsPage, animate);
     keepTouchOverlayOnTop();
 }
 

@@ -4,7 +4,8 @@
 # bench/gui_*.cpp and the benchmarks listed in MV_VIEW_BENCHES measure views: they
 # also link mvgui and are built only with it.
 
-set(MV_VIEW_BENCHES analysis_plots_bench tuner_page_render tonegen_page_render metronome_page_bench)
+set(MV_VIEW_BENCHES analysis_plots_bench tuner_page_render tonegen_page_render metronome_page_bench
+    stats_views_bench)
 
 file(GLOB MV_BENCH_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/bench/*.cpp")
 add_custom_target(benchmarks)

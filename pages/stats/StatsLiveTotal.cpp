@@ -28,3 +28,8 @@ double liveSessionTotalNow (double storedTotal, double countedUntil)
     return liveSessionTotal (storedTotal, bridge->wallNow(), bridge->sessionStartTime, bridge->lastSessionPushTime,
                              countedUntil);
 }
+
+StatsCalendar::Date statsToday()
+{
+    return StatsCalendar::localDayOf (statsWallNow());
+}

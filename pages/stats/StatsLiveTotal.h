@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/StatsCalendar.h"
+
 /** The practice total of a range that holds the running session, counted up to
     now. storedTotal already holds the session up to the latest of: the
     controller's last session record (lastPush), the session start (nothing of
@@ -14,3 +16,6 @@ double statsWallNow();
 
 /** liveSessionTotal with the controller's session fields and wall clock. */
 double liveSessionTotalNow (double storedTotal, double countedUntil);
+
+/** Today's local date by statsWallNow(). */
+StatsCalendar::Date statsToday();

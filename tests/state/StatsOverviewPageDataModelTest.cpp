@@ -35,37 +35,6 @@ struct FakeWallClock
     }
 };
 
-/** Holds the store's lock on a thread of its own until released, so that every job
-    waits in its first query. */
-class StoreLockHolder
-{
-public:
-    explicit StoreLockHolder (StatsManager& store)
-        : thread (
-              [this, &store]
-              {
-                  const juce::ScopedLock sl (store.getLock());
-                  locked.signal();
-                  released.wait();
-              })
-    {
-        locked.wait();
-    }
-
-    ~StoreLockHolder() { release(); }
-
-    void release()
-    {
-        released.signal();
-        if (thread.joinable())
-            thread.join();
-    }
-
-private:
-    juce::WaitableEvent locked, released;
-    std::thread thread;
-};
-
 /** Everything the listener was told, in order: "W1"/"W0" for the working state,
     the range's text for an answer. */
 struct RecordingListener : StatsOverviewPageDataModel::Listener

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
 #include <string>
+#include <thread>
 
 namespace statstest
 {
@@ -59,4 +61,35 @@ inline KavoAudio::PitchStatsInfo passage (double start, float duration,
     p.notes = std::move (notes);
     return p;
 }
+/** Holds the store's lock on a thread of its own until released, so that every job
+    waits in its first query. */
+class StoreLockHolder
+{
+public:
+    explicit StoreLockHolder (StatsManager& store)
+        : thread (
+              [this, &store]
+              {
+                  const juce::ScopedLock sl (store.getLock());
+                  locked.signal();
+                  released.wait();
+              })
+    {
+        locked.wait();
+    }
+
+    ~StoreLockHolder() { release(); }
+
+    void release()
+    {
+        released.signal();
+        if (thread.joinable())
+            thread.join();
+    }
+
+private:
+    juce::WaitableEvent locked, released;
+    std::thread thread;
+};
+
 } // namespace statstest

@@ -4,6 +4,7 @@
 #include "engine/Metronome.h"
 #include "state/AppState.h"
 #include "state/StatsManager.h"
+#include "state/StatsOverviewPageDataModel.h"
 #include "support/ChangeCounter.h"
 #include "support/FakeMainComponentServices.h"
 #include "support/TestEnvironment.h"
@@ -13,6 +14,12 @@
 
 namespace statsviewtest
 {
+/** A calendar date, for tables of days. */
+inline DateRange::Date day (int year, int month, int dayOfMonth)
+{
+    return DateRange::Date ((unsigned short)year, (unsigned short)month, (unsigned short)dayOfMonth);
+}
+
 /** The program's look-and-feel, a controller and a metronome without an audio
     device, a statistics store on a temporary file written at once (no worker),
     the main window's services as a double, and clocks in the test's hands. The
@@ -58,6 +65,40 @@ protected:
         config().daily_analysis_goal_minutes = analysis;
     }
     std::vector<TimedEventInfo> storedEvents() { return stats.getTimedEventsForTimeRange (0.0, 0.0, {}); }
+
+    /** A data model on the test's store and wall clock, no session running. */
+    std::unique_ptr<StatsOverviewPageDataModel> makeDataModel()
+    {
+        stats.setClock ([this] { return wall; });
+        StatsOverviewPageDataModel::Sources sources;
+        sources.store = [this] { return &stats; };
+        sources.wallClockMillis = [this] { return (juce::int64) (wall * 1000.0); };
+        return std::make_unique<StatsOverviewPageDataModel> ([] { return 0.0; }, sources);
+    }
+
+    /** Brings the store's streaks up to date with the sessions added. */
+    void updateStreaks()
+    {
+        StreakStatsResults streaks;
+        stats.updateStreaksTableNew (streaks);
+    }
+
+    /** One session (and a metronome run over half of it) starting at a time. */
+    void addPractice (double start, double seconds)
+    {
+        SessionStatsInfo session;
+        session.start = start;
+        session.duration = seconds;
+        session.tunerPageDuration = seconds * 0.5;
+        session.metroPageDuration = seconds * 0.5;
+        ASSERT_TRUE (stats.insertSessionStats (session));
+        KavoAudio::MetStatsInfo run;
+        run.timestamp = start + 10.0;
+        run.duration = (float)(seconds * 0.5);
+        run.tempo = 96.0;
+        run.meterText = "4/4";
+        ASSERT_TRUE (stats.insertMetStats (run));
+    }
 
     double host = 5000.0;      // seconds
     double wall = 1.7e9;       // seconds since 1970
