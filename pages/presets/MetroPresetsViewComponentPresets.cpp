@@ -65,6 +65,11 @@ void MetroPresetsViewComponent::updateButtons()
         loopButton.setVisible (config.metroAutoAdvance);
         resized();
     }
+    // The sequence's progress shows only while the presets play in sequence.
+    if (progressBar.isVisible() != config.metroAutoAdvance)
+        progressBar.setVisible (config.metroAutoAdvance);
+    if (!config.metroAutoAdvance)
+        sequenceProgress = 0.0;
 
     loopButton.setToggleState (group.loop_presets, juce::dontSendNotification);
     countInButton.setToggleState (group.do_countin, juce::dontSendNotification);

@@ -3,10 +3,13 @@
 #include "pages/presets/MetroPresetsViewComponent.h"
 
 #include "model/TuningManager.h"
+#include "pages/metronome/MetroAssistantView.h"
+#include "pages/metronome/MetronomeConfigView.h"
 #include "pages/presets/PresetStripTestSupport.h"
 #include "support/gui/KitTestHelpers.h"
 #include "support/gui/ScreenShots.h"
 #include "support/gui/WidgetTestHelpers.h"
+#include "widgets/KavoCallOutBox.h"
 
 using namespace presetstriptest;
 
@@ -530,4 +533,67 @@ TEST_F (StripTest, ScreensInPortraitAndLandscape)
     metronome.running = false;
     for (auto* b : strip->presetButtons)
         b->stopFlashing (false);
+}
+
+TEST_F (StripTest, ControlButtonsSwitchAutoAdvanceLoopAndCountIn)
+{
+    strip->buttonClicked (&strip->autoAdvanceButton);
+    EXPECT_TRUE (config().metroAutoAdvance);
+    EXPECT_TRUE (strip->autoAdvanceButton.getToggleState());
+    EXPECT_TRUE (strip->loopButton.isVisible());
+    EXPECT_TRUE (strip->progressBar.isVisible());
+
+    const bool looped = group().loop_presets;
+    strip->buttonClicked (&strip->loopButton);
+    EXPECT_EQ (group().loop_presets, !looped);
+    EXPECT_EQ (metronome.loopSequence.load(), !looped);
+    EXPECT_EQ (strip->loopButton.getToggleState(), !looped);
+
+    group().do_countin = false;
+    group().countin_type = 0;
+    strip->countInButton.onPlainClick();
+    EXPECT_TRUE (group().do_countin);
+    EXPECT_EQ (group().countin_type, 1) << "count-in at the start";
+    EXPECT_TRUE (metronome.countInEnabled.load());
+    EXPECT_TRUE (strip->countInButton.getToggleState());
+
+    strip->buttonClicked (&strip->autoAdvanceButton);
+    EXPECT_FALSE (config().metroAutoAdvance);
+    EXPECT_FALSE (strip->loopButton.isVisible());
+    EXPECT_FALSE (strip->progressBar.isVisible());
+    EXPECT_EQ (strip->sequenceProgress, 0.0);
+}
+
+TEST_F (StripTest, PopUpClicksAndTheLongPressOnCountInOpenItsOptionsOnce)
+{
+    for (auto open : { &KavoTextButton::onPopupClick, &KavoTextButton::onLongPress })
+    {
+        (strip->countInButton.*open)();
+        ASSERT_NE (strip->countinCallOut, nullptr);
+        EXPECT_TRUE (strip->countinCallOut->isVisible());
+        EXPECT_EQ (strip->countinConfig->mode, metConfigCountIn);
+        EXPECT_LE (strip->countinConfig->getWidth(), 280);
+        // While the options show, a plain click does not switch the count-in.
+        const bool before = group().do_countin;
+        strip->countInButton.onPlainClick();
+        EXPECT_EQ (group().do_countin, before);
+        strip->countinCallOut->exitModalState (0);
+        strip->countinCallOut->setVisible (false);
+    }
+}
+
+TEST_F (StripTest, TheAssistantButtonOpensAndClosesTheAssistant)
+{
+    strip->outsideClickFilter = [this] (const juce::Component* c) { return c == &owner; };
+    strip->buttonClicked (&strip->assistantButton);
+    ASSERT_NE (strip->assistantCallOut, nullptr);
+    EXPECT_TRUE (strip->assistantCallOut->isVisible());
+    auto& admits = strip->assistantCallOut->canSendModalEvent;
+    EXPECT_TRUE (admits (&strip->countInButton));
+    EXPECT_TRUE (admits (&owner)) << "what the owner admits";
+    EXPECT_FALSE (admits (&strip->groupButton));
+    EXPECT_GE (strip->assistant->getHeight(), 320);
+    strip->buttonClicked (&strip->assistantButton);
+    kittest::runMessageLoop (20);
+    EXPECT_FALSE (strip->assistantCallOut->isVisible()) << "the button closes what it opened";
 }
