@@ -408,5 +408,10 @@ TEST_F (PresetButtonTest, ASheetOfEveryState)
     EXPECT_TRUE (shown[3]->droneLabel.isVisible() && shown[3]->lengthLabel.isVisible());
     EXPECT_EQ (shown[1]->meterLabel.getFont().getHeight(), 12.0f) << "under a name";
     EXPECT_EQ (shown[0]->meterLabel.getFont().getHeight(), 15.0f);
-    widgettest::writeScreen (sheet, sheet.getWidth(), sheet.getHeight(), "MetroPresetViewButton");
+    kittest::runMessageLoop (100); // the progress bars take their values on their own timers
+    const auto image = widgettest::writeScreen (sheet, sheet.getWidth(), sheet.getHeight(), "MetroPresetViewButton");
+    const auto bar = shown[1]->progressBar.getBounds() + shown[1]->getPosition();
+    EXPECT_TRUE (
+        widgettest::anyPixel (image, bar, [] (juce::Colour c) { return c.getGreen() > 150 && c.getRed() < 120; }))
+        << "the playing preset's progress shows";
 }

@@ -519,6 +519,8 @@ TEST_F (StripTest, ScreensInPortraitAndLandscape)
         button (4).setToggleState (true, juce::dontSendNotification);
         button (7).setColour (juce::TextButton::buttonColourId,
                               button (7).findColour (MVXLookAndFeel::droneSustainedColourId));
+        strip->updateProgress();
+        kittest::runMessageLoop (100); // the progress bars take their values on their own timers
         widgettest::writeScreen (*strip, w, h, name);
     };
     owner.setSize (1024, 600);
