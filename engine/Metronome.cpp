@@ -148,6 +148,14 @@ bool Metronome::getSequenceItem (int index, MetroState& out) const
     return true;
 }
 
+int Metronome::getSequenceItemBeatCount (int index) const
+{
+    std::shared_lock<std::shared_mutex> guard (sequenceLock);
+    if (index < 0 || index >= (int)items.size())
+        return 0;
+    return items[(size_t)index].totalBeats;
+}
+
 //==============================================================================
 void Metronome::setCountInDescriptorList (const std::vector<int>& descriptors)
 {

@@ -102,6 +102,9 @@ public:
     void setSequenceLength (int n);
     /** Copies item `index`; false when there is none. */
     bool getSequenceItem (int index, MetroState& out) const;
+    /** The total beat count of item `index` without copying the item (its drone
+        sequence may hold thousands of notes); 0 when there is none. */
+    int getSequenceItemBeatCount (int index) const;
 
     /** The lock over the items, the live pattern and the count lists. Audio-thread
         callers hold it shared only around reads of getItemsLocked(). */

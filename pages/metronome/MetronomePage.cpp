@@ -472,9 +472,9 @@ void MetronomePage::addPresetStrip()
 {
     presetsView = std::make_unique<MetroPresetsViewComponent> (this);
     addAndMakeVisible (*presetsView);
-    presetsView->listeners.add (this);
+    presetsView->addListener (this);
     // While the strip's assistant call-out is modal, these keep their mouse events.
-    presetsView->passThrough = [this] (const juce::Component* c)
+    presetsView->outsideClickFilter = [this] (const juce::Component* c)
     {
         return c != nullptr &&
                (c == metronomeToggleButton.get() || c == tapTempoButton.get() || c == tempoDecreaseButton.get() ||
@@ -682,7 +682,7 @@ MetronomePage::~MetronomePage()
             b->removeChangeListener (this);
 
     if (presetsView != nullptr)
-        presetsView->listeners.remove (this);
+        presetsView->removeListener (this);
     for (auto* grid : { beatGrid, polyBeatGrid })
         if (grid != nullptr)
             grid->delegate = nullptr;

@@ -28,6 +28,12 @@ void MetroPresetGroupView::resetToPresetViewMode()
     record ("resetToPresetViewMode");
 }
 
+void MetroPresetGroupView::setViewMode (int mode)
+{
+    record ("setViewMode " + juce::String (mode));
+    viewMode = mode;
+}
+
 void MetroPresetGroupView::setPresetGroupAndIndex (int group, int preset)
 {
     groupIndex = group;

@@ -12,6 +12,8 @@ public:
     ~MetroPresetGroupView() override;
 
     void resetToPresetViewMode();
+    /** 0 the group list, 1 the group editor. */
+    void setViewMode (int mode);
     void setPresetGroupAndIndex (int groupIndex, int presetIndex);
     /** Reads the names of the chosen group and preset. */
     void updateState();
@@ -36,6 +38,7 @@ public:
 
     int groupIndex = 0;
     int presetIndex = 0;
+    int viewMode = 1;
     juce::String groupName, presetName; // as the last updateState found them
 
 private:

@@ -54,9 +54,8 @@ TEST_F (MainComponentTest, LoadsTheSettingsAndTranslationBeforeBuildingThePages)
     };
     makeMainComponent();
 
-    // The metronome pages' preset strips (the tab's page first, the pull-down one
-    // after the Custom tab) are still placeholders.
-    const juce::StringArray expectedOrder{ "Preset Strip", "Custom Layout", "Preset Strip" };
+    // The Custom tab's layout view is still a placeholder.
+    const juce::StringArray expectedOrder{ "Custom Layout" };
     ASSERT_EQ ((int)built.size(), expectedOrder.size());
     for (size_t i = 0; i < built.size(); ++i)
     {

@@ -114,6 +114,9 @@ TEST (MetronomeSequence, PublishesTheItemItsBarsAndTheNextIndex)
     ASSERT_TRUE (m.getSequenceItem (1, copy));
     EXPECT_EQ (copy.totalBeats, 6);
     EXPECT_FALSE (m.getSequenceItem (3, copy));
+    EXPECT_EQ (m.getSequenceItemBeatCount (1), 6);
+    EXPECT_EQ (m.getSequenceItemBeatCount (3), 0);
+    EXPECT_EQ (m.getSequenceItemBeatCount (-1), 0);
 }
 
 TEST (MetronomeSequence, RequestedItemsStartAtTheNextBarOrAtTheNextBeat)

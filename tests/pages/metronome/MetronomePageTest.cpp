@@ -353,7 +353,7 @@ TEST_F (MetronomePageTest, LongPressRightAndControlClickOpenTheCountInOptionsWit
 
 TEST_F (MetronomePageTest, ThePresetStripLetsExactlyFiveControlsThroughItsPopUps)
 {
-    auto& admits = page->presetsView->passThrough;
+    auto& admits = page->presetsView->outsideClickFilter;
     ASSERT_TRUE (admits);
     const std::vector<juce::Component*> five = { page->metronomeToggleButton.get(), page->tapTempoButton.get(),
                                                  page->tempoDecreaseButton.get(), page->tempoIncreaseButton.get(),
