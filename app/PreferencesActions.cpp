@@ -1,5 +1,6 @@
 #include "app/PreferencesActions.h"
 
+#include "app/ControllerCommandActions.h"
 #include "controller/ActionBridge.h"
 #include "state/AppState.h"
 
@@ -65,6 +66,12 @@ juce::String ControllerPreferencesActions::getDiagnosticText()
 {
     auto* bridge = controller();
     return bridge != nullptr ? bridge->diagnosticText : juce::String();
+}
+
+void ControllerPreferencesActions::showAudioSettingsDialog()
+{
+    if (auto* bridge = controller())
+        ControllerCommandActions (*bridge).showAudioSettingsDialog();
 }
 
 bool ControllerPreferencesActions::isUpdateCheckRunning()
