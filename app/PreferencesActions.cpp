@@ -1,6 +1,7 @@
 #include "app/PreferencesActions.h"
 
 #include "app/ControllerCommandActions.h"
+#include "app/LatestVersionCheckerAndUpdater.h"
 #include "controller/ActionBridge.h"
 #include "state/AppState.h"
 
@@ -11,19 +12,6 @@ ActionBridge* controller()
     return AppState::getInstance()->actionBridge;
 }
 
-/** Placeholder for the update checker to come. */
-struct PlaceholderUpdateChecker
-{
-    bool running = false;
-    bool reportAllOutcomes = false;
-    int starts = 0;
-
-    static PlaceholderUpdateChecker& get()
-    {
-        static PlaceholderUpdateChecker checker;
-        return checker;
-    }
-};
 } // namespace
 
 void ControllerPreferencesActions::setAReferenceHz (double hz)
@@ -76,13 +64,11 @@ void ControllerPreferencesActions::showAudioSettingsDialog()
 
 bool ControllerPreferencesActions::isUpdateCheckRunning()
 {
-    return PlaceholderUpdateChecker::get().running;
+    auto* checker = LatestVersionCheckerAndUpdater::getInstanceWithoutCreating();
+    return checker != nullptr && checker->isCheckRunning();
 }
 
 void ControllerPreferencesActions::startUpdateCheck (bool reportAllOutcomes)
 {
-    auto& checker = PlaceholderUpdateChecker::get();
-    checker.reportAllOutcomes = reportAllOutcomes;
-    checker.running = true;
-    ++checker.starts;
+    LatestVersionCheckerAndUpdater::getInstance()->startCheck (reportAllOutcomes);
 }

@@ -250,6 +250,13 @@ private:
     void temperamentSettingsChanged();
 
 public:
+    /** Starts the release-feed check silently unless it already runs; installed by the
+        application shell, whose checker needs the GUI. Timer 7 calls it once when
+        check_new_version is on; empty (nothing happens) without a shell. */
+    std::function<void()> updateCheckStarter;
+
+private:
+public:
     //==============================================================================
     // Resource archives (controller/ActionBridgeResources.cpp)
 

@@ -154,7 +154,7 @@ UpdateTransfers::Outcome UpdateTransfers::download (const VersionInfo::Asset& as
                 return outcome;
             }
             progress (asset.size > 0 ? (double)total / (double)asset.size : -1.0,
-                      TRANS ("Downloading... ") + juce::File::descriptionOfSizeInBytes (total));
+                      TRANS ("Downloading...") + " " + juce::File::descriptionOfSizeInBytes (total));
         }
         if (completed)
         {

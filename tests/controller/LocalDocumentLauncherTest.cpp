@@ -36,3 +36,25 @@ TEST (LocalDocumentLauncher, OpensOnlyRegularFilesThatCannotBeRun)
     EXPECT_EQ (started[0], juce::StringArray ("xdg-open", guide.getFullPathName()));
     EXPECT_EQ (started[1], juce::StringArray ("xdg-open", link.getFullPathName()));
 }
+
+TEST (LocalDocumentLauncher, OpensFoldersAsOneArgument)
+{
+    mvtest::TempFolder temp;
+    std::vector<juce::StringArray> started;
+    LocalDocumentLauncher launcher (
+        [&] (const juce::StringArray& args)
+        {
+            started.push_back (args);
+            return true;
+        });
+    const auto folder = temp / "Downloads $(x); y";
+    ASSERT_TRUE (folder.createDirectory());
+    const auto file = temp / "file.txt";
+    ASSERT_TRUE (file.replaceWithText ("x"));
+
+    EXPECT_TRUE (launcher.openFolder (folder));
+    EXPECT_FALSE (launcher.openFolder (file));
+    EXPECT_FALSE (launcher.openFolder (temp / "missing"));
+    ASSERT_EQ (started.size(), 1u);
+    EXPECT_EQ (started[0], juce::StringArray ("xdg-open", folder.getFullPathName()));
+}
