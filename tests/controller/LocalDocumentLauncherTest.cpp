@@ -6,16 +6,24 @@
 
 #include <gtest/gtest.h>
 
+namespace
+{
+/** A starter that records the argument lists instead of starting anything. */
+LocalDocumentLauncher::Starter recordInto (std::vector<juce::StringArray>& started)
+{
+    return [&started] (const juce::StringArray& args)
+    {
+        started.push_back (args);
+        return true;
+    };
+}
+} // namespace
+
 TEST (LocalDocumentLauncher, OpensOnlyRegularFilesThatCannotBeRun)
 {
     mvtest::TempFolder temp;
     std::vector<juce::StringArray> started;
-    LocalDocumentLauncher launcher (
-        [&] (const juce::StringArray& args)
-        {
-            started.push_back (args);
-            return true;
-        });
+    LocalDocumentLauncher launcher (recordInto (started));
 
     // Shell characters in the name stay part of the one path argument.
     const auto guide = temp / "Users Guide; rm -rf ~ $(touch x).html";
@@ -41,12 +49,7 @@ TEST (LocalDocumentLauncher, OpensFoldersAsOneArgument)
 {
     mvtest::TempFolder temp;
     std::vector<juce::StringArray> started;
-    LocalDocumentLauncher launcher (
-        [&] (const juce::StringArray& args)
-        {
-            started.push_back (args);
-            return true;
-        });
+    LocalDocumentLauncher launcher (recordInto (started));
     const auto folder = temp / "Downloads $(x); y";
     ASSERT_TRUE (folder.createDirectory());
     const auto file = temp / "file.txt";
