@@ -23,6 +23,8 @@
 //   set file onset end midi depth rate phase
 // onset and end in seconds; the pitch at time t is the fractional MIDI note (A4 =
 // 440 Hz) midi + depth / 100 * sin (2 pi rate (t - onset) + phase).
+// instruments.txt names the factory instrument of each file that plays one:
+//   file instrument
 
 #include "FactoryCatalogue.h"
 #include "engine/ESFAudioFormat.h"
@@ -482,17 +484,20 @@ int main (int argc, char** argv)
         return 1;
     }
     const auto files = makeCorpus();
-    juce::String truth;
+    juce::String truth, played;
     for (const auto& f : files)
     {
         if (!renderFile (f, folder))
             return 1;
+        if (!f.instrument.empty())
+            played << f.name << " " << f.instrument << "\n";
         for (const auto& n : f.notes)
             truth << f.set << " " << f.name << " " << juce::String (n.onset, 5) << " " << juce::String (n.end, 5) << " "
                   << juce::String (n.midi, 6) << " " << juce::String (n.depth, 4) << " "
                   << juce::String (n.vibratoRate, 4) << " " << juce::String (n.phase, 5) << "\n";
     }
-    if (!folder.getChildFile ("truth.txt").replaceWithText (truth))
+    if (!folder.getChildFile ("truth.txt").replaceWithText (truth)
+        || !folder.getChildFile ("instruments.txt").replaceWithText (played))
         return 1;
     std::printf ("%d files in %s\n", (int)files.size(), folder.getFullPathName().toRawUTF8());
     return 0;

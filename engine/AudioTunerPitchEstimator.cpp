@@ -49,6 +49,14 @@ constexpr double belongingBins = 0.25;
 constexpr double belongingResidual = 3.0;
 constexpr int minEvenPartials = 3;
 
+// A series with nothing at its own fundamental whose only odd partials up to
+// the fifteenth lie on multiples of three, while its second harmonic sounds, is
+// the series an octave up with a quint rank beside it (an organ's 5 1/3'): the
+// quint does not make the pitch drop an octave. A tone that merely lacks its
+// fundamental has partials on the other odd places too.
+constexpr int highestCheckedOddPlace = 15;
+constexpr int minCheckedOddPlaces = 3;
+
 // Frequency precision of one partial, in bins: 0.3 / sqrt(peak-to-noise power
 // ratio) for a Hann window, plus a floor for what the model misses (leakage
 // between partials, rounding).
@@ -338,7 +346,7 @@ AudioTunerPitchEstimator::Fit AudioTunerPitchEstimator::fitStiffString (const Au
     return fit;
 }
 
-bool AudioTunerPitchEstimator::oddPartialsBelong (const AudioTunerSpectrum& spectrum) noexcept
+bool AudioTunerPitchEstimator::oddPartialsBelong (double fundamental, const AudioTunerSpectrum& spectrum) noexcept
 {
     const auto& peaks = spectrum.getPeaks();
     double oddPower = 0.0, seriesPower = 0.0;
@@ -355,6 +363,33 @@ bool AudioTunerPitchEstimator::oddPartialsBelong (const AudioTunerSpectrum& spec
         return true; // too few to be a series of their own
     if (oddPower < minOddPowerShare * seriesPower)
         return false;
+
+    // Places under a partial that may be hum tell nothing either way.
+    const double tolerance = matchTolerance * fundamental + 0.5 * spectrum.getBinWidth();
+    const auto placeState = [&] (int h)
+    {
+        for (const auto& m : matches)
+            if (m.harmonic == h)
+                return 1;
+        for (size_t i = 0; i < peaks.size(); ++i)
+            if (humLike[i] && std::abs (peaks[i].frequency - h * fundamental) <= tolerance)
+                return -1;
+        return 0;
+    };
+    if (placeState (1) == 0 && placeState (2) == 1)
+    {
+        const double top = spectrum.getBinWidth() * spectrum.getSearchedBins();
+        const int highestOdd = std::min (highestCheckedOddPlace, (int)(top / fundamental));
+        int oddPlaces = 0, filledOffQuint = 0;
+        for (int h = 1; h <= highestOdd; h += 2)
+        {
+            const int state = placeState (h);
+            oddPlaces += state >= 0 ? 1 : 0;
+            filledOffQuint += state == 1 && h % 3 != 0 ? 1 : 0;
+        }
+        if (oddPlaces >= minCheckedOddPlaces && filledOffQuint == 0)
+            return false;
+    }
 
     // The even partials alone, as the series an octave up, tell where its
     // half-way places lie; the odd partials belong when most of their power
@@ -443,7 +478,7 @@ AudioTunerPitchEstimator::Estimate AudioTunerPitchEstimator::estimate (const Aud
     // are no harmonics of the sound on its even places (a sampled attack's
     // subharmonics, an organ's mutation rank, a second instrument), is the
     // series an octave up with something else beside it.
-    if (2.0 * best.fundamental <= maxFrequency && !oddPartialsBelong (spectrum))
+    if (2.0 * best.fundamental <= maxFrequency && !oddPartialsBelong (best.fundamental, spectrum))
     {
         const auto octaveUp = evaluate (2.0 * best.fundamental, spectrum);
         if (octaveUp.numMatches > 0 && octaveUp.unexplained <= maxUnexplained)

@@ -95,7 +95,7 @@ private:
     Fit fitFundamental (const AudioTunerSpectrum& spectrum, bool allowStiffness) noexcept;
     Fit fitSeries (const AudioTunerSpectrum& spectrum) noexcept;
     Fit fitStiffString (const AudioTunerSpectrum& spectrum, bool gradually) noexcept;
-    bool oddPartialsBelong (const AudioTunerSpectrum& spectrum) noexcept;
+    bool oddPartialsBelong (double fundamental, const AudioTunerSpectrum& spectrum) noexcept;
 
     double minFrequency = 25.0, maxFrequency = 4500.0, minBins = 3.5;
     std::vector<Match> matches;                     // of the proposal being judged

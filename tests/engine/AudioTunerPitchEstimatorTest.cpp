@@ -111,17 +111,31 @@ INSTANTIATE_TEST_SUITE_P (
 
 // Partials a fifth and a twelfth above a note are the harmonics 3 and 5 of the
 // octave below only when they lie where that series puts them: some cents off
-// (another rank of an organ, a second instrument) they leave the note alone.
+// (another rank of an organ, a second instrument) they leave the note alone. A
+// quint rank alone (the fifth below the octave and its own harmonics, on the
+// multiples of three of that series) leaves the note alone too: nothing then
+// sounds on the octave below's other odd places.
 TEST (AudioTunerPitchEstimator, TakesOddPartialsOffTheSeriesForAnotherSound)
 {
     constexpr double note = 587.3;
-    for (const double detune : { 0.0, 0.004 }) // exact, and 7 cents sharp
+    struct Extra
+    {
+        const char* name;
+        std::vector<std::pair<double, double>> partials; // multiples of the note, amplitude
+        double expectedRatio;                            // the fundamental found, against the note
+    };
+    const Extra cases[] = {
+        { "fifth and twelfth in tune", { { 1.5, 0.1 }, { 2.5, 0.05 } }, 0.5 },
+        { "fifth and twelfth 7 cents sharp", { { 1.5 * 1.004, 0.1 }, { 2.5 * 1.004, 0.05 } }, 1.0 },
+        { "a quint rank", { { 1.5, 0.18 }, { 4.5, 0.02 } }, 1.0 },
+    };
+    for (const auto& c : cases)
     {
         std::vector<std::pair<double, double>> partials; // Hz, amplitude
         for (int k = 1; k <= 6; ++k)
             partials.push_back ({ k * note, 0.2 / k });
-        partials.push_back ({ 1.5 * note * (1.0 + detune), 0.1 });
-        partials.push_back ({ 2.5 * note * (1.0 + detune), 0.05 });
+        for (const auto& [multiple, amplitude] : c.partials)
+            partials.push_back ({ multiple * note, amplitude });
         std::vector<float> samples ((size_t)(0.25 * rate));
         for (size_t i = 0; i < samples.size(); ++i)
         {
@@ -131,10 +145,9 @@ TEST (AudioTunerPitchEstimator, TakesOddPartialsOffTheSeriesForAnotherSound)
             samples[i] = (float)x;
         }
         const auto e = analyse (samples);
-        ASSERT_TRUE (e.found);
-        const double expected = detune == 0.0 ? 0.5 * note : note;
-        EXPECT_LT (std::abs (1200.0 * std::log2 (e.frequency / expected)), 0.05)
-            << "detune " << detune << ": found " << e.frequency << " Hz";
+        ASSERT_TRUE (e.found) << c.name;
+        EXPECT_LT (std::abs (1200.0 * std::log2 (e.frequency / (c.expectedRatio * note))), 0.05)
+            << c.name << ": found " << e.frequency << " Hz";
     }
 }
 
