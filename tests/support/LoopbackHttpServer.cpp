@@ -84,17 +84,19 @@ void LoopbackHttpServer::serve (juce::StreamingSocket& client)
     const auto text = request.toString();
     const auto path = text.fromFirstOccurrenceOf (" ", false, false).upToFirstOccurrenceOf (" ", false, false);
 
-    Response response;
+    // Copy-constructed: JUCE's MemoryBlock copy assignment hands memcpy a null
+    // pointer for an empty body.
+    const Response response = [&]
     {
         const std::lock_guard<std::mutex> sl (lock);
         paths.add (path);
         lastHeaders = text.fromFirstOccurrenceOf ("\r\n", false, false);
-        auto found = responses.find (path);
-        if (found != responses.end())
-            response = found->second;
-        else
-            response.status = 404;
-    }
+        if (auto found = responses.find (path); found != responses.end())
+            return found->second;
+        Response missing;
+        missing.status = 404;
+        return missing;
+    }();
 
     for (int waited = 0; waited < response.delayBeforeMs && !threadShouldExit(); waited += 10)
         juce::Thread::sleep (10);
