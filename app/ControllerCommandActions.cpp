@@ -14,7 +14,7 @@ void ControllerCommandActions::browseForFileToImport (const juce::String& wildca
 
 void ControllerCommandActions::showAudioSettingsDialog()
 {
-    // Placeholder for the audio device settings window to come.
+    bridge.showAudioSettingsDialog();
 }
 
 bool ControllerCommandActions::isRecording() const

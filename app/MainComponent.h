@@ -140,6 +140,7 @@ public:
         type when another one is loaded, stores `tone_play_type` and refreshes the
         page and the tab icons. */
     void setToneGenMode (TonePlayType type);
+    void setToneGenMode (int playType) override { setToneGenMode ((TonePlayType)playType); }
 
     /** The back key on the page of the current tab: a sound page shown there may use
         it (to close its last pop-up). True when it was used. */
@@ -286,7 +287,7 @@ public:
 
     /** The Tuner tab shows the target tuner or the string tuner and remembers which
         in `tuning_page_type`. The flag has no effect. */
-    void showTargetTuner (bool unused = true);
+    void showTargetTuner (bool unused = true) override;
     void showStringTuner (bool unused = true) override;
 
     //==============================================================================

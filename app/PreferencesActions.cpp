@@ -1,6 +1,5 @@
 #include "app/PreferencesActions.h"
 
-#include "app/ControllerCommandActions.h"
 #include "app/LatestVersionCheckerAndUpdater.h"
 #include "controller/ActionBridge.h"
 #include "state/AppState.h"
@@ -59,7 +58,7 @@ juce::String ControllerPreferencesActions::getDiagnosticText()
 void ControllerPreferencesActions::showAudioSettingsDialog()
 {
     if (auto* bridge = controller())
-        ControllerCommandActions (*bridge).showAudioSettingsDialog();
+        bridge->showAudioSettingsDialog();
 }
 
 bool ControllerPreferencesActions::isUpdateCheckRunning()

@@ -1,6 +1,5 @@
 // The preferences' taps: sub-pages, the users' guide, outside links and the
 // one-shot actions.
-#include "app/PlaceholderSettingsPage.h"
 #include "app/PreferencesAnalysisOptionsView.h"
 #include "app/PreferencesAudioOptionsView.h"
 #include "app/PreferencesCreditsView.h"
@@ -10,6 +9,8 @@
 #include "model/WholeFileWriter.h"
 #include "pages/analysis/RecordPlaybackView.h"
 #include "pages/metronome/MetronomeConfigMainView.h"
+#include "pages/settings/MidiSettingsView.h"
+#include "pages/settings/RemoteControlCommandsView.h"
 #include "pages/tuner/TemperamentChooserEditor.h"
 #include "state/AppState.h"
 #include "widgets/AlertBoxes.h"
@@ -57,27 +58,8 @@ void PreferencesMainView::configurationRowViewSelected (ConfigurationRowView* ro
     }
 }
 
-namespace
-{
-struct PlaceholderPage
-{
-    int rowId;
-    const char* title;
-};
-
-// Placeholders for the pages to come.
-constexpr PlaceholderPage placeholderPages[] = {
-    { PreferencesMainView::remoteControlRow, NEEDS_TRANS ("Remote Control") },
-    { PreferencesMainView::midiSettingsRow, NEEDS_TRANS ("MIDI") },
-};
-} // namespace
-
 std::unique_ptr<ConfigBaseView> PreferencesMainView::makeSubPage (int rowId)
 {
-    for (const auto& placeholder : placeholderPages)
-        if (placeholder.rowId == rowId)
-            return std::make_unique<PlaceholderSettingsPage> (juce::translate (placeholder.title));
-
     switch (rowId)
     {
     case temperamentRow:
@@ -96,6 +78,10 @@ std::unique_ptr<ConfigBaseView> PreferencesMainView::makeSubPage (int rowId)
         return std::make_unique<MetronomeConfigMainView>();
     case browseRecordingsRow:
         return std::make_unique<RecordPlaybackView> (true, true);
+    case remoteControlRow:
+        return std::make_unique<RemoteControlCommandsView>();
+    case midiSettingsRow:
+        return std::make_unique<MidiSettingsView>();
     default:
         return nullptr;
     }

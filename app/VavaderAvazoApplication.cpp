@@ -1,5 +1,6 @@
 #include "app/VavaderAvazoApplication.h"
 
+#include "app/AudioSettingsWindowOpener.h"
 #include "app/ControllerCommandActions.h"
 #include "app/DocumentArguments.h"
 #include "app/FixedShortcutKeys.h"
@@ -63,6 +64,7 @@ void VavaderAvazoApplication::initialise (const juce::String&)
     // Before the window: the main component's constructor starts the controller's state.
     actionBridge = std::make_unique<ActionBridge>();
     state.actionBridge = actionBridge.get();
+    AudioSettingsWindowOpener::install (*actionBridge);
     commandActions = std::make_unique<ControllerCommandActions> (*actionBridge);
     // The start-up check is silent: only a newer version is offered.
     actionBridge->updateCheckStarter = [] { LatestVersionCheckerAndUpdater::getInstance()->startCheck (false); };

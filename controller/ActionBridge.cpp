@@ -63,7 +63,9 @@ ActionBridge::~ActionBridge()
 {
     auto* state = AppState::getInstanceWithoutCreating();
 
-    // The audio device settings window is closed here once it exists.
+    // The settings window shows the device manager deleted below.
+    if (audioSettingsWindowCloser)
+        audioSettingsWindowCloser();
 
     if (deviceManager != nullptr)
     {

@@ -451,6 +451,19 @@ public:
     //==============================================================================
     // Audio device settings window (controller/ActionBridgeAudioSettings.cpp)
 
+    /** Opens the window in which the user chooses the audio devices, channels, rate
+        and buffer of deviceManager, or brings the open one to the front. Nothing
+        happens before the engine start has made the device manager. */
+    void showAudioSettingsDialog();
+
+    /** The window is a GUI class and this library links no GUI module: the
+        application installs these at start-up. The opener makes the window for the
+        device manager (or brings the open one forward); the closer closes it and
+        runs first in the destructor, so the window never outlives the manager.
+        While they are empty no window opens. */
+    std::function<void (juce::AudioDeviceManager&)> audioSettingsWindowOpener;
+    std::function<void()> audioSettingsWindowCloser;
+
     //==============================================================================
     // Tone-generator voices (controller/ActionBridgeVoices.cpp)
     //

@@ -118,6 +118,14 @@ public:
         without a window. The argument is not used. */
     virtual void showStringTuner (bool /*unused*/ = true) {}
 
+    /** The Tuner tab shows the tuner page in place of the string tuner; nothing
+        without a window. The argument is not used. */
+    virtual void showTargetTuner (bool /*unused*/ = true) {}
+
+    /** The Sound tab's page takes this play type (a TonePlayType value) with its
+        instrument; nothing without a window. */
+    virtual void setToneGenMode (int /*playType*/) {}
+
     /** A page's record/play sidebar asks for the media files window; nothing without
         a window. */
     virtual void recordPlaySidebarRequestFileBrowseToggle (RecordPlaySidebar* /*sidebar*/) {}

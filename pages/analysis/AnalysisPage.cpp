@@ -6,6 +6,7 @@
 #include "controller/ActionBridge.h"
 #include "engine/AudioRecorder.h"
 #include "engine/MvxTransportSource.h"
+#include "pages/tuner/PageTouch.h"
 #include "state/AppState.h"
 #include "state/MainComponentServices.h"
 #include "widgets/LabelSpec.h"
@@ -627,35 +628,18 @@ bool AnalysisPage::callOutOpen() const
 
 void AnalysisPage::temperamentClicked()
 {
-    if (callOutOpen())
-        return;
-    auto& state = *AppState::getInstance();
-    auto& config = state.config;
-    if (!config.shown_temp_tip)
-    {
-        if (auto* services = state.mainComponentServices)
-            services->showPopTip (
-                juce::translate ("This button toggles between Equal temperament and an alternative temperament. To "
-                                 "choose the alternative temperament and key press and hold the button. Also, set the "
-                                 "root key double-tapping the note on the pitch wheel."),
-                Timing::tipMs, temperamentButton.get(), Timing::tipWidth);
-        config.shown_temp_tip = true;
-        return;
-    }
-    if (config.tap_switch_temperament)
-        toggleTemperament();
-    else
-        showKeyTemperamentChooser();
+    if (!callOutOpen())
+        PageTouch::temperamentGesture (
+            true, *temperamentButton, Timing::tipMs, Timing::tipWidth, [this] { toggleTemperament(); },
+            [this] { showKeyTemperamentChooser(); });
 }
 
 void AnalysisPage::temperamentHeld()
 {
-    if (callOutOpen())
-        return;
-    if (AppState::getInstance()->config.tap_switch_temperament)
-        showKeyTemperamentChooser();
-    else
-        toggleTemperament();
+    if (!callOutOpen())
+        PageTouch::temperamentGesture (
+            false, *temperamentButton, Timing::tipMs, Timing::tipWidth, [this] { toggleTemperament(); },
+            [this] { showKeyTemperamentChooser(); });
 }
 
 void AnalysisPage::quickTransposeClicked (int index)

@@ -92,10 +92,7 @@ void AnalysisPage::toggleTemperament()
 {
     if (temperamentButton == nullptr)
         return;
-    const bool on = !temperamentButton->getToggleState();
-    temperamentButton->setToggleState (on, juce::dontSendNotification);
-    if (auto* bridge = AppState::getInstance()->actionBridge)
-        bridge->setUseCustomTemperament (on);
+    PageTouch::toggleTemperamentButton (*temperamentButton);
 }
 
 void AnalysisPage::showKeyTemperamentChooser()

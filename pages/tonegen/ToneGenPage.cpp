@@ -592,9 +592,17 @@ ToneGenPage::~ToneGenPage()
     deactivateStuff();
     unregisterBroadcasters();
 
-    // The popped-out exercise panel goes with the page; its call-out closes.
+    // The popped-out exercise panel goes with the page; its call-out closes, and so
+    // does the last pop-up the page opened.
     if (auto* box = dynamic_cast<juce::CallOutBox*> (exerciseCallout.getComponent()))
         box->dismiss();
+    if (auto* box = dynamic_cast<juce::CallOutBox*> (activeCallout.getComponent());
+        box != nullptr && box != keyboardOptionsCallout.get())
+        box->dismiss();
+    // The kept call-out leaves the modal stack before it goes, and before its sheet.
+    if (keyboardOptionsCallout != nullptr && keyboardOptionsCallout->isCurrentlyModal (false))
+        keyboardOptionsCallout->exitModalState (0);
+    keyboardOptionsCallout.reset();
 
     keyboardState.removeListener (this);
     if (controllerKeyboard != nullptr)

@@ -10,6 +10,7 @@
 #include "pages/tonegen/IntervalChooser.h"
 #include "pages/tonegen/KeyStringGrid.h"
 #include "pages/tonegen/KeyStringGridListener.h"
+#include "pages/tonegen/KeyboardOptionsViewNav.h"
 #include "pages/tonegen/ToneGridView.h"
 #include "pages/tonegen/TonePlayType.h"
 #include "pages/tonegen/ToneWheel.h"
@@ -17,6 +18,7 @@
 #include "pages/tuner/PitchTargetView.h"
 #include "pages/tuner/PitchTunerBar.h"
 #include "widgets/BeatToggleGridDelegate.h"
+#include "widgets/KavoCallOutBox.h"
 #include "widgets/KavoDrawableButton.h"
 #include "widgets/KavoTextButton.h"
 #include "widgets/MVXBigTextLookAndFeel.h"
@@ -30,7 +32,10 @@
 #include <vector>
 
 struct LabelSpec;
-class KavoCallOutBox;
+namespace KavoAudio
+{
+class StringTuning;
+}
 
 /** The sound page: it sounds reference tones and drones through one of four
     inputs (the pitch wheel, the string pads of a string tuning, the piano
@@ -56,7 +61,9 @@ class KavoCallOutBox;
     - ToneGenPagePanels.cpp: the record/play sidebar and the exercise panel;
     - ToneGenPageNotes.cpp: the note inputs;
     - ToneGenPageReadout.cpp: activation, the timers and the live readouts;
-    - ToneGenPageRefresh.cpp: the refresh from the settings, the buttons and the pop-ups;
+    - ToneGenPageRefresh.cpp: the refresh from the settings and the string pads of the chosen tuning;
+    - ToneGenPagePopups.cpp: the dispatcher of the buttons that are not note input and their pop-ups;
+    - ToneGenPageTouches.cpp: showing and hiding, the hints and the page's own touches;
     - ToneGenPageControls.cpp: the callbacks of the shaped controls and the back key.
 
     Everything is public so that those parts, the shell and the tests reach the
@@ -167,8 +174,11 @@ public:
     void showVibratoOptionsView();
     void toggleTemperament();
     void showKeyTemperamentChooser();
-    /** The back key: true when the page used it. */
+    /** The back key: closes the open call-out, else the sidebar (ending a
+        recording); true when the page used it. */
     bool backButtonPressed();
+    /** The call-out the page opened last is still on screen. */
+    bool isCalloutOnScreen() const;
 
     //==============================================================================
     // Note input (ToneGenPageNotes.cpp).
@@ -298,8 +308,9 @@ public:
     std::unique_ptr<AutoExerciseMainView> autoExerciseView;
     /** The call-out that holds the exercise panel while it is popped out. */
     juce::Component::SafePointer<juce::Component> exerciseCallout;
-    std::unique_ptr<juce::Component> keyboardOptionsView;
-    std::unique_ptr<juce::CallOutBox> keyboardOptionsCallout;
+    /** The keyboard display options, made on first use and kept with their call-out. */
+    std::unique_ptr<KeyboardOptionsViewNav> keyboardOptionsView;
+    std::unique_ptr<KavoCallOutBox> keyboardOptionsCallout;
     /** The call-out the page opened last; empty once it has gone. */
     juce::Component::SafePointer<juce::Component> activeCallout;
 
@@ -336,6 +347,29 @@ public:
     /** Tap areas of the last layout, in page coordinates: the statistics column and
         the information column (frequency, transposition, reference). */
     juce::Rectangle<float> statsTapArea, transposeTapArea;
+    // The press in progress on the page (millisecondClock for its start).
+    bool transposeAreaPressed = false, statsAreaPressed = false, swipeStarted = false;
+    juce::uint32 pressStartMs = 0;
+    /** Cleared by a string-tuning choice: an orchestral tuning then selects its
+        temperament once. */
+    bool stringTuningAutoTemperamentDone = true;
+    /** The live statistics button's press: when it went down and how long the last
+        one was held (millisecondClock), for its reset gesture. */
+    juce::uint32 liveStatsDownMs = 0, liveStatsHeldMs = 0;
+    bool liveStatsDown = false;
+
+    /** Gesture thresholds, milliseconds. */
+    static constexpr juce::uint32 statsResetHoldMs = 501;   // the live statistics button held this long resets
+    static constexpr juce::uint32 statsOptionsFromMs = 701; // the statistics area held this long opens its options
+    static constexpr int swipeReachBelowTemperament = 80;   // a sidebar swipe starts above this, px
+    static constexpr int metronomeTipMs = 20000, temperamentTipMs = 20000, tipWidth = 100;
+    /** The hint animations' timing; tests shorten it. */
+    struct HintTiming
+    {
+        int mixerDelayMs = 2000, mixerShownMs = 2000, slideMs = 300;
+        juce::uint32 keyDragShownMs = 8000;
+    };
+    HintTiming hintTiming;
 
     //==============================================================================
     // The readout and its deadlines (ToneGenPageReadout.cpp).
@@ -351,6 +385,7 @@ public:
     /** Semitones taken off detected pitches for the names: 0 in the string tuner,
         else the transposition offset. */
     int displayOffset = 0;
+    int displayTransposeNote = 0;       // transpose_note, or 0 in the string tuner
     int lastLiveNote = -1;              // written pitch the string pads last lit for; -1 after idle
     double lastTimeLabelUpdate = 0.0;   // seconds of millisecondClock
     juce::uint32 intervalPopupTime = 0; // deadlines on millisecondClock; 0 none
@@ -363,8 +398,27 @@ public:
     /** Arms the interval chooser of listen interval `index` (0..2) to open after `delayMs`. */
     void armIntervalPopup (int index, juce::uint32 delayMs);
     /** Shows a one-shot pop-up in a call-out at `target` (page coordinates); the box
-        closes when the program leaves the foreground and becomes activeCallout. */
-    KavoCallOutBox& launchOneShotCallout (std::unique_ptr<juce::Component> content, juce::Rectangle<int> target);
+        closes when the program leaves the foreground unless told otherwise, consumes
+        the clicks that dismiss it and becomes activeCallout. */
+    KavoCallOutBox& launchOneShotCallout (std::unique_ptr<juce::Component> content, juce::Rectangle<int> target,
+                                          bool dismissedInBackground = true);
+
+    // Pop-ups of the dispatcher (ToneGenPagePopups.cpp).
+    void showModeRangeView();
+    void showTransposeChooser();
+    void showStringTuningChooser();
+    /** Opens the keyboard display options, or closes them while they are open. */
+    void toggleKeyboardOptions();
+    void metronomeButtonClicked();
+    void liveStatsButtonClicked();
+    /** The string tuner's temperament after a tuning change (orchestral tunings
+        take stretched fifths once per choice) and its instrument. */
+    void applyStringTuningRules (const KavoAudio::StringTuning&);
+    void rebuildSegmentButtons (const KavoAudio::StringTuning&);
+
+    // Hints (ToneGenPageTouches.cpp).
+    void startHints();
+    void hideRecHint();
 
 private:
     struct LayoutPass; // the flex boxes of one layout pass

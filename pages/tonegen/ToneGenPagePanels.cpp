@@ -1,6 +1,7 @@
 // The sound page's two panels: its own record/play sidebar at the left edge, and
 // the exercise panel, which lies in the page or, on short horizontal pitch-wheel
 // pages, in a call-out at the exercise button.
+#include "controller/ActionBridge.h"
 #include "pages/tonegen/ToneGenPage.h"
 #include "state/AppState.h"
 #include "widgets/KavoCallOutBox.h"
@@ -122,4 +123,21 @@ void ToneGenPage::exerciseCalloutGone()
     autoExerciseView->setVisible (false);
     addChildComponent (*autoExerciseView);
     exerciseButton.setToggleState (false, juce::dontSendNotification);
+}
+
+//==============================================================================
+void ToneGenPage::recordPlaySidebarRequestsHidden (RecordPlaySidebar*)
+{
+    // A recording in progress keeps its controls on screen.
+    auto& state = *AppState::getInstance();
+    if (state.actionBridge != nullptr && state.actionBridge->isRecording())
+        return;
+    state.config.recPlaySidebarRequested = 0;
+    updateSidebarShownState();
+}
+
+void ToneGenPage::recordPlaySidebarRequestFileBrowseToggle (RecordPlaySidebar* sidebar)
+{
+    if (auto* services = AppState::getInstance()->mainComponentServices)
+        services->recordPlaySidebarRequestFileBrowseToggle (sidebar);
 }

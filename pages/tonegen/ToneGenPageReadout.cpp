@@ -653,7 +653,9 @@ void ToneGenPage::openIntervalChooser()
     chooser->addListener (this);
     chooser->refreshData();
     chooser->slot = intervalPopupIndex;
-    chooser->interval = nearest (config.listenInterval[(size_t)intervalPopupIndex]);
+    // The chooser lists whole intervals: a fractional one shows as the whole part.
+    const float interval = config.listenInterval[(size_t)intervalPopupIndex];
+    chooser->interval = std::isfinite (interval) ? (int)juce::jlimit (-12.0f, 12.0f, interval) : 0;
     chooser->updateSelectedState();
     chooser->setSize (70, 250);
     auto* button = intervalPopupIndex == 0   ? &interval1Button
@@ -663,10 +665,11 @@ void ToneGenPage::openIntervalChooser()
 }
 
 KavoCallOutBox& ToneGenPage::launchOneShotCallout (std::unique_ptr<juce::Component> content,
-                                                   juce::Rectangle<int> target)
+                                                   juce::Rectangle<int> target, bool dismissedInBackground)
 {
     auto& box = KavoCallOutBox::launchAsynchronously (std::move (content), target, this);
-    box.setDismissedInBackground (true);
+    box.setDismissedInBackground (dismissedInBackground);
+    box.setDismissalMouseClicksAreAlwaysConsumed (true);
     activeCallout = &box;
     return box;
 }
@@ -674,6 +677,22 @@ KavoCallOutBox& ToneGenPage::launchOneShotCallout (std::unique_ptr<juce::Compone
 //==============================================================================
 void ToneGenPage::buttonStateChanged (juce::Button* button)
 {
+    if (button == &liveStatsButton)
+    {
+        // The page hears no press of this button: the hold is timed from its states,
+        // and the state leaves "down" before the click is reported.
+        if (button->getState() == juce::Button::buttonDown)
+        {
+            liveStatsDownMs = millisecondClock();
+            liveStatsDown = true;
+        }
+        else if (liveStatsDown)
+        {
+            liveStatsHeldMs = millisecondClock() - liveStatsDownMs;
+            liveStatsDown = false;
+        }
+        return;
+    }
     if (button != &octaveUpButton && button != &octaveDownButton)
         return;
     if (button->getState() == juce::Button::buttonDown)

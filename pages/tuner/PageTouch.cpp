@@ -1,7 +1,9 @@
 #include "pages/tuner/PageTouch.h"
 
+#include "controller/ActionBridge.h"
 #include "pages/tonegen/TransposeChooser.h"
 #include "pages/tuner/ModeRangeView.h"
+#include "state/AppState.h"
 
 #include <cmath>
 
@@ -58,6 +60,63 @@ EdgeSwipe edgeSwipeStep (int dx, bool sidebarShown, bool recording)
 juce::Rectangle<int> swipeHintBounds (juce::Rectangle<int> shownBounds, int dx)
 {
     return shownBounds.withX (shownBounds.getX() + juce::jlimit (0, Swipe::sidebarOpensAt, dx));
+}
+
+EdgeSwipe followEdgeSwipe (int dx, bool sidebarShown, juce::Component& hint, juce::Rectangle<int> hintShownBounds,
+                           const std::function<void()>& updateShown)
+{
+    auto& state = *AppState::getInstance();
+    // A recording keeps its sidebar.
+    const bool recording = state.actionBridge != nullptr && state.actionBridge->isRecording();
+    const auto step = edgeSwipeStep (dx, sidebarShown, recording);
+    if (step == EdgeSwipe::follow || step == EdgeSwipe::open)
+    {
+        juce::Desktop::getInstance().getAnimator().cancelAnimation (&hint, false);
+        hint.setBounds (swipeHintBounds (hintShownBounds, dx));
+    }
+    if (step == EdgeSwipe::open || step == EdgeSwipe::close)
+    {
+        state.config.recPlaySidebarRequested = step == EdgeSwipe::open ? 1 : 0;
+        updateShown();
+    }
+    return step;
+}
+
+void hideSwipeHint (juce::Component& hint, juce::Rectangle<int> hiddenBounds)
+{
+    juce::Desktop::getInstance().getAnimator().cancelAnimation (&hint, false);
+    hint.setVisible (false);
+    hint.setBounds (hiddenBounds);
+}
+
+void temperamentGesture (bool plainClick, juce::Component& button, int tipMs, int tipWidth,
+                         const std::function<void()>& toggle, const std::function<void()>& openSheet)
+{
+    auto& state = *AppState::getInstance();
+    auto& config = state.config;
+    if (plainClick && !config.shown_temp_tip)
+    {
+        if (auto* services = state.mainComponentServices)
+            services->showPopTip (
+                juce::translate ("This button toggles between Equal temperament and an alternative temperament. To "
+                                 "choose the alternative temperament and key press and hold the button. Also, set the "
+                                 "root key double-tapping the note on the pitch wheel."),
+                tipMs, &button, tipWidth);
+        config.shown_temp_tip = true;
+        return;
+    }
+    if (plainClick == config.tap_switch_temperament)
+        toggle();
+    else
+        openSheet();
+}
+
+void toggleTemperamentButton (juce::Button& button)
+{
+    const bool on = !button.getToggleState();
+    button.setToggleState (on, juce::dontSendNotification);
+    if (auto* bridge = AppState::getInstance()->actionBridge)
+        bridge->setUseCustomTemperament (on);
 }
 
 std::unique_ptr<juce::Viewport> makeModeRangeSheet (int pageHeight)

@@ -2,6 +2,7 @@
 
 #include "engine/PatchConfig.h"
 
+#include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 #include <optional>
@@ -31,6 +32,26 @@ EdgeSwipe edgeSwipeStep (int dx, bool sidebarShown, bool recording);
 
 /** The hint's place dx px into the swipe: it follows at most 40 px. */
 juce::Rectangle<int> swipeHintBounds (juce::Rectangle<int> shownBounds, int dx);
+
+/** One drag step of a page's left-edge swipe dx px into it: the hint follows the
+    finger, and opening or closing stores the request (recPlaySidebarRequested)
+    and calls updateShown; the step is returned so that the page can end the swipe. */
+EdgeSwipe followEdgeSwipe (int dx, bool sidebarShown, juce::Component& hint, juce::Rectangle<int> hintShownBounds,
+                           const std::function<void()>& updateShown);
+
+/** Slides the swipe's hint out to its hidden place and hides it. */
+void hideSwipeHint (juce::Component& hint, juce::Rectangle<int> hiddenBounds);
+
+/** A gesture on a page's temperament button. The very first plain click only
+    shows the first-use tip at the button (and notes it in shown_temp_tip);
+    afterwards a plain click does what tap_switch_temperament chooses (toggle or
+    openSheet) and a hold or pop-up click the other thing. */
+void temperamentGesture (bool plainClick, juce::Component& button, int tipMs, int tipWidth,
+                         const std::function<void()>& toggle, const std::function<void()>& openSheet);
+
+/** Flips the button's toggle without notification and switches the controller's
+    temperament with it; the controller posts the tuning news. */
+void toggleTemperamentButton (juce::Button&);
 
 /** The mode, range and damping sheet in a scrolling viewport, sized for a page of
     this height. */

@@ -38,22 +38,9 @@ void TunerPage::connectControls()
             // The sheet still open takes the gestures' place: no second one, no switch under it.
             if (activeCallOut != nullptr)
                 return;
-            auto& config = AppState::getInstance()->config;
-            if (plain && !config.shown_temp_tip)
-            {
-                config.shown_temp_tip = true;
-                showControlTip (
-                    juce::translate ("This button toggles between Equal temperament and an alternative temperament. To "
-                                     "choose the alternative temperament and key press and hold the button. Also, set "
-                                     "the root key double-tapping the note on the pitch wheel."),
-                    *temperamentButton);
-                return;
-            }
-            // A tap does what the key sheet chose; the other gestures do the other thing.
-            if (plain == config.tap_switch_temperament)
-                toggleTemperament();
-            else
-                showKeyTemperamentChooser();
+            PageTouch::temperamentGesture (
+                plain, *temperamentButton, Timing::controlTipMs, Timing::tipWidth, [this] { toggleTemperament(); },
+                [this] { showKeyTemperamentChooser(); });
         };
         temperamentButton->onPlainClick = [gesture] { gesture (true); };
         temperamentButton->onPopupClick = [gesture] { gesture (false); };
@@ -145,11 +132,8 @@ void TunerPage::toggleTemperament()
 {
     if (temperamentButton == nullptr)
         return;
-    const bool on = !temperamentButton->getToggleState();
-    temperamentButton->setToggleState (on, juce::dontSendNotification);
     // The controller posts the tuning news, and the page's refresh follows from it.
-    if (auto* bridge = AppState::getInstance()->actionBridge)
-        bridge->setUseCustomTemperament (on);
+    PageTouch::toggleTemperamentButton (*temperamentButton);
 }
 
 void TunerPage::showKeyTemperamentChooser()

@@ -80,32 +80,13 @@ void TunerPage::mouseDrag (const juce::MouseEvent& event)
 {
     if (!swiping)
         return;
-    auto& state = *AppState::getInstance();
     const int dx = juce::roundToInt (event.getEventRelativeTo (this).getOffsetFromDragStart().x);
-    const bool recording = state.actionBridge != nullptr && state.actionBridge->isRecording();
-
-    switch (const auto step = PageTouch::edgeSwipeStep (dx, sidebarShown, recording))
-    {
-    case PageTouch::EdgeSwipe::nothing:
-        break;
-    case PageTouch::EdgeSwipe::close:
-        state.config.recPlaySidebarRequested = 0;
-        updateSidebarShownState();
+    const auto step = PageTouch::followEdgeSwipe (dx, sidebarShown, recHintLabel, recHintShownBounds,
+                                                  [this] { updateSidebarShownState(); });
+    if (step == PageTouch::EdgeSwipe::open)
+        hideRecHint();
+    if (step == PageTouch::EdgeSwipe::open || step == PageTouch::EdgeSwipe::close)
         swiping = false;
-        break;
-    case PageTouch::EdgeSwipe::follow:
-    case PageTouch::EdgeSwipe::open:
-        juce::Desktop::getInstance().getAnimator().cancelAnimation (&recHintLabel, false);
-        recHintLabel.setBounds (PageTouch::swipeHintBounds (recHintShownBounds, dx));
-        if (step == PageTouch::EdgeSwipe::open)
-        {
-            state.config.recPlaySidebarRequested = 1;
-            updateSidebarShownState();
-            hideRecHint();
-            swiping = false;
-        }
-        break;
-    }
 }
 
 void TunerPage::mouseUp (const juce::MouseEvent& event)
@@ -145,7 +126,5 @@ void TunerPage::mouseUp (const juce::MouseEvent& event)
 
 void TunerPage::hideRecHint()
 {
-    juce::Desktop::getInstance().getAnimator().cancelAnimation (&recHintLabel, false);
-    recHintLabel.setVisible (false);
-    recHintLabel.setBounds (recHintHiddenBounds);
+    PageTouch::hideSwipeHint (recHintLabel, recHintHiddenBounds);
 }

@@ -3,7 +3,6 @@
 // it pushes, and its renders.
 #include "app/PreferencesView.h"
 
-#include "app/PlaceholderSettingsPage.h"
 #include "app/PreferencesAnalysisOptionsView.h"
 #include "app/PreferencesAudioOptionsView.h"
 #include "app/PreferencesCreditsView.h"
@@ -14,6 +13,8 @@
 #include "app/ShellTestSupport.h"
 #include "pages/analysis/RecordPlaybackView.h"
 #include "pages/metronome/MetronomeConfigMainView.h"
+#include "pages/settings/MidiSettingsView.h"
+#include "pages/settings/RemoteControlCommandsView.h"
 #include "pages/tuner/TemperamentChooserEditor.h"
 #include "support/ChangeCounter.h"
 #include "support/FakeMainComponentServices.h"
@@ -274,8 +275,10 @@ TEST_F (PreferencesTest, SubPagesArePushedAnewWithTheBackButtonToPrefs)
         { Page::notationRow, isA<PreferencesNotationView>, "Notation" },
         { Page::analysisOptionsRow, isA<PreferencesAnalysisOptionsView>, "Analysis Options" },
         { Page::audioOptionsRow, isA<PreferencesAudioOptionsView>, "Audio Options" },
-        { Page::remoteControlRow, nullptr, "Remote Control" },
-        { Page::midiSettingsRow, nullptr, "MIDI" },
+        { Page::remoteControlRow, [] (ConfigBaseView& p)
+          { return dynamic_cast<RemoteControlCommandsView*> (&p) != nullptr && p.getTitle() == "Remote Control"; } },
+        { Page::midiSettingsRow, [] (ConfigBaseView& p)
+          { return dynamic_cast<MidiSettingsView*> (&p) != nullptr && p.getTitle() == "MIDI"; } },
         { Page::languageRow, isA<PreferencesLanguageView>, "Language" },
         { Page::creditsRow, isA<PreferencesCreditsView>, "Credits" },
     };
@@ -286,10 +289,7 @@ TEST_F (PreferencesTest, SubPagesArePushedAnewWithTheBackButtonToPrefs)
             tap (c.row);
             ASSERT_EQ (view->getNumPages(), 2) << c.row;
             auto* top = view->getTopPage();
-            if (c.isExpected)
-                EXPECT_TRUE (c.isExpected (*top)) << c.row;
-            else
-                ASSERT_NE (dynamic_cast<PlaceholderSettingsPage*> (top), nullptr) << c.row;
+            EXPECT_TRUE (c.isExpected (*top)) << c.row;
             if (c.title != nullptr)
             {
                 EXPECT_EQ (top->getTitle(), c.title);

@@ -19,9 +19,11 @@ using namespace mvtest;
 
 namespace
 {
+// Unpacking the bundled archives on a first start takes seconds on a loaded
+// machine: the wait is generous, it only bounds a hung job.
 bool waitFor (const std::function<bool()>& condition)
 {
-    for (int i = 0; i < 500 && !condition(); ++i)
+    for (int i = 0; i < 6000 && !condition(); ++i)
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
     return condition();
 }

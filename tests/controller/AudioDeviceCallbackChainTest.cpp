@@ -2,7 +2,7 @@
 // source override, the start notices, and silence while a mutator holds the lock.
 #include "controller/AudioDeviceCallbackChain.h"
 
-#include "controller/FakeAudioDevices.h"
+#include "support/FakeAudioDevices.h"
 
 #include <future>
 #include <gtest/gtest.h>

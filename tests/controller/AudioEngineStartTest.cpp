@@ -2,7 +2,7 @@
 // devices: what is asked of the device, what the engines get, the per-block order of
 // the registered callbacks, and a start with no device at all.
 #include "controller/ControllerTestSupport.h"
-#include "controller/FakeAudioDevices.h"
+#include "support/FakeAudioDevices.h"
 #include "controller/LinkSession.h"
 #include "engine/AudioRecorder.h"
 #include "engine/AudioTuner.h"

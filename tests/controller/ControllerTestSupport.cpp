@@ -1,6 +1,6 @@
 #include "controller/ControllerTestSupport.h"
 
-#include "controller/FakeAudioDevices.h"
+#include "support/FakeAudioDevices.h"
 #include "model/TuningManager.h"
 #include "state/DataFolders.h"
 #include "state/StatsManager.h"

@@ -80,6 +80,8 @@ public:
     void showStatsChoicePopup (juce::Component* anchor) override { statsChoiceAnchors.push_back (anchor); }
     void showPitchStatsOptionsPopup (juce::Component* anchor) override { pitchStatsOptionsAnchors.push_back (anchor); }
     void showStringTuner (bool) override { ++stringTunerRequests; }
+    void showTargetTuner (bool) override { ++targetTunerRequests; }
+    void setToneGenMode (int playType) override { toneGenModes.push_back (playType); }
     void recordPlaySidebarRequestFileBrowseToggle (RecordPlaySidebar*) override { ++mediaFilesRequests; }
 
     struct OpenedFileDialog
@@ -128,7 +130,8 @@ public:
     int instrumentRangeRequests = 0;                      // applyInstrumentRangeToSoundPages calls
     std::function<void()> onApplyInstrumentRange;         // what the main component would do (a page's update)
     std::vector<juce::Component*> statsChoiceAnchors, pitchStatsOptionsAnchors;
-    int stringTunerRequests = 0, mediaFilesRequests = 0;
+    int stringTunerRequests = 0, mediaFilesRequests = 0, targetTunerRequests = 0;
+    std::vector<int> toneGenModes;                        // the play type of each setToneGenMode call
     std::vector<std::array<bool, 3>> onboardViewRequests; // show, animate and firstTime of each showOnboardView call
 
     JUCE_DECLARE_NON_COPYABLE (FakeMainComponentServices)

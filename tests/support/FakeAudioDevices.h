@@ -22,6 +22,7 @@ public:
         int numOutputs = 2;
         int inputLatency = 0; // samples
         int outputLatency = 0;
+        juce::String openError; // not empty: the device refuses to open with this message
     };
 
     FakeAudioDevice (FakeAudioDeviceType& owner, const Spec& spec);
@@ -67,8 +68,8 @@ private:
 class FakeAudioDeviceType : public juce::AudioIODeviceType
 {
 public:
-    FakeAudioDeviceType()
-        : juce::AudioIODeviceType ("Fake")
+    explicit FakeAudioDeviceType (const juce::String& typeName = "Fake")
+        : juce::AudioIODeviceType (typeName)
     {
     }
 
@@ -99,12 +100,13 @@ public:
                                        const juce::String& inputDeviceName) override;
 };
 
-/** A device manager that offers only the fake type (no ALSA, no JACK). */
+/** A device manager that offers only the fake type (no ALSA, no JACK), and after it
+    a device-less fake type for each of extraTypeNames. */
 class FakeAudioDeviceManager : public juce::AudioDeviceManager
 {
 public:
     /** The type is made with the manager's device types; until then, its devices. */
-    explicit FakeAudioDeviceManager (std::vector<FakeAudioDevice::Spec> devices);
+    explicit FakeAudioDeviceManager (std::vector<FakeAudioDevice::Spec> devices, juce::StringArray extraTypeNames = {});
 
     FakeAudioDeviceType& getFakeType() { return *fakeType; }
 
@@ -112,6 +114,7 @@ private:
     void createAudioDeviceTypes (juce::OwnedArray<juce::AudioIODeviceType>& types) override;
 
     std::vector<FakeAudioDevice::Spec> initialDevices;
+    juce::StringArray extraTypes;
     FakeAudioDeviceType* fakeType = nullptr; // owned by the manager
 };
 } // namespace mvtest

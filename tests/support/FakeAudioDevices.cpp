@@ -1,9 +1,9 @@
-#include "controller/FakeAudioDevices.h"
+#include "support/FakeAudioDevices.h"
 
 namespace mvtest
 {
 FakeAudioDevice::FakeAudioDevice (FakeAudioDeviceType& owner, const Spec& deviceSpec)
-    : juce::AudioIODevice (deviceSpec.name, "Fake")
+    : juce::AudioIODevice (deviceSpec.name, owner.getTypeName())
     , spec (deviceSpec)
     , type (owner)
 {
@@ -36,6 +36,8 @@ juce::StringArray FakeAudioDevice::getInputChannelNames()
 juce::String FakeAudioDevice::open (const juce::BigInteger& inputChannels, const juce::BigInteger& outputChannels,
                                     double newSampleRate, int bufferSizeSamples)
 {
+    if (spec.openError.isNotEmpty())
+        return spec.openError;
     activeInputs = inputChannels;
     activeInputs.setRange (spec.numInputs, juce::jmax (0, activeInputs.getHighestBit() + 1 - spec.numInputs), false);
     activeOutputs = outputChannels;
@@ -106,8 +108,10 @@ juce::AudioIODevice* FakeAudioDeviceType::createDevice (const juce::String& outp
 }
 
 //==============================================================================
-FakeAudioDeviceManager::FakeAudioDeviceManager (std::vector<FakeAudioDevice::Spec> devices)
+FakeAudioDeviceManager::FakeAudioDeviceManager (std::vector<FakeAudioDevice::Spec> devices,
+                                                juce::StringArray extraTypeNames)
     : initialDevices (std::move (devices))
+    , extraTypes (std::move (extraTypeNames))
 {
 }
 
@@ -117,5 +121,7 @@ void FakeAudioDeviceManager::createAudioDeviceTypes (juce::OwnedArray<juce::Audi
     type->devices = initialDevices;
     fakeType = type.get();
     types.add (type.release());
+    for (const auto& name : extraTypes)
+        types.add (new FakeAudioDeviceType (name));
 }
 } // namespace mvtest
