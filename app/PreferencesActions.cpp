@@ -1,5 +1,6 @@
 #include "app/PreferencesActions.h"
 
+#include "app/LatestVersionCheckerAndUpdater.h"
 #include "controller/ActionBridge.h"
 #include "state/AppState.h"
 
@@ -10,19 +11,6 @@ ActionBridge* controller()
     return AppState::getInstance()->actionBridge;
 }
 
-/** Placeholder for the update checker to come. */
-struct PlaceholderUpdateChecker
-{
-    bool running = false;
-    bool reportAllOutcomes = false;
-    int starts = 0;
-
-    static PlaceholderUpdateChecker& get()
-    {
-        static PlaceholderUpdateChecker checker;
-        return checker;
-    }
-};
 } // namespace
 
 void ControllerPreferencesActions::setAReferenceHz (double hz)
@@ -67,15 +55,19 @@ juce::String ControllerPreferencesActions::getDiagnosticText()
     return bridge != nullptr ? bridge->diagnosticText : juce::String();
 }
 
+void ControllerPreferencesActions::showAudioSettingsDialog()
+{
+    if (auto* bridge = controller())
+        bridge->showAudioSettingsDialog();
+}
+
 bool ControllerPreferencesActions::isUpdateCheckRunning()
 {
-    return PlaceholderUpdateChecker::get().running;
+    auto* checker = LatestVersionCheckerAndUpdater::getInstanceWithoutCreating();
+    return checker != nullptr && checker->isCheckRunning();
 }
 
 void ControllerPreferencesActions::startUpdateCheck (bool reportAllOutcomes)
 {
-    auto& checker = PlaceholderUpdateChecker::get();
-    checker.reportAllOutcomes = reportAllOutcomes;
-    checker.running = true;
-    ++checker.starts;
+    LatestVersionCheckerAndUpdater::getInstance()->startCheck (reportAllOutcomes);
 }

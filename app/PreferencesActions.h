@@ -23,6 +23,8 @@ public:
     virtual bool openLink (const juce::String& link) = 0;
     /** The controller's diagnostic text. */
     virtual juce::String getDiagnosticText() = 0;
+    /** The audio device window, as the application's command opens it. */
+    virtual void showAudioSettingsDialog() = 0;
 
     /** The release-feed check the user asked for. */
     virtual bool isUpdateCheckRunning() = 0;
@@ -42,6 +44,7 @@ public:
     void launchURLInAlert (const juce::String& url, const juce::String& title) override;
     bool openLink (const juce::String& link) override;
     juce::String getDiagnosticText() override;
+    void showAudioSettingsDialog() override;
     bool isUpdateCheckRunning() override;
     void startUpdateCheck (bool reportAllOutcomes) override;
 };

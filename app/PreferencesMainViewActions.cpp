@@ -1,7 +1,11 @@
 // The preferences' taps: sub-pages, the users' guide, outside links and the
 // one-shot actions.
-#include "app/PlaceholderSettingsPage.h"
+#include "app/PreferencesAnalysisOptionsView.h"
+#include "app/PreferencesAudioOptionsView.h"
+#include "app/PreferencesCreditsView.h"
+#include "app/PreferencesLanguageView.h"
 #include "app/PreferencesMainView.h"
+#include "app/PreferencesNotationView.h"
 #include "model/WholeFileWriter.h"
 #include "pages/analysis/RecordPlaybackView.h"
 #include "pages/metronome/MetronomeConfigMainView.h"
@@ -54,34 +58,22 @@ void PreferencesMainView::configurationRowViewSelected (ConfigurationRowView* ro
     }
 }
 
-namespace
-{
-struct PlaceholderPage
-{
-    int rowId;
-    const char* title;
-};
-
-// Placeholders for the pages to come.
-constexpr PlaceholderPage placeholderPages[] = {
-    { PreferencesMainView::notationRow, NEEDS_TRANS ("Notation") },
-    { PreferencesMainView::analysisOptionsRow, NEEDS_TRANS ("Analysis Options") },
-    { PreferencesMainView::audioOptionsRow, NEEDS_TRANS ("Audio Options") },
-    { PreferencesMainView::languageRow, NEEDS_TRANS ("Language") },
-    { PreferencesMainView::creditsRow, NEEDS_TRANS ("Credits") },
-};
-} // namespace
-
 std::unique_ptr<ConfigBaseView> PreferencesMainView::makeSubPage (int rowId)
 {
-    for (const auto& placeholder : placeholderPages)
-        if (placeholder.rowId == rowId)
-            return std::make_unique<PlaceholderSettingsPage> (juce::translate (placeholder.title));
-
     switch (rowId)
     {
     case temperamentRow:
         return std::make_unique<TemperamentChooserEditor>();
+    case notationRow:
+        return std::make_unique<PreferencesNotationView>();
+    case analysisOptionsRow:
+        return std::make_unique<PreferencesAnalysisOptionsView>();
+    case audioOptionsRow:
+        return std::make_unique<PreferencesAudioOptionsView>();
+    case languageRow:
+        return std::make_unique<PreferencesLanguageView>();
+    case creditsRow:
+        return std::make_unique<PreferencesCreditsView>();
     case metronomeOptionsRow:
         return std::make_unique<MetronomeConfigMainView>();
     case browseRecordingsRow:

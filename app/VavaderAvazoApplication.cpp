@@ -4,6 +4,7 @@
 #include "app/ControllerCommandActions.h"
 #include "app/DocumentArguments.h"
 #include "app/FixedShortcutKeys.h"
+#include "app/LatestVersionCheckerAndUpdater.h"
 #include "app/MainComponent.h"
 #include "app/MainWindowPlacement.h"
 #include "app/QuitSignalWatcher.h"
@@ -68,6 +69,8 @@ void VavaderAvazoApplication::initialise (const juce::String&)
     actionBridge->drillChartConverter = [] (const juce::String& csvText, MetronomePresetGroup& group)
     { DrillChartFormatConverter::convertCSVToPresetGroup (csvText.toStdString(), group); };
     commandActions = std::make_unique<ControllerCommandActions> (*actionBridge);
+    // The start-up check is silent: only a newer version is offered.
+    actionBridge->updateCheckStarter = [] { LatestVersionCheckerAndUpdater::getInstance()->startCheck (false); };
 
     // Placed before it shows, so that it never appears at a place it then leaves.
     auto window = std::make_unique<MainWindow>();

@@ -250,6 +250,13 @@ private:
     void temperamentSettingsChanged();
 
 public:
+    /** Starts the release-feed check silently unless it already runs; installed by the
+        application shell, whose checker needs the GUI. Timer 7 calls it once when
+        check_new_version is on; empty (nothing happens) without a shell. */
+    std::function<void()> updateCheckStarter;
+
+private:
+public:
     //==============================================================================
     // Resource archives (controller/ActionBridgeResources.cpp)
 
@@ -1088,7 +1095,7 @@ public:
         groups or exercises in the settings (saved at the usual save points),
         temperament files extend the user temperaments, drill-chart CSV files become
         metronome groups, zips import the files of these kinds they hold, and a ".db"
-        file replaces the statistics database while databaseImportArmed is set. The
+        file replaces the statistics database when it is databaseImportArmedFor. The
         source file is never moved or changed.
 
         True when an import succeeded; temperaments and databases answer false even
@@ -1097,9 +1104,15 @@ public:
         used. Virtual so that tests of its callers can stand in for it. */
     virtual bool doImportFile (const juce::String& path, bool flag = false);
 
-    /** Set by the statistics preferences right before they open the import dialog for
-        "*.db"; cleared after a database import. Without it a ".db" file is ignored. */
-    bool databaseImportArmed = false;
+    /** Opens the import dialog for "*.db" and arms the statistics import for the file
+        chosen there, which then replaces the database; a cancelled dialog arms
+        nothing. */
+    void browseForStatisticsDatabase();
+
+    /** The one ".db" file the statistics import waits for, set when it is chosen in
+        browseForStatisticsDatabase and cleared when it is imported. Any other ".db"
+        file (dropped on the window, on the command line) is ignored. */
+    juce::File databaseImportArmedFor;
 
     /** Appends one metronome preset per data row of a drill-chart CSV text to the
         group. Empty until the drill-chart converter is wired in; CSV files are then

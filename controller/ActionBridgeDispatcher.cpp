@@ -220,8 +220,8 @@ void ActionBridge::checkTimedEvent()
 
 void ActionBridge::startUpdateCheck()
 {
-    // Hook (application shell): when check_new_version is on and the release-feed
-    // checker is not running, clear its result and start it at low priority.
+    if (AppState::getInstance()->config.check_new_version && updateCheckStarter != nullptr)
+        updateCheckStarter();
 }
 
 void ActionBridge::pollDefaultDevices()

@@ -341,6 +341,25 @@ void ActionBridge::browseForFileToImport (const juce::String& wildcard)
                                 });
 }
 
+void ActionBridge::browseForStatisticsDatabase()
+{
+    auto* services = AppState::getInstance()->mainComponentServices;
+    if (services == nullptr)
+        return;
+
+    MainComponentServices::FileDialog dialog;
+    dialog.title = TRANS ("Choose a file to import");
+    dialog.wildcard = juce::String ("*") + databaseExtension;
+    services->launchFileDialog (dialog,
+                                [self = juce::WeakReference<ActionBridge> (this)] (const juce::URL& chosen)
+                                {
+                                    if (self == nullptr || !chosen.isLocalFile())
+                                        return;
+                                    self->databaseImportArmedFor = chosen.getLocalFile();
+                                    self->handleImportedURL (chosen);
+                                });
+}
+
 void ActionBridge::handleImportedURL (const juce::URL& url, bool)
 {
     // A copy made first and then moved in: copy-assigning a URL copies its empty post
@@ -406,9 +425,9 @@ bool ActionBridge::doImportFile (const juce::String& path, bool)
 
     if (extension == databaseExtension)
     {
-        if (databaseImportArmed)
+        if (databaseImportArmedFor != juce::File() && file == databaseImportArmedFor)
         {
-            databaseImportArmed = false;
+            databaseImportArmedFor = juce::File();
             restoreStatisticsDatabase (file, configFiles.get(), sessionStart);
         }
         return false;

@@ -30,3 +30,13 @@ bool LocalDocumentLauncher::open (const juce::File& document)
     // The full path always starts with "/", so the opener never reads it as an option.
     return starter (juce::StringArray (openerProgram, document.getFullPathName()));
 }
+
+bool LocalDocumentLauncher::openFolder (const juce::File& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (!folder.isDirectory() || !fs::is_directory (fs::path (folder.getFullPathName().toStdString()), error) ||
+        error || starter == nullptr)
+        return false;
+    return starter (juce::StringArray (openerProgram, folder.getFullPathName()));
+}

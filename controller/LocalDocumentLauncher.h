@@ -28,6 +28,11 @@ public:
         program could not be started. */
     bool open (const juce::File& document);
 
+    /** Shows a folder in the desktop's file manager, the same way: "xdg-open" with
+        the folder's path as its own argument; false when it is not a folder (after
+        following links) or the program could not be started. */
+    bool openFolder (const juce::File& folder);
+
     static constexpr const char* openerProgram = "xdg-open";
 
 private:

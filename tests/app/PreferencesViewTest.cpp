@@ -3,8 +3,13 @@
 // it pushes, and its renders.
 #include "app/PreferencesView.h"
 
-#include "app/PlaceholderSettingsPage.h"
+#include "app/PreferencesAnalysisOptionsView.h"
+#include "app/PreferencesAudioOptionsView.h"
+#include "app/PreferencesCreditsView.h"
+#include "app/PreferencesLanguageView.h"
 #include "app/PreferencesMainView.h"
+#include "app/PreferencesNotationView.h"
+#include "app/RecordingPreferencesActions.h"
 #include "app/ShellTestSupport.h"
 #include "pages/analysis/RecordPlaybackView.h"
 #include "pages/metronome/MetronomeConfigMainView.h"
@@ -23,48 +28,7 @@
 namespace
 {
 using Page = PreferencesMainView;
-
-/** Records what the page asks of the controller; the reference pitch is stored
-    as the controller stores it, Link is only recorded. */
-struct RecordingActions : PreferencesActions
-{
-    void setAReferenceHz (double hz) override
-    {
-        references.push_back (hz);
-        AppState::getInstance()->config.reference_freq = hz;
-    }
-    void setAbletonLinkEnabled (bool on) override { links.push_back (on); }
-    void saveMainConfig() override { ++saves; }
-    void shareFile (const juce::String& path, const juce::String& mimeType) override
-    {
-        shared.push_back ({ path, mimeType });
-    }
-    void launchURLInAlert (const juce::String& url, const juce::String& title) override
-    {
-        documents.push_back ({ url, title });
-    }
-    bool openLink (const juce::String& link) override
-    {
-        links_opened.add (link);
-        return true;
-    }
-    juce::String getDiagnosticText() override { return diagnosticText; }
-    bool isUpdateCheckRunning() override { return checkRunning; }
-    void startUpdateCheck (bool reportAll) override
-    {
-        checkRunning = true;
-        updateChecks.push_back (reportAll);
-    }
-
-    std::vector<double> references;
-    std::vector<bool> links;
-    int saves = 0;
-    std::vector<std::pair<juce::String, juce::String>> shared, documents;
-    juce::StringArray links_opened;
-    juce::String diagnosticText;
-    bool checkRunning = false;
-    std::vector<bool> updateChecks;
-};
+using shelltest::RecordingActions;
 
 /** The view with its back button in reach. */
 struct ProbedView : PreferencesView
@@ -143,6 +107,12 @@ const std::pair<int, bool MVConfig::*> plainToggles[] = {
     { Page::showPitchWheelTunerRow, &MVConfig::show_pitch_wheel_tuner },
     { Page::checkUpdatesRow, &MVConfig::check_new_version },
 };
+
+template <typename PageType>
+bool isA (ConfigBaseView& p)
+{
+    return dynamic_cast<PageType*> (&p) != nullptr;
+}
 } // namespace
 
 //==============================================================================
@@ -294,7 +264,7 @@ TEST_F (PreferencesTest, SubPagesArePushedAnewWithTheBackButtonToPrefs)
     {
         int row;
         std::function<bool (ConfigBaseView&)> isExpected;
-        const char* title; // for the placeholders
+        const char* title = nullptr;
     } cases[] = {
         { Page::temperamentRow,
           [] (ConfigBaseView& p) { return dynamic_cast<TemperamentChooserEditor*> (&p) != nullptr; } },
@@ -302,15 +272,15 @@ TEST_F (PreferencesTest, SubPagesArePushedAnewWithTheBackButtonToPrefs)
           [] (ConfigBaseView& p) { return dynamic_cast<MetronomeConfigMainView*> (&p) != nullptr; } },
         { Page::browseRecordingsRow,
           [] (ConfigBaseView& p) { return dynamic_cast<RecordPlaybackView*> (&p) != nullptr; } },
-        { Page::notationRow, nullptr, "Notation" },
-        { Page::analysisOptionsRow, nullptr, "Analysis Options" },
-        { Page::audioOptionsRow, nullptr, "Audio Options" },
+        { Page::notationRow, isA<PreferencesNotationView>, "Notation" },
+        { Page::analysisOptionsRow, isA<PreferencesAnalysisOptionsView>, "Analysis Options" },
+        { Page::audioOptionsRow, isA<PreferencesAudioOptionsView>, "Audio Options" },
         { Page::remoteControlRow, [] (ConfigBaseView& p)
           { return dynamic_cast<RemoteControlCommandsView*> (&p) != nullptr && p.getTitle() == "Remote Control"; } },
         { Page::midiSettingsRow, [] (ConfigBaseView& p)
           { return dynamic_cast<MidiSettingsView*> (&p) != nullptr && p.getTitle() == "MIDI"; } },
-        { Page::languageRow, nullptr, "Language" },
-        { Page::creditsRow, nullptr, "Credits" },
+        { Page::languageRow, isA<PreferencesLanguageView>, "Language" },
+        { Page::creditsRow, isA<PreferencesCreditsView>, "Credits" },
     };
     for (const auto& c : cases)
     {
@@ -319,11 +289,9 @@ TEST_F (PreferencesTest, SubPagesArePushedAnewWithTheBackButtonToPrefs)
             tap (c.row);
             ASSERT_EQ (view->getNumPages(), 2) << c.row;
             auto* top = view->getTopPage();
-            if (c.isExpected)
-                EXPECT_TRUE (c.isExpected (*top)) << c.row;
-            else
+            EXPECT_TRUE (c.isExpected (*top)) << c.row;
+            if (c.title != nullptr)
             {
-                ASSERT_NE (dynamic_cast<PlaceholderSettingsPage*> (top), nullptr) << c.row;
                 EXPECT_EQ (top->getTitle(), c.title);
             }
             EXPECT_EQ (view->backButton.getButtonText(), "< Prefs") << c.row;

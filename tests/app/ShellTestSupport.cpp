@@ -93,7 +93,12 @@ VavaderAvazoApplication& ApplicationTest::start (const juce::StringArray& argume
     app->commandLineArguments = [arguments] { return arguments; };
     app->initialise ({});
     if (auto* controller = AppState::getInstance()->actionBridge)
+    {
         withoutDevices (*controller); // before the message loop reaches the engine start
+        // A loop that runs past the start-up timer must not ask the real release feed.
+        EXPECT_NE (controller->updateCheckStarter, nullptr);
+        controller->updateCheckStarter = nullptr;
+    }
     return *app;
 }
 

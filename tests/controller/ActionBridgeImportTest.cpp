@@ -307,10 +307,27 @@ TEST_F (ImportTest, StatisticsDatabaseIsReplacedOnlyWhenArmedAndAfterABackup)
     EXPECT_EQ (takePopTips(), "");
     EXPECT_TRUE (stats.isDatabaseOpen());
 
-    bridge->databaseImportArmed = true;
+    // A cancelled import dialog arms nothing: a file dropped afterwards is ignored.
+    bridge->browseForStatisticsDatabase();
+    ASSERT_EQ (services->fileDialogs.size(), 1u);
+    EXPECT_EQ (services->fileDialogs[0].dialog.wildcard, "*.db");
+    services->fileDialogs[0].chosen (juce::URL());
+    EXPECT_EQ (bridge->databaseImportArmedFor, juce::File());
+    EXPECT_FALSE (import (chosen));
+    EXPECT_EQ (takePopTips(), "");
+
+    // Armed for the chosen file only: another ".db" arriving first is ignored.
+    const auto other = source / "other.db";
+    ASSERT_TRUE (runSql (other, "CREATE TABLE other (x);"));
+    bridge->browseForStatisticsDatabase();
+    ASSERT_EQ (services->fileDialogs.size(), 2u);
+    services->fileDialogs[1].chosen (juce::URL (chosen));
+    EXPECT_EQ (bridge->databaseImportArmedFor, chosen);
+    EXPECT_FALSE (import (other));
+    EXPECT_EQ (takePopTips(), "");
     EXPECT_FALSE (import (chosen));
     EXPECT_EQ (takePopTips(), "Imported statistic database!");
-    EXPECT_FALSE (bridge->databaseImportArmed);
+    EXPECT_EQ (bridge->databaseImportArmedFor, juce::File());
     waitForDatabaseOpen (stats);
     EXPECT_TRUE (stats.isDatabaseOpen());
 
@@ -330,7 +347,7 @@ TEST_F (ImportTest, AStatisticsDatabaseThatCannotBeCopiedInLeavesTheCurrentOne)
     const auto unreadable = source / "folder.db"; // a folder cannot be read as a file
     ASSERT_TRUE (unreadable.createDirectory());
 
-    bridge->databaseImportArmed = true;
+    bridge->databaseImportArmedFor = unreadable;
     EXPECT_FALSE (import (unreadable));
     EXPECT_EQ (takePopTips(), failedToImport);
     waitForDatabaseOpen (stats);
@@ -348,7 +365,7 @@ TEST_F (ImportTest, AStatisticsDatabaseThatCannotBeCopiedInLeavesTheCurrentOne)
     ASSERT_GT (database.getSize(), chosen.getSize() + 4096);
     {
         const ScopedFileSizeLimit limit (chosen.getSize() + 1024);
-        bridge->databaseImportArmed = true;
+        bridge->databaseImportArmedFor = chosen;
         EXPECT_FALSE (import (chosen));
         waitForDatabaseOpen (stats);
     }

@@ -6,16 +6,24 @@
 
 #include <gtest/gtest.h>
 
+namespace
+{
+/** A starter that records the argument lists instead of starting anything. */
+LocalDocumentLauncher::Starter recordInto (std::vector<juce::StringArray>& started)
+{
+    return [&started] (const juce::StringArray& args)
+    {
+        started.push_back (args);
+        return true;
+    };
+}
+} // namespace
+
 TEST (LocalDocumentLauncher, OpensOnlyRegularFilesThatCannotBeRun)
 {
     mvtest::TempFolder temp;
     std::vector<juce::StringArray> started;
-    LocalDocumentLauncher launcher (
-        [&] (const juce::StringArray& args)
-        {
-            started.push_back (args);
-            return true;
-        });
+    LocalDocumentLauncher launcher (recordInto (started));
 
     // Shell characters in the name stay part of the one path argument.
     const auto guide = temp / "Users Guide; rm -rf ~ $(touch x).html";
@@ -35,4 +43,21 @@ TEST (LocalDocumentLauncher, OpensOnlyRegularFilesThatCannotBeRun)
     ASSERT_EQ (started.size(), 2u);
     EXPECT_EQ (started[0], juce::StringArray ("xdg-open", guide.getFullPathName()));
     EXPECT_EQ (started[1], juce::StringArray ("xdg-open", link.getFullPathName()));
+}
+
+TEST (LocalDocumentLauncher, OpensFoldersAsOneArgument)
+{
+    mvtest::TempFolder temp;
+    std::vector<juce::StringArray> started;
+    LocalDocumentLauncher launcher (recordInto (started));
+    const auto folder = temp / "Downloads $(x); y";
+    ASSERT_TRUE (folder.createDirectory());
+    const auto file = temp / "file.txt";
+    ASSERT_TRUE (file.replaceWithText ("x"));
+
+    EXPECT_TRUE (launcher.openFolder (folder));
+    EXPECT_FALSE (launcher.openFolder (file));
+    EXPECT_FALSE (launcher.openFolder (temp / "missing"));
+    ASSERT_EQ (started.size(), 1u);
+    EXPECT_EQ (started[0], juce::StringArray ("xdg-open", folder.getFullPathName()));
 }
