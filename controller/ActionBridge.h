@@ -915,6 +915,9 @@ public:
     /** Programs the metronome's count-in from the current group and the current meter,
         subdivision, masks and tempo. */
     void configMetroCountInFromSettings();
+    /** Switches the current group's count-in on or off, then programs it. Switched on
+        with no kind chosen yet (0), it takes kind 1. */
+    void toggleMetroCountIn();
 
     /** Programs the counting voice while playing from the current meter entry and the
         group's counting options. */

@@ -90,6 +90,15 @@ void ActionBridge::configBeatCountInList (std::vector<int>& out, const Metronome
         MetroCountSetup::countInList (out, *countIn, *preset);
 }
 
+void ActionBridge::toggleMetroCountIn()
+{
+    auto& group = *AppState::getInstance()->config.getCurrentMetronomeGroup();
+    group.do_countin = !group.do_countin;
+    if (group.do_countin && group.countin_type == 0)
+        group.countin_type = 1;
+    configMetroCountInFromSettings();
+}
+
 void ActionBridge::configMetroCountInFromSettings()
 {
     auto& state = *AppState::getInstance();

@@ -37,14 +37,8 @@ void MetronomePage::countInClicked()
     if (countinCallOut != nullptr && countinCallOut->isVisible())
         return;
 
-    auto& state = *AppState::getInstance();
-    auto& group = *state.config.getCurrentMetronomeGroup();
-    const bool wasOn = group.do_countin;
-    group.do_countin = !wasOn;
-    if (!wasOn && group.countin_type == 0)
-        group.countin_type = 1;
-    if (state.actionBridge != nullptr)
-        state.actionBridge->configMetroCountInFromSettings();
+    if (auto* bridge = AppState::getInstance()->actionBridge)
+        bridge->toggleMetroCountIn();
     updateButtons (false);
 }
 
