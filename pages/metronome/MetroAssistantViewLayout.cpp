@@ -221,6 +221,9 @@ void MetroAssistantView::updateLayout()
 
 void MetroAssistantView::resized()
 {
+    // A call-out that grew past the threshold gets the taller toolbar at once.
+    if (toolbarHeight != (getHeight() >= tallFrom ? tallToolbarHeight : toolbarHeightLow))
+        updateLayout();
     const auto scrolledTo = contentViewport.getViewPositionY();
     outerBox.performLayout (getLocalBounds());
 

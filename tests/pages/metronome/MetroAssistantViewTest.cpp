@@ -7,10 +7,13 @@
 #include "pages/metronome/ChooserTestSupport.h"
 #include "support/gui/KitTestHelpers.h"
 #include "support/gui/ScreenShots.h"
+#include "support/gui/WidgetTestHelpers.h"
 #include "widgets/MVXLookAndFeel.h"
+#include "widgets/NumericEntryView.h"
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace
 {
@@ -336,6 +339,45 @@ TEST_F (AssistantTest, ATallContentScrollsNarrowerAndKeepsItsPlace)
     }
     EXPECT_LT (view->separators[0]->getY(), view->barSilenceSwitch.getY());
     EXPECT_LT (view->separators[2]->getY(), view->timeLimitSwitch.getY());
+}
+
+TEST_F (AssistantTest, ReleasingOnATempoOrCountOpensTheKeypadWithItsFlags)
+{
+    juce::Component window;
+    window.setSize (800, 900);
+    window.addAndMakeVisible (*view);
+    struct Flags
+    {
+        bool negative, nonZero, decimal;
+        bool operator== (const Flags&) const = default;
+    };
+    // The release on the slider's text box; the flags of the keypad it opened.
+    const auto release = [this, &window] (juce::Slider& s) -> std::optional<Flags>
+    {
+        juce::Component* textBox = nullptr;
+        for (auto* child : s.getChildren())
+            if (dynamic_cast<juce::Label*> (child) != nullptr)
+                textBox = child;
+        view->mouseUp (widgettest::mouseEvent (textBox != nullptr ? *textBox : s, {}));
+        kittest::runMessageLoop (20);
+        std::optional<Flags> flags;
+        if (auto* pad = kittest::findCallOutContent<NumericEntryView> (window))
+            flags = Flags{ pad->allowNegative, pad->nonZero, pad->allowDecimal };
+        if (auto* box = kittest::findCallOut (window))
+        {
+            box->exitModalState (0);
+            kittest::runMessageLoop (20);
+        }
+        return flags;
+    };
+
+    EXPECT_EQ (release (view->endTempoSlider), std::nullopt) << "not while the tempo change is off";
+    EXPECT_EQ (release (view->overBarsSlider), (Flags{ false, true, false })) << "bar counts open at any time";
+    preset().usetempo = true;
+    tempo().tempo_style = 2;
+    open();
+    EXPECT_EQ (release (view->changeBySlider), (Flags{ true, false, true }));
+    EXPECT_EQ (release (view->limitBarsSlider), std::nullopt) << "its own text box edits it";
 }
 
 TEST_F (AssistantTest, BeforeTheCatalogueOnlyTheToolbarFollows)
