@@ -1,5 +1,6 @@
 #include "pages/presets/MetroPresetEditView.h"
 
+#include "model/MeterSubdivInfo.h"
 #include "state/AppState.h"
 #include "widgets/ResourceDrawings.h"
 
@@ -303,8 +304,6 @@ void MetroPresetEditView::buildNameAndMeter()
     beatUnitButton = std::make_unique<KavoDrawableButton> ("beatunit", juce::DrawableButton::ImageOnButtonBackground);
     addToContent (*beatUnitButton);
     beatUnitButton->imageFraction = 0.9f;
-    // Its pop-up is opened from the button's own click slot.
-    beatUnitButton->onClick = [] {};
 }
 
 void MetroPresetEditView::buildTempo()
@@ -415,7 +414,6 @@ void MetroPresetEditView::buildPolyrhythm()
     setText (meterPolyLabel, TRANS ("Meter Polyrhythm"));
     meterPolyLabel.setMinimumHorizontalScale (0.7f);
     addToContent (meterPolySwitch);
-    meterPolySwitch.onClick = [] {};
 
     polyCountModeButton.setName ("polycount");
     polyMeterModeButton.setName ("polymeter");
@@ -429,13 +427,11 @@ void MetroPresetEditView::buildPolyrhythm()
         b->setRadioGroupId (100);
         b->setClickingTogglesState (true);
         b->setLookAndFeel (&polyModeLookAndFeel);
-        b->onClick = [] {};
     }
 
     addToContent (polyCountASlider);
     setIncDec (polyCountASlider, 40, 36, 1.0, 64.0, 1.0, true, juce::Slider::TextBoxRight);
     polyCountASlider.setLookAndFeel (&bigTextLookAndFeel);
-    polyCountASlider.onValueChange = [] {};
     addToContent (polyColonLabel);
     polyColonLabel.setName (":");
     setText (polyColonLabel, ":", juce::Justification::centred);
@@ -443,13 +439,11 @@ void MetroPresetEditView::buildPolyrhythm()
     addToContent (polyCountBSlider);
     setIncDec (polyCountBSlider, 40, 36, 1.0, 64.0, 1.0, true, juce::Slider::TextBoxLeft);
     polyCountBSlider.setLookAndFeel (&bigTextLookAndFeel);
-    polyCountBSlider.onValueChange = [] {};
 
     for (auto* b : { &polyMeterAButton, &polyMeterBButton })
     {
         addToContent (*b);
         b->setLookAndFeel (&bigTextLookAndFeel);
-        b->onClick = [] {};
     }
 
     auto segment = juce::Colour (colours::segment);
@@ -463,7 +457,6 @@ void MetroPresetEditView::buildPolyrhythm()
         {
             addToContent (*button);
             button->setColour (juce::TextButton::buttonOnColourId, juce::Colour (colours::mixOn));
-            button->onClick = [] {};
         }
         a->setColour (juce::TextButton::textColourOffId, juce::Colour (aColour));
         a->setColour (juce::TextButton::textColourOnId, juce::Colour (aColour));
@@ -475,13 +468,11 @@ void MetroPresetEditView::buildPolyrhythm()
     makeMixButtons (polyBeatAButton, polyBeatBButton, polyBeatABButton, colours::beatA, colours::beatB);
     addToContent (polyBeatMixSlider);
     setMixSlider (polyBeatMixSlider, 0xFF62A2FF, colours::beatA);
-    polyBeatMixSlider.onValueChange = [] {};
 
     addToContent (subdivPolyLabel);
     subdivPolyLabel.setName ("metlab");
     setText (subdivPolyLabel, TRANS ("Subdivision Polyrhythm"));
     addToContent (subdivPolySwitch);
-    subdivPolySwitch.onClick = [] {};
 
     subdivAButton = std::make_unique<KavoDrawableButton> ("suba", juce::DrawableButton::ImageOnButtonBackground);
     subdivBButton = std::make_unique<KavoDrawableButton> ("subb", juce::DrawableButton::ImageOnButtonBackground);
@@ -489,13 +480,11 @@ void MetroPresetEditView::buildPolyrhythm()
     {
         addToContent (*b);
         b->imageFraction = 0.9f;
-        b->onClick = [] {};
     }
 
     makeMixButtons (polySubdivAButton, polySubdivBButton, polySubdivABButton, colours::subdivA, colours::subdivB);
     addToContent (polySubdivMixSlider);
     setMixSlider (polySubdivMixSlider, colours::subdivB, colours::subdivA);
-    polySubdivMixSlider.onValueChange = [] {};
 }
 
 void MetroPresetEditView::buildBeatsAndVoice()
@@ -588,7 +577,15 @@ void MetroPresetEditView::buildDrone()
     setText (intervalLabel, TRANS ("Interval"));
     addToContent (intervalSlider, panel);
     setIncDec (intervalSlider, 100, 40, -12.0, 12.0, 1.0, false);
-    intervalSlider.textFromValueFunction = [] (double v) { return juce::String ((int)v); };
+    intervalSlider.textFromValueFunction = [] (double v)
+    {
+        const int semitones = (int)v;
+        const juce::String sign = semitones > 0 ? "+" : (semitones < 0 ? "-" : "");
+        auto* catalogue = AppState::getInstance()->meterSubdivInfo;
+        if (catalogue == nullptr)
+            return sign + juce::String (std::abs (semitones));
+        return sign + catalogue->getLongAbsoluteIntervalNameForInterval (semitones);
+    };
     addToContent (octaveLimitLabel, panel);
     setText (octaveLimitLabel, TRANS ("Octave Limit"));
     addToContent (octaveLimitSlider, panel);
@@ -682,10 +679,7 @@ void MetroPresetEditView::buildBarSilencing()
     consistentButton.reset (makeTextButton (TRANS ("Consistent"), 3, juce::Button::ConnectedOnRight, segment));
     randomButton.reset (makeTextButton (TRANS ("Random"), 3, juce::Button::ConnectedOnLeft, segment));
     for (auto* b : { consistentButton.get(), randomButton.get() })
-    {
         addToContent (*b);
-        b->onClick = [] {};
-    }
 
     auto setUpCount = [this] (juce::Label& label, const juce::String& text, juce::Slider& slider)
     {
@@ -703,7 +697,6 @@ void MetroPresetEditView::buildBarSilencing()
     deletePresetButton.setButtonText (TRANS ("Delete Preset"));
     deletePresetButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0x1A800000));
     deletePresetButton.setColour (juce::TextButton::textColourOffId, juce::Colour (0xFFFF8080));
-    deletePresetButton.onClick = [] {};
 
     // Every slider: no wheel; the editor hears taps on all but the mix sliders and
     // takes values through the value objects of those without callbacks of their

@@ -272,6 +272,11 @@ TEST_F (MetroPresetEditViewTest, ControlsHaveTheirRangesStepsAndTexts)
     EXPECT_EQ (e.tempoChangeSlider.getTextFromValue (-12.0), "-12");
     EXPECT_EQ (e.tempoChangeSlider.getTextFromValue (0.0), "+0");
     EXPECT_EQ (e.silenceChanceSlider.getTextFromValue (35.0), "35%");
+    const auto fifth = catalogue.getLongAbsoluteIntervalNameForInterval (7);
+    ASSERT_TRUE (fifth.isNotEmpty());
+    EXPECT_EQ (e.intervalSlider.getTextFromValue (7.0), "+" + fifth);
+    EXPECT_EQ (e.intervalSlider.getTextFromValue (-7.0), "-" + fifth);
+    EXPECT_EQ (e.intervalSlider.getTextFromValue (0.0), catalogue.getLongAbsoluteIntervalNameForInterval (0));
     EXPECT_EQ (e.beatVolumeSlider.getTextFromValue (-6.0), "-6dB");
 
     ASSERT_EQ (e.countUnitChoice.getNumItems(), 3);
