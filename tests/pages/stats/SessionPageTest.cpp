@@ -6,6 +6,7 @@
 #include "support/gui/WidgetTestHelpers.h"
 
 #include <clocale>
+#include <thread>
 
 using namespace statsviewtest;
 
@@ -254,6 +255,45 @@ TEST_F (SessionPageTest, TimersRunOnlyForAVisibleLivePage)
     body.setVisible (false);
     EXPECT_FALSE (body.isTimerRunning (SessionScrollableView::liveTimerId));
     EXPECT_FALSE (body.isTimerRunning (SessionScrollableView::requeryTimerId));
+}
+
+TEST_F (SessionPageTest, TheLabelsAndButtonsStayUsableWhileAQueryIsHeldAndThePageCanGo)
+{
+    bridge.threadPool = std::make_unique<juce::ThreadPool> (1);
+    bridge.sessionStartTime = wall - 600.0;
+    addPassage (wall - 300.0, { 60 });
+    juce::WaitableEvent started, release;
+    {
+        auto page = std::make_unique<SessionPage> (TimestampRange{ bridge.sessionStartTime, wall }, 0);
+        auto& body = page->getBody();
+        body.setLiveSession (true);
+        page->setSize (400, 800);
+        body.getQuery().beforeQuery = [&]
+        {
+            started.signal();
+            release.wait (5000);
+        };
+        body.requestUpdateStats (true);
+        ASSERT_TRUE (started.wait (5000));
+
+        // The held job neither blocks the buttons nor lets a second job in.
+        body.setStartTimeToNowButton.triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        EXPECT_EQ (body.getRange().start, wall);
+        EXPECT_TRUE (body.useSessionStartTimeButton.isEnabled());
+        EXPECT_TRUE (body.getQuery().isBusy());
+
+        // Destroying the page waits for the held job.
+        std::thread releaser (
+            [&release]
+            {
+                juce::Thread::sleep (20);
+                release.signal();
+            });
+        page.reset();
+        releaser.join();
+    }
+    bridge.threadPool.reset();
 }
 
 TEST_F (SessionPageTest, Screens)
