@@ -1,5 +1,6 @@
 // The live tuner row: the main pitch detector's current note on the tuner bar,
 // its offset in cents and, once the note has lasted, its in-tune shares.
+#include "engine/AudioTuner.h"
 #include "pages/stats/SessionScrollableView.h"
 #include "pages/tuner/TunerReading.h"
 #include "state/AppState.h"
@@ -14,7 +15,9 @@ void SessionScrollableView::updateLiveRow()
     auto& state = *AppState::getInstance();
     const auto& config = state.config;
     const auto reading = TunerReading::of (state.audioTuner);
-    const auto fr = TunerPitchFrame::make (reading, config, state.tuningManager, reading.valid);
+    // A note counts while the detector holds one, as on the tuner's bar display.
+    const bool noteActive = state.audioTuner != nullptr && (bool)state.audioTuner->noteActive;
+    const auto fr = TunerPitchFrame::make (reading, config, state.tuningManager, noteActive);
 
     if (!fr.present)
     {

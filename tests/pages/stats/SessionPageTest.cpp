@@ -1,6 +1,8 @@
 #include "pages/stats/SessionPage.h"
 
 #include "StatsViewTestSupport.h"
+#include "engine/AudioTuner.h"
+#include "model/TuningManager.h"
 #include "support/LocalTime.h"
 #include "support/gui/ScreenShots.h"
 #include "support/gui/WidgetTestHelpers.h"
@@ -294,6 +296,56 @@ TEST_F (SessionPageTest, TheLabelsAndButtonsStayUsableWhileAQueryIsHeldAndThePag
         releaser.join();
     }
     bridge.threadPool.reset();
+}
+
+TEST_F (SessionPageTest, TheLiveRowShowsTheDetectedNoteAndItsShares)
+{
+    KavoAudio::AudioTuner detector{ KavoAudio::AudioTuner::AnalysisThread::caller };
+    KavoAudio::TuningManager tuning;
+    tuning.populateDefaults();
+    auto& state = *AppState::getInstance();
+    auto* previousTuning = state.tuningManager;
+    state.audioTuner = &detector;
+    state.tuningManager = &tuning;
+    config().transpose_note = 0;
+    config().use_slow_response = false;
+    config().use_custom_temperament = false;
+    config().show_percent_intune = true;
+
+    auto page = open ({ wall - 60.0, wall }, true, 0);
+    auto& body = page->getBody();
+    EXPECT_TRUE (body.tunerBar.isVisible());
+    EXPECT_TRUE (body.tunerBar.idle);
+
+    // A4 12 cents sharp, held for two seconds.
+    const double pitch = 69.12;
+    for (auto* track : { &detector.normalTrack, &detector.fastTrack, &detector.slowTrack })
+        track->set (50.0, pitch, 0.001);
+    detector.onsetPitch = pitch;
+    detector.noteActive = true;
+    detector.sampleRate = 48000.0;
+    detector.noteSamples = 96000;
+    detector.stableSamples = 96000;
+    detector.noteRatios[0] = 0.7f;
+    detector.noteRatios[1] = 0.2f;
+    detector.noteRatios[2] = 0.1f;
+    body.timerCallback (SessionScrollableView::liveTimerId);
+    EXPECT_FALSE (body.tunerBar.idle);
+    EXPECT_EQ (body.tunerBar.shownNote, 69);
+    EXPECT_EQ (body.centsLabel.getText(), juce::String::fromUTF8 ("12 \xc2\xa2"));
+    EXPECT_TRUE (body.pitchStatsBar.showPercent);
+    EXPECT_FLOAT_EQ (body.pitchStatsBar.inTuneRatio, 0.7f);
+    EXPECT_EQ (body.secondsLabel.getText(), "2 sec");
+
+    // The note ends: the bar goes idle and keeps the rest.
+    detector.noteActive = false;
+    body.timerCallback (SessionScrollableView::liveTimerId);
+    EXPECT_TRUE (body.tunerBar.idle);
+    EXPECT_EQ (body.secondsLabel.getText(), "2 sec");
+
+    page = nullptr;
+    state.audioTuner = nullptr;
+    state.tuningManager = previousTuning;
 }
 
 TEST_F (SessionPageTest, Screens)
