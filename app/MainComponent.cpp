@@ -1,5 +1,6 @@
 // Construction, destruction, layout and timers of the main component.
 #include "app/MainComponent.h"
+#include "pages/stats/SessionPage.h"
 
 #include "app/AnalysisWindow.h"
 #include "app/ContainerComponent.h"
@@ -280,6 +281,8 @@ void MainComponent::resized()
         streaksCard->setBounds (layout.popUps);
     if (statsPage != nullptr && statsPage->isVisible())
         statsPage->setBounds (layout.popUps);
+    if (sessionPage != nullptr)
+        sessionPage->setBounds (layout.popUps);
     if (swipeOutMixer != nullptr)
         swipeOutMixer->setBounds (layout.mixer);
     if (dropHighlight != nullptr)

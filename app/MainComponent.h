@@ -35,6 +35,7 @@ class PreferencesView;
 class PreferencesWindow;
 class SoundWindow;
 class StatsPage;
+class SessionPage;
 class StreaksOnboardView;
 class SwipeOutMixerView;
 class ToneGenPage;
@@ -324,6 +325,9 @@ public:
     void showStatsView (bool show, bool animate) override;
     bool isStatsViewShowing() const override;
     void openSessionView (TimestampRange range, bool live, juce::int64 eventId) override;
+    void closeSessionView (bool animate) override;
+    /** The session page while it exists; for tests. */
+    SessionPage* getSessionPage() const noexcept { return sessionPage.get(); }
 
     /** Makes the record/play sidebars follow `recordingSidebarAlwaysOn`: clears the
         run-time sidebar request, lets each page decide on its own sidebar and lays
@@ -435,6 +439,7 @@ public:
     std::unique_ptr<juce::BubbleMessageComponent> popTip;
     std::unique_ptr<StatsPage> statsPage; // statistics pop-ups, over the whole component
     std::unique_ptr<StreaksOnboardView> streaksCard;
+    std::unique_ptr<SessionPage> sessionPage; // the session detail page, over the whole component
     std::unique_ptr<PitchStretchViewNav> pitchStretchView; // the tempo and pitch panel, made on first use
     std::unique_ptr<KavoCallOutBox> pitchStretchCallOut;   // the call-out the panel was last shown in
 

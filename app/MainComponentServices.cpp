@@ -11,6 +11,7 @@
 #include "app/VisualTouchInterface.h"
 #include "controller/ActionBridge.h"
 #include "pages/analysis/AnalysisPage.h"
+#include "pages/stats/SessionPage.h"
 #include "pages/stats/StatsChoicePopup.h"
 #include "pages/stats/StatsPage.h"
 #include "pages/stats/StreaksOnboardView.h"
@@ -402,9 +403,44 @@ bool MainComponent::isStatsViewShowing() const
     return statsPage != nullptr && statsPage->isVisible();
 }
 
-void MainComponent::openSessionView (TimestampRange, bool, juce::int64)
+void MainComponent::openSessionView (TimestampRange range, bool live, juce::int64 eventId)
 {
-    // Placeholder for the session page to come.
+    if (sessionPage == nullptr)
+    {
+        sessionPage = std::make_unique<SessionPage> (range, eventId);
+        addChildComponent (*sessionPage);
+    }
+    auto& body = sessionPage->getBody();
+    body.setRange (range);
+    sessionPage->setEventId (eventId);
+    if (body.isLiveSession() != live)
+    {
+        body.setLiveSession (live);
+        body.visibilityChanged();
+        body.resized();
+    }
+    sessionPage->setBounds (KavoCallOutBox::getSafeCalloutFitArea (this));
+    sessionPage->toFront (false);
+    body.requestUpdateStats (true);
+
+    // Over a visible statistics page the session page takes its place at once.
+    if (isStatsViewShowing())
+    {
+        sessionPage->setAlpha (1.0f);
+        sessionPage->setVisible (true);
+        statsPage->setVisible (false);
+    }
+    else
+        showFadingIn (*sessionPage, true);
+    keepTouchOverlayOnTop();
+    if (sessionPage->isVisible())
+        body.grabNothingFocus();
+}
+
+void MainComponent::closeSessionView (bool animate)
+{
+    if (sessionPage != nullptr)
+        removeFadingOut (*this, sessionPage, animate);
 }
 
 //==============================================================================

@@ -105,6 +105,8 @@ public:
         still runs and the range's end follows it; eventId above 0, that timed
         event, whose own span an empty range stands for. */
     virtual void openSessionView (TimestampRange /*range*/, bool /*live*/, juce::int64 /*eventId*/) {}
+    /** Removes and deletes the session page, faded out over 300 ms when animate. */
+    virtual void closeSessionView (bool /*animate*/) {}
 
     /** The tempo and pitch panel of the playback file, in a call-out pointing at
         anchor; nothing without a window. */

@@ -59,6 +59,13 @@ void StatsProgressPanel::showRatios (const PitchStatsAggrResults& p)
     inTuneBar.updateState();
 }
 
+void StatsProgressPanel::setTapHintVisible (bool shown)
+{
+    tapLabel.setVisible (shown);
+    chevron.setVisible (shown);
+    repaint();
+}
+
 void StatsProgressPanel::layOut (int titleRowHeight, bool detailAcross, int side, int chevronSize, int chevronRight)
 {
     using Track = juce::Grid::TrackInfo;

@@ -29,6 +29,9 @@ public:
     /** The fill of the panel: the pressed colour only while pressed and the
         chevron shows. */
     juce::Colour getFillColour() const;
+    /** Shows or hides the "Tap for details" line and the chevron (hidden where a
+        tap leads nowhere). */
+    void setTapHintVisible (bool shown);
 
     void paint (juce::Graphics&) override;
     void mouseDown (const juce::MouseEvent&) override;

@@ -1,5 +1,6 @@
 // The main component's statistics view: built on first show, deleted on hide.
 #include "ShellTestSupport.h"
+#include "pages/stats/SessionPage.h"
 #include "pages/stats/StatsPage.h"
 #include "support/gui/KitTestHelpers.h"
 
@@ -74,4 +75,39 @@ TEST_F (MainComponentStatsViewTest, TheStreaksCardFadesInAndGoesWhenHidden)
         EXPECT_EQ (main->streaksCard, nullptr);
         EXPECT_FALSE (main->isOnboardViewShowing());
     }
+}
+
+TEST_F (MainComponentStatsViewTest, TheSessionPageReplacesAShownStatisticsPageAndIsReused)
+{
+    main->timerCallback (MainComponent::restoreLastPageTimerId); // the start-up restore, done now
+    // Over a visible statistics page: shown at once, and the statistics page hides.
+    main->showStatsView (true, false);
+    main->openSessionView ({ 1000.0, 2000.0 }, false, 0);
+    auto* page = main->getSessionPage();
+    ASSERT_NE (page, nullptr);
+    EXPECT_TRUE (page->isVisible());
+    EXPECT_EQ (page->getAlpha(), 1.0f);
+    EXPECT_FALSE (main->isStatsViewShowing());
+    EXPECT_EQ (page->getParentComponent(), main.get());
+
+    // Opened again: the same page with the new range, flag and event.
+    main->openSessionView ({ 3000.0, 4000.0 }, true, 0);
+    EXPECT_EQ (main->getSessionPage(), page);
+    EXPECT_TRUE (page->getBody().isLiveSession());
+    EXPECT_EQ (page->getBody().getRange().start, 3000.0);
+
+    // Back: the statistics page shows again and the session page goes.
+    page->backButton.onPlainClick();
+    ASSERT_TRUE (kittest::runMessageLoopUntil ([&] { return main->getSessionPage() == nullptr; }));
+    EXPECT_TRUE (main->isStatsViewShowing());
+
+    // Without a statistics page it fades in; closing deletes it.
+    main->showStatsView (false, false);
+    main->openSessionView ({}, false, 5);
+    ASSERT_NE (main->getSessionPage(), nullptr);
+    EXPECT_LT (main->getSessionPage()->getAlpha(), 1.0f);
+    EXPECT_EQ (main->getSessionPage()->getEventId(), 5);
+    main->closeSessionView (true);
+    EXPECT_EQ (main->getSessionPage(), nullptr);
+    main->closeSessionView (false); // without a page: nothing
 }

@@ -64,6 +64,8 @@ public:
     {
         sessionViews.push_back ({ range, live, eventId });
     }
+    void closeSessionView (bool animate) override { sessionViewCloses.push_back (animate); }
+    std::vector<bool> sessionViewCloses; // the animate flag of each closeSessionView call
 
     struct SessionView
     {
