@@ -183,8 +183,12 @@ void CustomLayoutView::Pane::showPage (const PageCode& entry)
     switch (entry.kind)
     {
     case PageKind::targetTuner:
-        page = std::make_unique<TunerPage> (false);
+    {
+        auto tuner = std::make_unique<TunerPage> (false);
+        tuner->hideTunerModeButton();
+        page = std::move (tuner);
         break;
+    }
     case PageKind::soundPage:
         page = ToneGenPage::create (soundCreators[entry.variant]);
         break;

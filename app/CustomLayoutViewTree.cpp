@@ -9,6 +9,14 @@ namespace
 {
 constexpr juce::uint32 barColour = 0xff404040, barHighlightColour = 0xff808080;
 constexpr float barInset = 2.0f;
+
+/** A length truncated to whole pixels. The ratio is a float: 0.3 is held as
+    0.30000001, and without the snap 70 % of 400 would come out as 279 pixels. */
+int truncated (double v)
+{
+    const double nearest = std::round (v);
+    return std::abs (v - nearest) < 1.0e-3 ? (int)nearest : (int)v;
+}
 } // namespace
 
 CustomLayoutView::PaneTree::PaneTree() = default;
@@ -127,10 +135,10 @@ void CustomLayoutView::PaneTree::performLayout (juce::Rectangle<int> newArea, bo
     const int t = barThickness, halfBar = barThickness / 2;
     const int start = isVertical ? area.getY() : area.getX();
     const int length = isVertical ? area.getHeight() : area.getWidth();
-    const int e1 = juce::jmin (length, (int)(length * r + halfBar));
-    const int e2 = juce::jmin (length, (int)((1.0 - r) * length + halfBar));
+    const int e1 = juce::jmin (length, truncated (length * r + halfBar));
+    const int e2 = juce::jmin (length, truncated ((1.0 - r) * length + halfBar));
     const double c = start * r + (1.0 - r) * (start + length);
-    const int a = (int)(c - t / 2), z = (int)(c + t / 2);
+    const int a = truncated (c - t / 2), z = truncated (c + t / 2);
 
     if (isVertical)
     {
