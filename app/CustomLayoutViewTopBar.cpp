@@ -104,6 +104,7 @@ void CustomLayoutView::buildTopBar()
     temperamentButton.addListener (this);
 
     // The flex boxes: their items keep references to the components, set up once.
+    // The column's items take its whole width (stretch), at least their minimum.
     timeRow.flexDirection = juce::FlexBox::Direction::row;
     timeRow.items.add (juce::FlexItem (timeCounterLabel)
                            .withWidth (Bar::timeLabelWidth)
@@ -128,11 +129,12 @@ void CustomLayoutView::buildTopBar()
     statsColumn.flexDirection = juce::FlexBox::Direction::column;
     if (showTimeStreaks)
         statsColumn.items.add (
-            fixedHeight (juce::FlexItem (timeRow).withWidth (Bar::statsWidth), Bar::timeRowHeight).withFlex (1.0f));
+            fixedHeight (juce::FlexItem (timeRow).withMinWidth (Bar::statsWidth), Bar::timeRowHeight).withFlex (1.0f));
     statsColumn.items.add (
-        fixedHeight (juce::FlexItem (pitchStatsBar).withWidth (Bar::statsWidth), Bar::statsBarHeight).withFlex (1.0f));
+        fixedHeight (juce::FlexItem (pitchStatsBar).withMinWidth (Bar::statsWidth), Bar::statsBarHeight)
+            .withFlex (1.0f));
     statsColumn.items.add (
-        fixedHeight (juce::FlexItem (totalDurationLabel).withWidth (Bar::statsWidth), Bar::durationHeight)
+        fixedHeight (juce::FlexItem (totalDurationLabel).withMinWidth (Bar::statsWidth), Bar::durationHeight)
             .withFlex (1.0f)
             .withMargin (Bar::statsMargin));
 

@@ -390,3 +390,215 @@ TEST_F (CustomLayoutViewTest, TheLayoutManagerIsACallOutOnLargeViewsAndCoversSma
     EXPECT_EQ (view->layoutManagerPanel, nullptr);
 }
 } // namespace
+
+//==============================================================================
+namespace
+{
+class CustomLayoutTopBarTest : public CustomLayoutViewTest
+{
+protected:
+    CustomLayoutTopBarTest() { makeEngineParts(); }
+
+    /** Holds the temperament button down from now; the release is a separate step. */
+    void holdTemperamentButton() { view->temperamentButton.setState (juce::Button::buttonDown); }
+    void releaseTemperamentButton()
+    {
+        view->temperamentButton.setState (juce::Button::buttonNormal);
+        view->buttonClicked (&view->temperamentButton); // the click that ends a press
+    }
+    KeyTemperamentNavView* keySheet() const { return kittest::findCallOutContent<KeyTemperamentNavView> (*view); }
+    void closeSheets()
+    {
+        if (auto* box = kittest::findCallOut (*view))
+            box->dismiss();
+        kittest::runMessageLoop (10);
+    }
+};
+
+TEST_F (CustomLayoutTopBarTest, TheFirstMetronomePressOnlyShowsTheTipTheSecondStartsIt)
+{
+    config().shown_met_tip = false;
+    makeView (800, 736);
+    view->buttonClicked (&view->metronomeButton);
+    ASSERT_EQ (services.popTips.size(), 1u);
+    EXPECT_EQ (services.popTips[0].durationMs, 20000);
+    EXPECT_EQ (services.popTips[0].width, 100);
+    EXPECT_EQ (services.popTips[0].anchor, &view->metronomeButton);
+    EXPECT_TRUE (config().shown_met_tip);
+    EXPECT_FALSE (bridge->isMetronomeEnabled());
+
+    view->buttonClicked (&view->metronomeButton);
+    EXPECT_TRUE (bridge->isMetronomeEnabled());
+    EXPECT_TRUE (view->metronomeButton.getToggleState());
+    EXPECT_EQ (services.popTips.size(), 1u);
+    view->buttonClicked (&view->metronomeButton);
+    EXPECT_FALSE (bridge->isMetronomeEnabled());
+}
+
+TEST_F (CustomLayoutTopBarTest, TapAndLongPressOfTheTemperamentButtonSwapWithTheSetting)
+{
+    for (const bool tapSwitches : { false, true })
+    {
+        SCOPED_TRACE (tapSwitches ? "tap switches" : "tap opens the sheet");
+        config().tap_switch_temperament = tapSwitches;
+        config().use_custom_temperament = false;
+        makeView (800, 736);
+
+        // A tap.
+        holdTemperamentButton();
+        clock += 0.2;
+        tick();
+        releaseTemperamentButton();
+        EXPECT_EQ (config().use_custom_temperament, tapSwitches);
+        EXPECT_EQ (keySheet() != nullptr, !tapSwitches);
+        closeSheets();
+
+        // A hold: nothing before 750 ms, the other action at the first tick after, none on release.
+        const bool before = config().use_custom_temperament;
+        holdTemperamentButton();
+        clock += 0.74;
+        tick();
+        EXPECT_EQ (config().use_custom_temperament, before);
+        EXPECT_EQ (keySheet(), nullptr);
+        clock += 0.02;
+        tick();
+        EXPECT_EQ (config().use_custom_temperament, tapSwitches ? before : !before);
+        EXPECT_EQ (keySheet() != nullptr, tapSwitches);
+        const bool afterHold = config().use_custom_temperament;
+        closeSheets();
+        releaseTemperamentButton();
+        EXPECT_EQ (config().use_custom_temperament, afterHold) << "the release does nothing";
+        EXPECT_EQ (keySheet(), nullptr);
+        EXPECT_FALSE (view->longPressConsumed);
+    }
+}
+
+TEST_F (CustomLayoutTopBarTest, TheKeyLabelShowsWrittenPitchAndTheTempoAndTemperamentTheirSettings)
+{
+    config().key_note = 60;
+    config().key_note_sharp = false;
+    config().tempo = 96.4;
+    makeView (800, 736);
+    for (const auto [transpose, shown] : { std::pair{ 2, 58 }, std::pair{ 7, 65 } })
+    {
+        config().transpose_note = transpose;
+        view->updateButtons();
+        EXPECT_EQ (view->keyNoteLabel.getText(),
+                   "Key: " + KavoAudio::TuningManager::getNoteNameOnlyCommon (shown, false, kAccidentalsFlats))
+            << transpose;
+    }
+    EXPECT_EQ (view->metroTempoLabel.getText(), "96 BPM");
+    EXPECT_EQ (view->metronomeButton.getTitle(), "Metronome96 BPM");
+    EXPECT_EQ (view->temperamentLabel.getText(), "Equal");
+    EXPECT_FALSE (view->temperamentButton.getToggleState());
+}
+
+TEST_F (CustomLayoutTopBarTest, ATimedEventShowsElapsedAndRemainingTimeAndTheStreak)
+{
+    config().show_time_streaks = true;
+    makeView (800, 736);
+    bridge->sessionStartTime = 1.0;
+    bridge->timedEventStartTime = 1.0;
+    bridge->timedEventStartHostTime = clock - 90.0;
+    bridge->timedEventTargetSeconds = 600.0;
+    bridge->currentStreakDays = 12;
+    AppState::getInstance()->metronomeBroadcaster.sendSynchronousChangeMessage();
+    EXPECT_EQ (view->timedEventHighlight.getAlpha(), 1.0f);
+    tick();
+    EXPECT_EQ (view->timeCounterLabel.getText(), "1m30s (-8m30s)");
+    EXPECT_EQ (view->streakdayslabel.getText(), "12 d");
+
+    // At most every half second.
+    clock += 0.25;
+    tick();
+    EXPECT_EQ (view->timeCounterLabel.getText(), "1m30s (-8m30s)");
+    clock += 0.75;
+    tick();
+    EXPECT_EQ (view->timeCounterLabel.getText(), "1m31s (-8m29s)");
+
+    // Outside an event: today's time plus the running session.
+    bridge->timedEventStartTime = 0.0;
+    bridge->todayPracticeSeconds = 60.0;
+    bridge->sessionResumeHostTime = clock - 4.0;
+    clock += 1.0;
+    tick();
+    EXPECT_EQ (view->timeCounterLabel.getText(), "1m5s");
+}
+
+TEST_F (CustomLayoutTopBarTest, TheStatisticsInviteATapUntilAPassageIsLongerThan0_8Seconds)
+{
+    auto& detector = *AppState::getInstance()->audioTuner;
+    detector.sampleRate = 48000.0;
+    detector.passageSamples = (std::int64_t) (0.8 * 48000);
+
+    config().show_percent_intune = false;
+    makeView (800, 736);
+    tick();
+    EXPECT_EQ (view->tapStatsLabel.getAlpha(), 1.0f) << "untouched with the statistics off";
+    EXPECT_EQ (view->totalDurationLabel.getAlpha(), 1.0f);
+
+    config().show_percent_intune = true;
+    tick();
+    EXPECT_NEAR (view->tapStatsLabel.getAlpha(), 0.8f, 0.01f);
+    EXPECT_EQ (view->totalDurationLabel.getAlpha(), 0.0f);
+    EXPECT_NEAR (view->pitchStatsBar.getAlpha(), 0.6f, 0.01f);
+    EXPECT_FALSE (view->pitchStatsBar.showPercent);
+
+    detector.passageSamples = (std::int64_t) (2.4 * 48000);
+    detector.passageInTuneRatio = 0.5f;
+    tick();
+    EXPECT_EQ (view->totalDurationLabel.getText(), " 2 sec");
+    EXPECT_EQ (view->totalDurationLabel.getAlpha(), 1.0f);
+    EXPECT_EQ (view->tapStatsLabel.getAlpha(), 0.0f);
+    EXPECT_FLOAT_EQ (view->pitchStatsBar.inTuneRatio, 0.5f);
+    EXPECT_TRUE (view->pitchStatsBar.showPercent);
+}
+
+TEST_F (CustomLayoutTopBarTest, TheStatisticsColumnHoldsTheTimeRowOnlyWithStreaksShown)
+{
+    for (const auto [streaks, height, items] : { std::tuple{ false, 50, 2 }, std::tuple{ true, 70, 3 } })
+    {
+        config().show_time_streaks = streaks;
+        makeView (800, 736);
+        config().show_time_streaks = !streaks; // read once, at construction
+        view->resized();
+        EXPECT_EQ (view->statsColumn.items.size(), items);
+        EXPECT_EQ (juce::roundToInt (view->statsItem->currentBounds.getHeight()), height);
+        EXPECT_EQ (view->timedEventHighlight.getBounds(), view->statsItem->currentBounds.getSmallestIntegerContainer());
+        EXPECT_EQ (view->tapStatsLabel.getBounds(), view->pitchStatsBar.getBounds());
+    }
+}
+
+TEST_F (CustomLayoutTopBarTest, ATapOnTheStatisticsOpensTheStatisticsChooser)
+{
+    makeView (800, 736);
+    const auto centre = view->statsItem->currentBounds.getCentre();
+    view->mouseDown (widgettest::mouseEvent (*view, juce::ModifierKeys::leftButtonModifier, centre));
+    view->mouseUp (widgettest::mouseEvent (*view, {}, centre));
+    EXPECT_EQ (services.statsChoiceAnchors, (std::vector<juce::Component*>{ &view->pitchStatsBar }));
+
+    // A release without a press there opens nothing.
+    view->mouseUp (widgettest::mouseEvent (*view, {}, centre));
+    EXPECT_EQ (services.statsChoiceAnchors.size(), 1u);
+}
+
+//==============================================================================
+TEST_F (CustomLayoutTopBarTest, Renders)
+{
+    config().show_time_streaks = true;
+    makeView (800, 736);
+    widgettest::writeScreen (*view, 800, 800, "custom-layout-empty");
+
+    makeView (1300, 736, split (leaf (1), split (leaf (3), leaf (7), true), false));
+    widgettest::writeScreen (*view, 1300, 800, "custom-layout-split");
+
+    bridge->sessionStartTime = 1.0;
+    bridge->timedEventStartTime = 1.0;
+    bridge->timedEventStartHostTime = clock - 90.0;
+    bridge->timedEventTargetSeconds = 600.0;
+    bridge->currentStreakDays = 4;
+    makeView (800, 0);
+    tick();
+    widgettest::writeScreen (*view, 800, 64, "custom-layout-top-bar");
+}
+} // namespace
