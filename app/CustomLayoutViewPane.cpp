@@ -134,7 +134,18 @@ void CustomLayoutView::Pane::resized()
 void CustomLayoutView::Pane::choiceButtonSelected (KavoChoiceButton*, int, int id)
 {
     pageType = id;
-    setPageCode (id);
+    if (findPageCode (id) != nullptr)
+    {
+        setPageCode (id);
+        return;
+    }
+    // "(none)": the pane is stored empty, so it shows empty too.
+    if (page != nullptr)
+    {
+        removeChildComponent (page.get());
+        page.reset();
+        resized();
+    }
 }
 
 void CustomLayoutView::Pane::buttonClicked (juce::Button* b)

@@ -325,6 +325,11 @@ TEST_F (CustomLayoutViewTest, EveryPageCodeHostsItsPage)
         else
             EXPECT_NE (dynamic_cast<MetronomePage*> (page), nullptr);
     }
+
+    // Choosing "(none)" empties the pane, as it is then stored.
+    pane.choiceButtonSelected (&pane.choiceButton, 0, 0);
+    EXPECT_EQ (pane.page, nullptr);
+    EXPECT_EQ (pane.pageType, 0);
 }
 
 //==============================================================================
