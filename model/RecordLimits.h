@@ -23,4 +23,9 @@ constexpr int maxOctaves = 16;           // exercise range and transposition oct
 constexpr float maxRestBeats = 1024.0f;  // rest added after an exercise
 constexpr double maxTempo = 10000.0;     // BPM
 constexpr double maxSeconds = 864000.0;  // ten days: time limits
+// What the metronome assistant lets the user enter, read back as entered: the
+// tempo bounds of a stepped change (the engine still clamps the tempos it plays)
+// and a run's time limit of up to 999 h 999 m 999 s.
+constexpr double maxTempoBound = 1000000.0;                             // BPM
+constexpr double maxOverallTimeLimit = 999.0 * 3600 + 999.0 * 60 + 999; // seconds
 } // namespace RecordLimits

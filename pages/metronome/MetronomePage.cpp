@@ -5,6 +5,7 @@
 
 #include "controller/ActionBridge.h"
 #include "pages/metronome/MasterTempoAdjustController.h"
+#include "pages/metronome/MetroAssistantView.h"
 #include "pages/metronome/MetroPolyrhythmConfigView.h"
 #include "pages/metronome/MetronomeAnimatedDisplay.h"
 #include "pages/metronome/MetronomeConfigView.h"

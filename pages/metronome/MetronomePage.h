@@ -30,6 +30,7 @@ class MasterTempoAdjustController;
 class MetronomeAnimatedDisplay;
 class MetronomeConfigView;
 class MetronomePreset;
+class MetroAssistantView;
 class MetroPolyrhythmConfigView;
 class MVConfig;
 class PitchStatsCircle;
@@ -356,8 +357,9 @@ public:
     void showTempoPopup();
     void setTouchTempoValues();
 
-    /** The assistant in a call-out at its button; its view is still a placeholder. */
+    /** The assistant in a call-out at "assistantButton". */
     void showMetAssistant();
+    void updateMetAssistantSize();
     /** The call-out an opener's editor shows in while it is open, else null: a
         second press on the opener closes it. */
     juce::CallOutBox* visibleCallOutFor (const juce::Component* opener) const;
@@ -503,6 +505,8 @@ public:
     std::unique_ptr<KavoCallOutBox> meterChooserCallOut;
     std::unique_ptr<MetroPolyrhythmConfigView> polyConfig;
     std::unique_ptr<KavoCallOutBox> polyCallOut;
+    std::unique_ptr<MetroAssistantView> assistantView;
+    std::unique_ptr<KavoCallOutBox> assistantCallOut;
     std::unique_ptr<MasterTempoAdjustController> masterTempoView;
     std::unique_ptr<juce::CallOutBox> masterTempoCallOut; // a child of the page itself
     std::unique_ptr<TapTempoOptionsViewNav> tapOptionsNav;

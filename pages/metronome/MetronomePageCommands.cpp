@@ -662,9 +662,6 @@ void MetronomePage::setTouchTempoValues()
 }
 
 //==============================================================================
-// The assistant's view is still a placeholder: its button opens nothing yet.
-void MetronomePage::showMetAssistant() {}
-
 juce::CallOutBox* MetronomePage::visibleCallOutFor (const juce::Component* opener) const
 {
     const auto shown = [] (juce::CallOutBox* box) { return box != nullptr && box->isVisible() ? box : nullptr; };
@@ -680,6 +677,8 @@ juce::CallOutBox* MetronomePage::visibleCallOutFor (const juce::Component* opene
         return shown (meterChooserCallOut.get());
     if (opener == polyButton.get())
         return shown (polyCallOut.get());
+    if (opener == assistantButton.get())
+        return shown (assistantCallOut.get());
     if (opener == masterTempoAdj.get() || opener == tempolabel.get())
         return shown (masterTempoCallOut.get());
     if (opener == tapTempoButton.get())

@@ -1,9 +1,10 @@
 // The metronome page's editors in call-outs: the sound page, the meter chooser,
-// the subdivision list, the polyrhythm view, the tempo adjustment and the tap tempo
-// options. Each editor and its box are built on the first opening and kept with
+// the subdivision list, the polyrhythm view, the assistant, the tempo adjustment and
+// the tap tempo options. Each editor and its box are built on the first opening and kept with
 // the page; later openings refresh, resize and re-point them, and an opening while
 // the box shows closes it instead.
 #include "pages/metronome/MasterTempoAdjustController.h"
+#include "pages/metronome/MetroAssistantView.h"
 #include "pages/metronome/MetroPolyrhythmConfigView.h"
 #include "pages/metronome/MetronomeConfigView.h"
 #include "pages/metronome/MetronomePage.h"
@@ -26,6 +27,7 @@ struct PopupSizes
     static constexpr int meterGapMin = 340, meterGapMax = 690, meterGapExtra = 10;
     static constexpr int polyFirstSide = 300, polyFirstWidth = 300, polyFirstMinHeight = 320;
     static constexpr int polyWidth = 360, polyAnchorCap = 440;
+    static constexpr int assistantWidth = 300, assistantFirstMinHeight = 320, assistantAnchorCap = 440;
     static constexpr int masterTempoWidth = 250, masterTempoExtra = 10;
     static constexpr int listWidth = 250, listBottomMargin = 90;
 };
@@ -247,6 +249,58 @@ void MetronomePage::updatePolyConfigSize()
 }
 
 //==============================================================================
+void MetronomePage::showMetAssistant()
+{
+    if (showing (assistantCallOut.get()))
+    {
+        assistantCallOut->dismiss();
+        return;
+    }
+    auto* top = getTopLevelComponent();
+    if (assistantView == nullptr)
+    {
+        assistantView = std::make_unique<MetroAssistantView>();
+        assistantView->onLayoutChange = [this] { updateMetAssistantSize(); };
+    }
+    assistantView->updateState();
+    assistantView->updateLayout();
+
+    if (assistantCallOut == nullptr)
+    {
+        assistantView->setSize (juce::jmin (share (top->getWidth()), PopupSizes::assistantWidth),
+                                juce::jmax (juce::jmin (share (top->getHeight()), assistantView->getPreferredHeight()),
+                                            PopupSizes::assistantFirstMinHeight));
+        assistantCallOut = std::make_unique<KavoCallOutBox> (
+            *assistantView, areaIn (*top, *assistantButton), top,
+            admitting ({ metronomeToggleButton.get(), tapTempoButton.get(), tempoDecreaseButton.get(),
+                         tempoIncreaseButton.get(), tempolabel.get(), countInButton.get() }));
+        assistantCallOut->setDismissalMouseClicksAreAlwaysConsumed (true);
+    }
+    keepIn (*top, *assistantCallOut);
+    assistantCallOut->setVisible (true);
+    updateMetAssistantSize();
+    assistantCallOut->enterModalState (true);
+}
+
+void MetronomePage::updateMetAssistantSize()
+{
+    if (assistantView == nullptr || assistantCallOut == nullptr)
+        return;
+    auto* top = getTopLevelComponent();
+    const auto anchor = areaIn (*top, *assistantButton);
+    const auto fit = KavoCallOutBox::getSafeCalloutFitArea (top);
+    const int width = juce::jmin (share (fit.getWidth()), PopupSizes::assistantWidth);
+    assistantView->setSize (width, assistantView->getHeight());
+    // The toolbar's height follows the view's: lay out once more at the new size.
+    assistantView->updateLayout();
+    const int wanted = assistantView->getPreferredHeight() + assistantView->toolbarHeight;
+    assistantView->setSize (
+        width, juce::jmax (juce::jmin (share (fit.getHeight()), wanted),
+                           juce::jmin (anchor.getY(), PopupSizes::assistantAnchorCap) - PopupSizes::anchorMargin));
+    assistantCallOut->updatePosition (anchor, fit);
+}
+
+//==============================================================================
 void MetronomePage::showMasterTempoPopup()
 {
     if (showing (masterTempoCallOut.get()))
@@ -339,6 +393,8 @@ void MetronomePage::layoutPopups()
         updateMeterChooserSize();
     if (showing (polyCallOut.get()))
         updatePolyConfigSize();
+    if (showing (assistantCallOut.get()))
+        updateMetAssistantSize();
 
     if (metroConfig != nullptr && metroConfig->isShowing())
     {

@@ -243,7 +243,8 @@ TEST (MetronomePreset, DamagedAttributesFallBackOrAreClamped)
     MetronomePreset p;
     ASSERT_TRUE (
         p.setState (*mvtest::parseXml (R"(<MetroPreset usetempo="maybe" tempo_adjust_ratio="abc" overallBarLimit="-5"
-        timelimit="nan" random_beat_silence_ratio="7" poly_beat_mixmod="99" dronebeatlen="4.0">
+        timelimit="nan" random_beat_silence_ratio="7" poly_beat_mixmod="99" dronebeatlen="4.0"
+        maxTempoLimit="5e6" overallTimeLimit="1e9">
         <MetroMeterMapInfo meter="-3" barcount="-7" topcount="99999999999" beatsonly="1"
            beatmask64="18446744073709551616" accentmask64="-1" voicemask64="0xff" voiceaccentmask="12x"
            bardur="inf"/>
@@ -255,6 +256,8 @@ TEST (MetronomePreset, DamagedAttributesFallBackOrAreClamped)
     EXPECT_EQ (p.random_beat_silence_ratio, 1.0f);
     EXPECT_EQ (p.poly_beat_mixmod, 1);
     EXPECT_EQ (p.dronebeatlen, 4);
+    EXPECT_EQ (p.maxTempoLimit, RecordLimits::maxTempoBound);
+    EXPECT_EQ (p.overallTimeLimit, RecordLimits::maxOverallTimeLimit);
 
     const auto& m = p.meterMap.at (0);
     EXPECT_EQ (m.meter, 0);

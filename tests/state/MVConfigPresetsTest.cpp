@@ -186,6 +186,30 @@ TEST (MVConfigPresets, MetronomePresetsFileRoundTrips)
     EXPECT_TRUE (reread.basicAutomateMetroPreset.overrideDuration);
 }
 
+// What the assistant accepts must come back after a restart: tempo bounds above
+// the playable tempo and time limits beyond ten days.
+TEST (MVConfigPresets, AssistantLimitsSurviveSaveAndRestart)
+{
+    mvtest::TempFolder folder;
+    const auto file = folder / ".met_presets.xml";
+
+    MVConfig written;
+    written.automateMetroPreset.maxTempoLimit = 20000.0;
+    written.automateMetroPreset.minTempoLimit = 15000.0;
+    written.automateMetroPreset.overallTimeLimit = 999.0 * 3600;
+    written.basicAutomateMetroPreset.maxTempoLimit = 1000000.0;
+    written.basicAutomateMetroPreset.overallTimeLimit = 999.0 * 3600 + 999 * 60 + 999;
+    ASSERT_TRUE (SettingsFile::write (*written.getMetronomePresetsState(), file));
+
+    MVConfig reread;
+    ASSERT_TRUE (reread.loadMetronomePresets (file.getFullPathName().toStdString()));
+    EXPECT_EQ (reread.automateMetroPreset.maxTempoLimit, 20000.0);
+    EXPECT_EQ (reread.automateMetroPreset.minTempoLimit, 15000.0);
+    EXPECT_EQ (reread.automateMetroPreset.overallTimeLimit, 999.0 * 3600);
+    EXPECT_EQ (reread.basicAutomateMetroPreset.maxTempoLimit, 1000000.0);
+    EXPECT_EQ (reread.basicAutomateMetroPreset.overallTimeLimit, 999.0 * 3600 + 999 * 60 + 999);
+}
+
 TEST (MVConfigPresets, UnreadableMetronomePresetFilesChangeNothing)
 {
     mvtest::TempFolder folder;

@@ -3,6 +3,7 @@
 // several sizes, the controls each call-out lets through, and screens of them all.
 #include "ChooserTestSupport.h"
 #include "pages/metronome/MasterTempoAdjustController.h"
+#include "pages/metronome/MetroAssistantView.h"
 #include "pages/metronome/MetroPolyrhythmConfigView.h"
 #include "pages/metronome/MetronomeConfigView.h"
 #include "pages/metronome/MetronomePage.h"
@@ -66,7 +67,7 @@ protected:
     {
         return { page->metroConfigCallOut.get(),  page->countinCallOut.get(),    page->soundCallOut.get(),
                  page->meterChooserCallOut.get(), page->subdivListCallOut.get(), page->polyCallOut.get(),
-                 page->masterTempoCallOut.get(),  page->tapOptionsCallOut.get() };
+                 page->masterTempoCallOut.get(),  page->tapOptionsCallOut.get(), page->assistantCallOut.get() };
     }
 
     /** The anchor's top and bottom in the top-level component. */
@@ -97,6 +98,8 @@ protected:
               [&p] { return p.subdivList.get(); } },
             { "polyrhythm", [&p] { p.showPolyConfig(); }, [&p] { return p.polyCallOut.get(); },
               [&p] { return p.polyConfig.get(); } },
+            { "assistant", [&p] { p.showMetAssistant(); }, [&p] { return p.assistantCallOut.get(); },
+              [&p] { return p.assistantView.get(); } },
             { "master-tempo", [&p] { p.showMasterTempoPopup(); }, [&p] { return p.masterTempoCallOut.get(); },
               [&p] { return p.masterTempoView.get(); } },
             { "tap-options", [&p] { p.timerCallback (MetronomePage::tapOptionsTimerId); },
@@ -168,6 +171,12 @@ TEST_F (PagePopupsTest, SizesFollowEachEditorsRule)
         EXPECT_EQ (p.polyConfig->getHeight(), juce::jmax (juce::jmin (fh, p.polyConfig->preferredHeight),
                                                           juce::jmin (topOf (*p.polyButton), 440) - 40));
 
+        p.showMetAssistant();
+        EXPECT_EQ (p.assistantView->getWidth(), juce::jmin (fw, 300));
+        EXPECT_EQ (p.assistantView->getHeight(),
+                   juce::jmax (juce::jmin (fh, p.assistantView->getPreferredHeight() + p.assistantView->toolbarHeight),
+                               juce::jmin (topOf (*p.assistantButton), 440) - 40));
+
         p.showMasterTempoPopup();
         const auto& anchor = p.masterTempoAdj->isVisible() ? static_cast<juce::Component&> (*p.masterTempoAdj)
                                                            : static_cast<juce::Component&> (*p.tempolabel);
@@ -206,6 +215,7 @@ TEST_F (PagePopupsTest, OpenCallOutsLetThroughOnlyTheirControlsAndTheOwnersChoic
     p.showMeterChooser();
     p.showSubdivList();
     p.showPolyConfig();
+    p.showMetAssistant();
     struct Case
     {
         const char* what;
@@ -223,6 +233,10 @@ TEST_F (PagePopupsTest, OpenCallOutsLetThroughOnlyTheirControlsAndTheOwnersChoic
             p.tapTempoButton.get(), p.meterButton.get() } },
         { "polyrhythm",
           p.polyCallOut.get(),
+          { p.metronomeToggleButton.get(), p.tapTempoButton.get(), p.tempoDecreaseButton.get(),
+            p.tempoIncreaseButton.get(), p.tempolabel.get(), p.countInButton.get() } },
+        { "assistant",
+          p.assistantCallOut.get(),
           { p.metronomeToggleButton.get(), p.tapTempoButton.get(), p.tempoDecreaseButton.get(),
             p.tempoIncreaseButton.get(), p.tempolabel.get(), p.countInButton.get() } },
     };
