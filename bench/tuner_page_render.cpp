@@ -9,11 +9,15 @@
 //   tuner_page_render [seconds per configuration]   (default 30)
 //
 // Targets: the tick alone at most 1 %, tick and paint at most 10 % at 400 x 800
-// and at most 20 % at 1280 x 800.
+// and at most 20 % at 1280 x 800. A custom layout of 1300 x 800 with one target
+// tuner pane, its top bar's tick and the pane's tick both running and the whole
+// view painted after every tick: at most 25 %.
 
 #include "TunerEngineSetup.h"
 #include "ViewBenchmarks.h"
+#include "app/CustomLayoutView.h"
 #include "controller/ActionBridge.h"
+#include "engine/HostTime.h"
 #include "model/TuningManager.h"
 #include "pages/tuner/TunerPage.h"
 #include "state/AppState.h"
@@ -22,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <numbers>
 #include <typeinfo>
 
@@ -87,6 +92,28 @@ struct Configuration
     double targetPercent;
 };
 
+/** Runs step at the tick rate for the wall time; the share of one core it took, in percent. */
+double measureTicks (double seconds, const std::function<void()>& step)
+{
+    const double wallStart = juce::Time::getMillisecondCounterHiRes();
+    const double cpuStart = threadCpuSeconds();
+    double due = wallStart;
+    juce::int64 ticks = 0;
+    while (juce::Time::getMillisecondCounterHiRes() - wallStart < seconds * 1000.0)
+    {
+        step();
+        ++ticks;
+        due += tickMs;
+        const double ahead = due - juce::Time::getMillisecondCounterHiRes();
+        if (ahead > 0.0)
+            juce::Thread::sleep ((int)ahead);
+    }
+    const double wall = (juce::Time::getMillisecondCounterHiRes() - wallStart) / 1000.0;
+    const double cpu = threadCpuSeconds() - cpuStart;
+    std::printf ("  (%lld ticks)", (long long)ticks);
+    return 100.0 * cpu / wall;
+}
+
 /** The share of one core the tick (and paint) took, in percent. */
 double measure (TunerPage& page, const Configuration& c, double seconds)
 {
@@ -104,38 +131,51 @@ double measure (TunerPage& page, const Configuration& c, double seconds)
     if (c.width > 0)
         image = juce::Image (juce::Image::ARGB, c.width, c.height, true, juce::SoftwareImageType());
 
-    const double wallStart = juce::Time::getMillisecondCounterHiRes();
-    const double cpuStart = threadCpuSeconds();
-    double due = wallStart;
-    juce::int64 ticks = 0;
-    while (juce::Time::getMillisecondCounterHiRes() - wallStart < seconds * 1000.0)
-    {
-        page.timerCallback();
-        if (c.burst)
-        {
-            // As the tick does while a note is held in tune, with the burst kept full.
-            const auto centre = page.getLocalBounds().getCentre().toFloat();
-            while ((int)page.burst.particles.size() < burstParticles)
-                page.burst.generateParticles (centre, (float)page.face.getWidth() * 0.5f - 5.0f);
-            for (int i = 0; i < particleStepsPerTick; ++i)
-                page.burst.timerCallback();
-        }
-        if (c.width > 0)
-        {
-            juce::Graphics g (image);
-            page.paintEntireComponent (g, false);
-        }
-        ++ticks;
+    return measureTicks (seconds,
+                         [&]
+                         {
+                             page.timerCallback();
+                             if (c.burst)
+                             {
+                                 // As the tick does while a note is held in tune, with the burst kept full.
+                                 const auto centre = page.getLocalBounds().getCentre().toFloat();
+                                 while ((int)page.burst.particles.size() < burstParticles)
+                                     page.burst.generateParticles (centre, (float)page.face.getWidth() * 0.5f - 5.0f);
+                                 for (int i = 0; i < particleStepsPerTick; ++i)
+                                     page.burst.timerCallback();
+                             }
+                             if (c.width > 0)
+                             {
+                                 juce::Graphics g (image);
+                                 page.paintEntireComponent (g, false);
+                             }
+                         });
+}
 
-        due += tickMs;
-        const double ahead = due - juce::Time::getMillisecondCounterHiRes();
-        if (ahead > 0.0)
-            juce::Thread::sleep ((int)ahead);
-    }
-    const double wall = (juce::Time::getMillisecondCounterHiRes() - wallStart) / 1000.0;
-    const double cpu = threadCpuSeconds() - cpuStart;
-    std::printf ("  (%lld ticks)", (long long)ticks);
-    return 100.0 * cpu / wall;
+/** A custom layout with one target tuner pane, the top bar counting a session. */
+double measureCustomLayout (ActionBridge& bridge, double seconds)
+{
+    constexpr int width = 1300, height = 800;
+    bridge.sessionStartTime = 1.0;
+    bridge.sessionResumeHostTime = KavoAudio::get_current_host_time_secs();
+    CustomLayoutView view;
+    view.setSize (width, height);
+    view.restoreState (MVCustomWindowLayoutState (1));
+    view.stopTimer (CustomLayoutView::tickTimerId); // the ticks come from here
+    auto* tuner = dynamic_cast<TunerPage*> (view.paneTree->pane->page.get());
+    if (tuner == nullptr)
+        return 100.0;
+    tuner->stopTimer();
+
+    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    return measureTicks (seconds,
+                         [&]
+                         {
+                             view.timerCallback (CustomLayoutView::tickTimerId);
+                             tuner->timerCallback();
+                             juce::Graphics g (image);
+                             view.paintEntireComponent (g, false);
+                         });
 }
 
 int run (double seconds)
@@ -184,6 +224,12 @@ int run (double seconds)
             failures += ok ? 0 : 1;
             std::printf ("  %6.2f %%  (target %.0f %%)%s\n", percent, c.targetPercent, ok ? "" : "  OVER");
         }
+        constexpr double customTarget = 25.0;
+        std::printf ("%-40s", "custom layout 1300 x 800, tuner + top bar");
+        std::fflush (stdout);
+        const double custom = measureCustomLayout (*bridge, seconds);
+        failures += custom <= customTarget ? 0 : 1;
+        std::printf ("  %6.2f %%  (target %.0f %%)%s\n", custom, customTarget, custom <= customTarget ? "" : "  OVER");
         std::printf ("detector: %lld analysis steps, note %.2f\n", (long long)detector->getAnalysisStepCount(),
                      detector->normalTrack.mean.get());
     }

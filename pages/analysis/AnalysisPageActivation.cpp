@@ -383,11 +383,6 @@ void AnalysisPage::updateTimeCounterLabel()
     if (bridge == nullptr || bridge->sessionStartTime == 0.0)
         return;
 
-    const auto text = TunerReadout::practiceTimeText (*bridge, hostClock(), true);
-    if (isShowing())
-        bridge->checkUsageGoals();
-    timeCounterLabel.setText (text, juce::dontSendNotification);
-    streakdayslabel.setText (juce::String (bridge->currentStreakDays) + " " + juce::translate ("d"),
-                             juce::dontSendNotification);
+    TunerReadout::showPracticeTime (*bridge, hostClock(), true, isShowing(), timeCounterLabel, streakdayslabel);
     lastTimeCounterUpdate = now;
 }

@@ -12,8 +12,8 @@
 #include "engine/MvxTransportSource.h"
 #include "model/NotationType.h"
 #include "model/TuningManager.h"
-#include "pages/tuner/TunerReading.h"
 #include "pages/tuner/TunerPage.h"
+#include "pages/tuner/TunerReading.h"
 #include "state/AppState.h"
 
 #include <cmath>
@@ -551,13 +551,7 @@ void TunerPage::updateTimeCounterLabel()
     if (bridge == nullptr || !(bridge->sessionStartTime > 0.0))
         return;
 
-    const auto text = TunerReadout::practiceTimeText (*bridge, hostClock(), false);
-
-    if (isShowing())
-        bridge->checkUsageGoals();
-    timeCounterLabel.setText (text, juce::dontSendNotification);
-    streakdayslabel.setText (juce::String (bridge->currentStreakDays) + " " + juce::translate ("d"),
-                             juce::dontSendNotification);
+    TunerReadout::showPracticeTime (*bridge, hostClock(), false, isShowing(), timeCounterLabel, streakdayslabel);
     lastTimeCounterUpdate = now;
 }
 

@@ -280,6 +280,16 @@ juce::String recordingStatusText (const juce::String& playingText)
     return {};
 }
 
+void showPracticeTime (ActionBridge& bridge, double host, bool withToday, bool pageShowing, juce::Label& timeLabel,
+                       juce::Label& streakLabel)
+{
+    const auto text = practiceTimeText (bridge, host, withToday);
+    if (pageShowing)
+        bridge.checkUsageGoals();
+    setText (timeLabel, text);
+    setText (streakLabel, juce::String (bridge.currentStreakDays) + " " + juce::translate ("d"));
+}
+
 bool setText (juce::Label& label, const juce::String& text)
 {
     if (label.getText() == text)

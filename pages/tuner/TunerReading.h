@@ -103,6 +103,11 @@ NoteTexts noteTexts (int note);
     today's stored seconds when withToday is set. */
 juce::String practiceTimeText (const ActionBridge&, double hostNow, bool withToday);
 
+/** Shows the practice time and the streak ("12 d") in their labels; the daily
+    goals are checked first while the page showing them is on screen. */
+void showPracticeTime (ActionBridge&, double hostNow, bool withToday, bool pageShowing, juce::Label& timeLabel,
+                       juce::Label& streakLabel);
+
 /** The translated family and in-tune range level of the mode button; an unknown
     value gives an empty text. */
 struct ModeTexts

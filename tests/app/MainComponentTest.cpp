@@ -54,8 +54,8 @@ TEST_F (MainComponentTest, LoadsTheSettingsAndTranslationBeforeBuildingThePages)
     };
     makeMainComponent();
 
-    // The Custom tab's layout view is still a placeholder.
-    const juce::StringArray expectedOrder{ "Custom Layout" };
+    // No page of the main window is a placeholder any more.
+    const juce::StringArray expectedOrder{};
     ASSERT_EQ ((int)built.size(), expectedOrder.size());
     for (size_t i = 0; i < built.size(); ++i)
     {
@@ -81,7 +81,8 @@ TEST_F (MainComponentTest, SixTabsEachWithItsPageAndTheSpinnerRunningUntilTheEng
                                        main->customLayoutView.get(), main->preferencesView.get() };
     for (int i = 0; i < MainComponent::numTabs; ++i)
         EXPECT_EQ (pageInTab (i), pages[i]) << "tab " << i;
-    EXPECT_EQ (main->customLayoutView->calls, juce::StringArray ({ "clearAll" }));
+    ASSERT_NE (main->customLayoutView->paneTree->pane, nullptr); // one empty pane
+    EXPECT_TRUE (main->customLayoutView->computeState() == MVCustomWindowLayoutState (0));
 
     // The controller's start showed the spinner through the registered services.
     EXPECT_EQ (AppState::getInstance()->mainComponentServices, main.get());
@@ -92,8 +93,11 @@ TEST_F (MainComponentTest, SixTabsEachWithItsPageAndTheSpinnerRunningUntilTheEng
     EXPECT_FALSE (main->activitySpinner->isTimerRunning());
 
     // The Custom tab's panes come back on the first pass of the message loop.
+    juce::Component::SafePointer<juce::Component> firstPane (main->customLayoutView->paneTree->pane.get());
     kittest::runMessageLoop (20);
-    EXPECT_EQ (main->customLayoutView->countOf ("restoreState"), 1);
+    EXPECT_EQ (firstPane, nullptr); // rebuilt from the stored tree
+    EXPECT_TRUE (main->customLayoutView->computeState() ==
+                 AppState::getInstance()->config.currentWindowLayout.customLayoutDetailState);
 
     main = nullptr;
     EXPECT_EQ (AppState::getInstance()->mainComponentServices, nullptr);

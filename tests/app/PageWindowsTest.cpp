@@ -590,7 +590,7 @@ TEST_F (PageWindowsTest, LoadingALayoutReplacesTheWindowsWithThePresetsInTheirOr
     EXPECT_EQ (pageInTab (Main::prefsTab), main->preferencesView.get());
     EXPECT_EQ (main->layoutManagerWindow.get(), manager); // stays open
     EXPECT_EQ (mainWindow.window.getBounds(), juce::Rectangle<int> (50, 60, 700, 500));
-    EXPECT_TRUE (main->customLayoutView->restoredState == MVCustomWindowLayoutState (5));
+    EXPECT_TRUE (main->customLayoutView->computeState() == MVCustomWindowLayoutState (5));
     EXPECT_EQ (main->tabbedComponent->getCurrentTabIndex(), Main::analysisTab);
 
     const std::pair<juce::ResizableWindow*, juce::Rectangle<int>> opened[] = {
@@ -611,7 +611,7 @@ TEST_F (PageWindowsTest, LoadingALayoutReplacesTheWindowsWithThePresetsInTheirOr
     EXPECT_EQ (analysis.activePlot, AnalysisPage::noteStaffPlot);
     EXPECT_TRUE (analysis.plotMaximised);
     kittest::runMessageLoop (20);
-    EXPECT_TRUE (static_cast<CustomLayoutWindow*> (main->customLayoutWindows[0])->getView().restoredState == tree);
+    EXPECT_TRUE (static_cast<CustomLayoutWindow*> (main->customLayoutWindows[0])->getView().computeState() == tree);
 
     // The windows opened in the order pages are detached, then the extra windows:
     // each new window is the desktop's frontmost.
