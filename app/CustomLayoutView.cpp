@@ -42,6 +42,15 @@ CustomLayoutView::CustomLayoutView()
 CustomLayoutView::~CustomLayoutView()
 {
     stopTimer (tickTimerId);
+    // Pop-ups launched over the view (the presets chooser, the name prompt, the key
+    // sheet) outlive it as the desktop's: they stop reporting to it and close.
+    for (auto* child : getChildren())
+        if (auto* box = dynamic_cast<juce::CallOutBox*> (child); box != nullptr && box != layoutManagerCallOut.get())
+        {
+            if (auto* chooser = dynamic_cast<GenericItemChooser*> (box->getChildComponent (0)))
+                chooser->removeListener (this);
+            box->exitModalState (0);
+        }
     auto& state = *AppState::getInstance();
     state.tuningBroadcaster.removeChangeListener (this);
     state.metronomeBroadcaster.removeChangeListener (this);

@@ -369,6 +369,20 @@ TEST_F (CustomLayoutViewTest, ThreeSavesUnderOneNameStoreThreePresetsAndAPromptO
     EXPECT_EQ (config().customViewPresets.size(), 3u);
 }
 
+TEST_F (CustomLayoutViewTest, ThePresetsChooserStopsReportingWhenItsViewGoes)
+{
+    makeView (800, 736, split (leaf (42), leaf(), false));
+    view->buttonClicked (&view->presetsButton);
+    auto* chooser = kittest::findCallOutContent<GenericItemChooser> (*view);
+    ASSERT_NE (chooser, nullptr);
+    juce::Component::SafePointer<GenericItemChooser> alive (chooser);
+    view = nullptr;
+    if (alive != nullptr)
+        alive->returnKeyPressed (0); // must reach no deleted view
+    kittest::runMessageLoop (20);
+    EXPECT_EQ (alive.getComponent(), nullptr);
+}
+
 TEST_F (CustomLayoutViewTest, TheLayoutManagerIsACallOutOnLargeViewsAndCoversSmallOnes)
 {
     makeView (360, 480 - 64);
