@@ -78,11 +78,11 @@ MetroPresetGroupEditView::MetroPresetGroupEditView (MetroPresetGroupView* owning
 
     eighthEquals.setImages (eighthIcon.get());
     eighthEquals.setClickingTogglesState (false);
-    eighthEquals.setColour (juce::DrawableButton::backgroundOnColourId, juce::Colour (eighthOnColour));
+    eighthEquals.setColour (juce::TextButton::buttonOnColourId, juce::Colour (eighthOnColour));
     accentButton.setImages (accentIcon.get(), nullptr, nullptr, nullptr, accentOnIcon.get());
     soundButton.setImages (soundIcon.get());
     dronesButton.setImages (droneIcon.get());
-    dronesButton.setColour (juce::DrawableButton::backgroundOnColourId, juce::Colour (droneOnColour));
+    dronesButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (droneOnColour));
     for (juce::Button* b : std::initializer_list<juce::Button*>{ &countInPrefs, &eighthEquals, &soundButton,
                                                                  &accentButton, &dronesButton })
         b->addListener (this);

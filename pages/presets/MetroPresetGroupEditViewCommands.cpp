@@ -282,10 +282,11 @@ void MetroPresetGroupEditView::deleteRangePressed()
         for (int k = juce::jmin (e, g.getNumPresets() - 1); k >= s; --k)
             g.removePreset (k);
     g.rangeStart = g.rangeEnd = -1;
-    g.currentPresetIndex = currentPresetIndex = hasRange ? s : -1;
     if (isCurrentGroup())
         if (auto* b = bridge())
             b->updateAllMetronomeSequenceItems();
+    // The engine follows, or the refresh would take its old index back.
+    setCurrent (hasRange ? s : -1);
     updateState();
     updateMetronomeViews();
     resized();

@@ -11,7 +11,7 @@ struct ToolbarLayout
     static constexpr float add = 40, edit = 54, editMinHeight = 32, editMaxHeight = 44;
     static constexpr float command = 60;
     static constexpr float metronome = 46, metronomeWide = 60, advance = 60, loop = 40, tempo = 60;
-    static constexpr float minHeight = 32, margin = 2;
+    static constexpr float minHeight = 32, margin = 2, textPadding = 6;
 };
 } // namespace
 
@@ -93,11 +93,15 @@ void MetroPresetGroupsToolbarView::resized()
     box.flexDirection = juce::FlexBox::Direction::row;
     box.alignItems = juce::FlexBox::AlignItems::center;
     box.items.add (button (addPresetButton, L::add).withHeight ((float)getHeight() - 2 * L::margin));
+    // At least the minimum, and wide enough for "Done" or "Edit" in the big text.
+    const float editHeight = juce::jlimit (L::editMinHeight, L::editMaxHeight, (float)getHeight());
+    const float textWidth =
+        (float)lookAndFeel.getTextButtonFont (editButton, (int)editHeight).getStringWidth (editButton.getButtonText());
     box.items.add (juce::FlexItem (editButton)
-                       .withMinWidth (L::edit)
+                       .withMinWidth (juce::jmax (L::edit, textWidth + 2 * L::textPadding))
                        .withMinHeight (L::editMinHeight)
                        .withMaxHeight (L::editMaxHeight)
-                       .withHeight (juce::jlimit (L::editMinHeight, L::editMaxHeight, (float)getHeight()))
+                       .withHeight (editHeight)
                        .withMargin (L::margin));
     if (editMode)
     {

@@ -24,7 +24,7 @@ constexpr juce::uint32 delBackground = 0xffff0000;
 constexpr juce::uint32 progressBackground = 0x1abfbfbf, progressForeground = 0xff52ca61;
 constexpr float editAlpha = 0.7f, gripAlpha = 0.3f;
 constexpr int progressHeight = 2;
-constexpr int droneIconX = 4, droneIconWidth = 16;
+constexpr int droneIconX = 4, droneIconWidth = 16, droneSpacer = 20;
 
 void style (juce::Label& label, const LabelStyle& s)
 {
@@ -62,8 +62,9 @@ MetroPresetRow::MetroPresetRow()
     editButton.setImages (editIcon.get());
     editButton.setAlpha (editAlpha);
     delButton.setImages (delIcon.get());
-    delButton.setColour (juce::DrawableButton::backgroundColourId, juce::Colour (delBackground));
-    delButton.setColour (juce::DrawableButton::backgroundOnColourId, juce::Colour (delBackground));
+    // An image on the button background draws with the text button's colours.
+    delButton.setColour (juce::TextButton::buttonColourId, juce::Colour (delBackground));
+    delButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (delBackground));
     moveButton.setImages (gripIcon.get());
     moveButton.setAlpha (gripAlpha);
     // The handle's presses and drags are the row's: it reorders, it is no click.
@@ -123,7 +124,7 @@ void MetroPresetRow::updateLayout()
 
     droneBox = {};
     droneBox.flexDirection = juce::FlexBox::Direction::row;
-    droneBox.items.add (juce::FlexItem().withMinWidth (20).withMinHeight (18));
+    droneBox.items.add (juce::FlexItem().withMinWidth (droneSpacer).withMinHeight (18));
     droneBox.items.add (item (droneLabel, 40, 18, 1));
 
     titleBox = {};
@@ -155,7 +156,10 @@ void MetroPresetRow::resized()
     progressBar.setBounds (0, 0, getWidth(), progressHeight);
     if (droneIcon != nullptr)
         droneIcon->setTransformToFit (
-            juce::Rectangle<int> (droneIconX, droneLabel.getY(), droneIconWidth, droneLabel.getHeight()).toFloat(),
+            // In the spacer before the drone notes (after the delete button in list edit).
+            juce::Rectangle<int> (droneLabel.getX() - droneSpacer + droneIconX - 1, droneLabel.getY(), droneIconWidth,
+                                  droneLabel.getHeight())
+                .toFloat(),
             juce::RectanglePlacement::centred);
 }
 
