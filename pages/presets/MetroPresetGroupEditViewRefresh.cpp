@@ -3,9 +3,9 @@
 #include "controller/ActionBridge.h"
 #include "engine/Metronome.h"
 #include "model/MeterSubdivInfo.h"
-#include "model/TuningManager.h"
 #include "pages/presets/MetroPresetGroupEditView.h"
 #include "pages/presets/MetroPresetGroupsToolbarView.h"
+#include "pages/presets/PresetSummaryText.h"
 #include "state/AppState.h"
 
 #include <cmath>
@@ -55,26 +55,6 @@ juce::String tempoText (const MetronomeTempoMapInfo& t)
         break;
     }
     return fmt ("%.4g", t.tempo);
-}
-
-/** The main drone's notes as written pitches, separated by blanks; the black keys
-    spelt by the key in force at the drone's start, else in the notation's way. */
-juce::String droneLine (const KavoAudio::DroneSequence& seq, int transposeNote)
-{
-    KavoAudio::KeyChange key;
-    const bool hasKey = seq.getKeyStateAt ({ 0, 0.0 }, 4, key);
-    juce::StringArray names;
-    for (const auto& [pos, note] : seq.notes)
-    {
-        const int pitch = juce::roundToInt (note.note) - transposeNote;
-        const int pc = ((pitch % 12) + 12) % 12;
-        const bool black = pc == 1 || pc == 3 || pc == 6 || pc == 8 || pc == 10;
-        auto accidentals = kAccidentalsOwn;
-        if (black && hasKey)
-            accidentals = key.sharp ? kAccidentalsSharps : kAccidentalsFlats;
-        names.add (KavoAudio::TuningManager::getNoteNameOnly (pitch, true, gNotationType, accidentals));
-    }
-    return names.joinIntoString (" ");
 }
 
 void setText (juce::Label& label, const juce::String& text)
@@ -212,7 +192,8 @@ void MetroPresetGroupEditView::fillRow (MetroPresetRow& row, int i)
         const bool hasDrone = preset.usedrone && !drone.notes.empty();
         if (row.droneIcon != nullptr && row.droneIcon->isVisible() != hasDrone)
             row.droneIcon->setVisible (hasDrone);
-        setText (row.droneLabel, hasDrone ? droneLine (drone, config.transpose_note) : juce::String());
+        setText (row.droneLabel, hasDrone ? PresetSummaryText::droneLine (drone, config.transpose_note, gNotationType)
+                                          : juce::String());
 
         const bool numbered = preset.name.isNotEmpty() && juce::CharacterFunctions::isDigit (preset.name[0]);
         setText (row.nameLabel, numbered ? preset.name : juce::String (i + 1) + ". " + preset.name);
