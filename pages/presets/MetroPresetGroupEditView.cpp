@@ -91,7 +91,8 @@ MetroPresetGroupEditView::MetroPresetGroupEditView (MetroPresetGroupView* owning
              &groupNameLabel, &groupNameEditor, &countInToggle, &countInChoice, &countInLengthLabel, &countInPrefs,
              &eighthEquals, &accentButton, &soundButton, &dronesButton, &rowsContainer })
         content.addAndMakeVisible (c);
-    content.addAndMakeVisible (presetInfoStaticLabel);
+    // Hidden while faded out: it lies over the option buttons and would take their presses.
+    content.addChildComponent (presetInfoStaticLabel);
     viewport.setViewedComponent (&content, false);
     viewport.setScrollBarsShown (true, false);
     viewport.setScrollOnDragMode (juce::Viewport::ScrollOnDragMode::all);
@@ -269,18 +270,16 @@ void MetroPresetGroupEditView::timerCallback (int timerId)
     }
     case hintInTimer:
         stopTimer (hintInTimer);
-        if (presetInfoStaticLabel.getAlpha() <= 0.0f)
+        if (!presetInfoStaticLabel.isVisible() || presetInfoStaticLabel.getAlpha() <= 0.0f)
         {
             presetInfoStaticLabel.toFront (false);
-            animator.animateComponent (&presetInfoStaticLabel, presetInfoStaticLabel.getBounds(), 1.0f, hintFadeMs,
-                                       false, 1.0, 1.0);
+            animator.fadeIn (&presetInfoStaticLabel, hintFadeMs);
             startTimer (hintOutTimer, hintOutMs);
         }
         break;
     case hintOutTimer:
         stopTimer (hintOutTimer);
-        animator.animateComponent (&presetInfoStaticLabel, presetInfoStaticLabel.getBounds(), 0.0f, hintFadeMs, false,
-                                   1.0, 1.0);
+        animator.fadeOut (&presetInfoStaticLabel, hintFadeMs);
         break;
     default:
         break;

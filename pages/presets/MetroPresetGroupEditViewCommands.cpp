@@ -151,7 +151,7 @@ void MetroPresetGroupEditView::extendRange (int i)
 //==============================================================================
 void MetroPresetGroupEditView::metroPresetRowSelected (MetroPresetRow* row)
 {
-    if (row == nullptr || row->editMode != metroPresetEditNormal)
+    if (row == nullptr)
         return;
     if (juce::ModifierKeys::getCurrentModifiers().isShiftDown())
         extendRange (row->presetIndex);

@@ -405,3 +405,26 @@ TEST_F (GroupEditorTest, Screens)
     strip.addAndMakeVisible (wide);
     widgettest::writeScreen (strip, 420, 104, "MetroPresetGroupsToolbarView", browserBackground);
 }
+
+TEST_F (GroupEditorTest, TheHintComesOnceAndLeavesTheOptionButtonsFreeWhenGone)
+{
+    using E = MetroPresetGroupEditView;
+    auto& hint = editor->presetInfoStaticLabel;
+    EXPECT_FALSE (hint.isVisible()) << "faded out it must not take the option buttons' presses";
+    editor->setVisible (false);
+    editor->setVisible (true);
+    EXPECT_TRUE (editor->isTimerRunning (E::hintInTimer));
+    editor->timerCallback (E::hintInTimer);
+    EXPECT_TRUE (hint.isVisible());
+    EXPECT_TRUE (editor->isTimerRunning (E::hintOutTimer));
+    EXPECT_EQ (hint.getY(), editor->eighthEquals.getY());
+    editor->timerCallback (E::hintOutTimer);
+    EXPECT_FALSE (hint.isVisible());
+    EXPECT_FALSE (editor->isTimerRunning (E::hintOutTimer));
+
+    editor->setVisible (false);
+    EXPECT_FALSE (editor->isTimerRunning (E::followTimer));
+    editor->setVisible (true);
+    EXPECT_FALSE (editor->isTimerRunning (E::hintInTimer)) << "once per editor";
+    EXPECT_TRUE (editor->isTimerRunning (E::followTimer));
+}
