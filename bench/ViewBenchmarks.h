@@ -8,6 +8,27 @@
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+/** Hooked in as a component's cached image: collects the areas that repaint
+    requests mark dirty, so a benchmark can paint just those. */
+struct DirtyArea : juce::CachedComponentImage
+{
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        all = true;
+        return true;
+    }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        dirty.add (area);
+        return true;
+    }
+    void releaseResources() override {}
+
+    juce::RectangleList<int> dirty;
+    bool all = false;
+};
+
 /** CPU seconds this thread has used. */
 inline double threadCpuSeconds()
 {

@@ -33,25 +33,6 @@ constexpr int presets = 64, exerciseNotes = 10000;
 constexpr double itemSeconds = 8.0;
 constexpr double target = 2.0;
 
-struct DirtyArea : juce::CachedComponentImage
-{
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        all = true;
-        return true;
-    }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        dirty.add (area);
-        return true;
-    }
-    void releaseResources() override {}
-
-    juce::RectangleList<int> dirty;
-    bool all = false;
-};
-
 int run (double seconds)
 {
     auto& state = *AppState::getInstance();

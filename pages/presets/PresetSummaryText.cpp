@@ -75,23 +75,42 @@ juce::String PresetSummaryText::tempoSummary (const MetronomePreset& preset, boo
     return text;
 }
 
+namespace
+{
+/** The written pitch's name; a black key takes the accidentals of the key in
+    effect at the drone's start, or flats without a key when asked. */
+juce::String spell (int pitch, bool hasKey, const KavoAudio::KeyChange& key, NotationType notation,
+                    bool flatsWithoutKey)
+{
+    auto accidentals = kAccidentalsOwn;
+    if (pitch >= 0 && isBlackKey (pitch % 12) && (hasKey || flatsWithoutKey))
+        accidentals = key.sharp ? kAccidentalsSharps : kAccidentalsFlats;
+    return KavoAudio::TuningManager::getNoteNameOnly (pitch, true, notation, accidentals);
+}
+} // namespace
+
 juce::String PresetSummaryText::droneText (const KavoAudio::DroneSequence& sequence, int transposeNote,
                                            NotationType notation, bool flatsWithoutKey)
 {
     if (sequence.notes.empty())
         return {};
 
+    KavoAudio::KeyChange key;
+    const bool hasKey = sequence.getKeyStateAt ({ 0, 0.0 }, 4, key);
     const int pitch = juce::roundToInt (sequence.notes.begin()->second.note) - transposeNote;
-    auto accidentals = kAccidentalsOwn;
-    if (pitch >= 0 && isBlackKey (pitch % 12))
-    {
-        KavoAudio::KeyChange key;
-        const bool hasKey = sequence.getKeyStateAt ({ 0, 0.0 }, 4, key);
-        if (hasKey || flatsWithoutKey)
-            accidentals = key.sharp ? kAccidentalsSharps : kAccidentalsFlats;
-    }
-    auto text = KavoAudio::TuningManager::getNoteNameOnly (pitch, true, notation, accidentals);
+    auto text = spell (pitch, hasKey, key, notation, flatsWithoutKey);
     if (sequence.notes.size() >= 2)
         text << "+";
     return text;
+}
+
+juce::String PresetSummaryText::droneLine (const KavoAudio::DroneSequence& sequence, int transposeNote,
+                                           NotationType notation)
+{
+    KavoAudio::KeyChange key;
+    const bool hasKey = sequence.getKeyStateAt ({ 0, 0.0 }, 4, key);
+    juce::StringArray names;
+    for (const auto& entry : sequence.notes)
+        names.add (spell (juce::roundToInt (entry.second.note) - transposeNote, hasKey, key, notation, false));
+    return names.joinIntoString (" ");
 }

@@ -22,6 +22,11 @@ struct PresetSummaryText
     static juce::String droneText (const KavoAudio::DroneSequence&, int transposeNote, NotationType,
                                    bool flatsWithoutKey);
 
+    /** Every note of the drone (in position order), spelt for the written pitch,
+        separated by blanks; black keys from the key at the drone's start, else in
+        the notation's own way. */
+    static juce::String droneLine (const KavoAudio::DroneSequence&, int transposeNote, NotationType);
+
     /** Whole beats and bars; halves go to the even neighbour. */
     static int roundHalfEven (double value);
 };

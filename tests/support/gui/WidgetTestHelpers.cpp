@@ -72,13 +72,13 @@ juce::MouseEvent mouseEvent (juce::Component& c, juce::ModifierKeys mods, std::o
 }
 
 juce::MouseEvent dragEvent (juce::Component& c, juce::Point<float> downAt, juce::Point<float> at,
-                            juce::ModifierKeys mods)
+                            juce::ModifierKeys mods, int numberOfClicks)
 {
     auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods,
                              juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                              juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                             juce::MouseInputSource::defaultTiltY, &c, &c, now, downAt, now, 1, false);
+                             juce::MouseInputSource::defaultTiltY, &c, &c, now, downAt, now, numberOfClicks, false);
 }
 
 ScopedLocale::ScopedLocale (const juce::String& language, const juce::String& lcAll, const juce::String& lcMessages,

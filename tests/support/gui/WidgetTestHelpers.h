@@ -21,7 +21,7 @@ juce::MouseEvent mouseEvent (juce::Component&, juce::ModifierKeys mods,
 
 /** A mouse event of a drag on the component: pressed at downAt, now at `at`. */
 juce::MouseEvent dragEvent (juce::Component&, juce::Point<float> downAt, juce::Point<float> at,
-                            juce::ModifierKeys mods = {});
+                            juce::ModifierKeys mods = {}, int numberOfClicks = 1);
 /** What the component and its visible descendants show in words: the texts of
     labels and of buttons, in child order (empty ones left out). */
 juce::StringArray shownTexts (juce::Component&);
