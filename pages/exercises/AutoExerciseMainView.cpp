@@ -215,7 +215,7 @@ void AutoExerciseMainView::createControls()
         {
             state.metronome->countInEnabled = group->do_countin;
             if (!group->do_countin)
-                state.metronome->countInPending = false;
+                state.metronome->countingIn = false;
         }
         updateState();
     };

@@ -446,3 +446,46 @@ TEST_F (ExercisePanelTest, PanelScreens)
         widgettest::writeScreen (p, 400, 132, name + "-callout");
     }
 }
+
+TEST_F (ExercisePanelTest, ToggleButtonsWriteTheGroupTheSettingsAndTheMetronome)
+{
+    auto& p = makePanel();
+    auto& group = *config().getCurrentMetronomeGroup();
+    auto click = [] (juce::Button& b)
+    {
+        b.triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    };
+
+    group.do_countin = false;
+    click (p.countInButton);
+    EXPECT_TRUE (group.do_countin);
+    EXPECT_TRUE (metronome.countInEnabled.load());
+    EXPECT_TRUE (p.countInButton.getToggleState());
+    metronome.countingIn = true;
+    click (p.countInButton);
+    EXPECT_FALSE (group.do_countin);
+    EXPECT_FALSE (metronome.countInEnabled.load());
+    EXPECT_FALSE (metronome.countingIn.load()); // a count-in under way is called off
+
+    const bool loop = group.loop_presets;
+    click (p.loopButton);
+    EXPECT_EQ (group.loop_presets, !loop);
+    EXPECT_EQ (metronome.loopSequence.load(), !loop);
+    EXPECT_EQ (p.loopButton.getToggleState(), !loop);
+
+    const bool allowMet = exercise().allow_met;
+    click (p.metronomeToggle);
+    EXPECT_EQ (exercise().allow_met, !allowMet);
+    EXPECT_EQ (p.metronomeToggle.getToggleState(), !allowMet);
+
+    config().auto_tone_mode_new = false;
+    p.updateState();
+    config().auto_chord_mode = false;
+    click (p.chordToggle);
+    EXPECT_TRUE (config().auto_chord_mode);
+    config().tone_transpose_key = false;
+    click (p.keyChangeToggle);
+    EXPECT_TRUE (config().tone_transpose_key);
+    EXPECT_TRUE (p.keyChangeToggle.getToggleState());
+}
