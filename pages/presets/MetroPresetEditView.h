@@ -1,0 +1,335 @@
+#pragma once
+
+#include "pages/metronome/MasterTempoAdjustController.h"
+#include "pages/metronome/MeterChooser.h"
+#include "pages/metronome/MeterSubdivParent.h"
+#include "pages/metronome/SubdivListModel.h"
+#include "pages/presets/MetroPresetToolbarView.h"
+#include "pages/tonegen/CustomPianoKeyboardWrapper.h"
+#include "widgets/BeatToggleGrid.h"
+#include "widgets/BeatToggleGridDelegate.h"
+#include "widgets/DrawableComponent.h"
+#include "widgets/GenericItemChooser.h"
+#include "widgets/KavoCallOutBox.h"
+#include "widgets/KavoChoiceButton.h"
+#include "widgets/KavoDrawableButton.h"
+#include "widgets/KavoTextButton.h"
+#include "widgets/MVXBigTextLookAndFeel.h"
+#include "widgets/SwitchButton.h"
+
+#include <array>
+#include <functional>
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
+#include <vector>
+
+class MetronomePreset;
+
+/** The editor of one stored metronome preset: one tall column of controls in a
+    vertical scroll view with the toolbar under it. It edits the preset at
+    presetIndex of the settings' group at groupIndex in place. The owner (the
+    preset browser) writes the two indices, installs onPresetDeleted, registers
+    its listener and then asks for a refresh; the constructor reads no preset and
+    starts no timer. Which rows the column shows follows the edited preset on
+    every layout. Message thread only. */
+class MetroPresetEditView : public juce::Button::Listener,
+                            public juce::Slider::Listener,
+                            public BeatToggleGridDelegate,
+                            public juce::TextEditor::Listener,
+                            public juce::Value::Listener,
+                            public juce::ChangeListener,
+                            public juce::MidiKeyboardState::Listener,
+                            public juce::Timer,
+                            public KavoChoiceButton::Listener,
+                            public juce::ScrollBar::Listener,
+                            public GenericItemChooser::Listener,
+                            public MeterChooser::Listener,
+                            public MeterSubdivParent
+{
+public:
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        /** The edited preset changed; fullRefresh: more than one field did. */
+        virtual void metroPresetEditViewPresetChanged (MetroPresetEditView*, int groupIndex, int presetIndex,
+                                                       bool fullRefresh)
+        {
+        }
+    };
+
+    MetroPresetEditView();
+    ~MetroPresetEditView() override;
+
+    void buttonClicked (juce::Button*) override;
+    void resized() override;
+    void valueChanged (juce::Value&) override;
+    void visibilityChanged() override;
+    void paint (juce::Graphics&) override;
+    void sliderValueChanged (juce::Slider*) override;
+    void textEditorTextChanged (juce::TextEditor&) override;
+    void textEditorReturnKeyPressed (juce::TextEditor&) override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void timerCallback() override;
+    void choiceButtonSelected (KavoChoiceButton*, int index, int id) override;
+    void genericItemChooserSelected (GenericItemChooser*, int row) override;
+    void genericItemChooserSelectionChanged (GenericItemChooser*, int lastRow) override;
+    void meterChooserChanged (MeterChooser*) override;
+    void meterChooserHideChanged (MeterChooser*) override;
+    void meterChooserModeChanged (MeterChooser*) override;
+    void scrollBarMoved (juce::ScrollBar*, double newRangeStart) override;
+    void handleNoteOn (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
+    void handleNoteOff (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
+    void updateSubdivButtons() override;
+    bool beatToggleGridPressed (BeatToggleGrid*, int index, const juce::MouseEvent&) override;
+    bool beatToggleGridMoved (BeatToggleGrid*, int fromIndex, int toIndex, const juce::MouseEvent&) override;
+    bool beatToggleGridReleased (BeatToggleGrid*, int index, const juce::MouseEvent&, bool moved) override;
+    bool beatToggleGridSegmentChanged (BeatToggleGrid*, int segment) override;
+    bool beatToggleGridLongPressed (BeatToggleGrid*, int index) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void sendChange (bool fullRefresh) override;
+    int getGroupIndex() const override { return groupIndex; }
+    int getPresetIndex() const override { return presetIndex; }
+    int getCurrMeterMapIndex() const override { return currMeterMapIndex; }
+    void hideSubdivList() override;
+    void updateAfterChange (bool refresh) override;
+
+    void addListener (Listener* l) { listeners.add (l); }
+    void removeListener (Listener* l) { listeners.remove (l); }
+
+    /** A segmented toggling button of the editor's look, owned by the caller. */
+    juce::TextButton* makeTextButton (const juce::String& text, int radioGroupId, int connectedEdges,
+                                      juce::Colour& colour);
+
+    /** Height of a beat grid in the column: 44 per row plus 4 when the grid has
+        rows, else 90. */
+    static int beatGridHeight (const BeatToggleGrid&);
+
+    // Written by the owner.
+    int groupIndex = 0;
+    int presetIndex = 0;
+    std::function<void()> onPresetDeleted;
+    bool droneKeyboardShown = false;
+    bool countInKeyboardShown = false;
+
+    std::unique_ptr<MetroPresetToolbarView> toolbar;
+
+    // The layout's record, read by tests and by the refresh.
+    static constexpr int numBands = 11;
+    std::array<int, numBands> separatorGapIndex;
+    int contentHeight = 0;
+    int sectionGap = 10;
+
+    /** The items of the content column from the last layout, in order. */
+    const juce::FlexBox& getContentColumn() const noexcept { return contentColumn; }
+    const juce::FlexBox& getDroneColumn() const noexcept { return droneColumn; }
+    const juce::FlexBox& getCountInColumn() const noexcept { return countInColumn; }
+    juce::Rectangle<float> getBandRect (int band) const { return bandRects[(size_t)band]; }
+
+private:
+    void buildToolbar();
+    void buildNameAndMeter();
+    void buildTempo();
+    void buildDuration();
+    void buildPolyrhythm();
+    void buildBeatsAndVoice();
+    void buildDrone();
+    void buildCountInDrone();
+    /** The note, add and clear buttons and the keyboard of a drone container. */
+    void buildDroneNotes (std::unique_ptr<KavoDrawableButton>& note, std::unique_ptr<KavoDrawableButton>& add,
+                          std::unique_ptr<KavoDrawableButton>& clear,
+                          std::unique_ptr<CustomPianoKeyboardWrapper>& keyboard, juce::MidiKeyboardState& state,
+                          const char* keyboardName, juce::Component& panel);
+    void buildBarSilencing();
+    void setUpVolumeSlider (juce::Slider&);
+    void addToContent (juce::Component&, juce::Component* parent = nullptr);
+
+    /** The edited preset, or null when groupIndex names no group. */
+    MetronomePreset* editedPreset (bool inRangeOnly) const;
+
+    int currMeterMapIndex = 0;
+    juce::ListenerList<Listener> listeners;
+
+public:
+    SubdivListModel subdivListModel;
+    MVXBigTextLookAndFeel bigTextLookAndFeel{ 24.0f };
+    MVXBigTextLookAndFeel tempoLookAndFeel{ 20.0f };
+    MVXBigTextLookAndFeel segmentLookAndFeel{ 14.0f };
+    MVXBigTextLookAndFeel polyModeLookAndFeel{ 13.0f };
+
+    // Destroyed after every control it holds (they are declared below it).
+    std::unique_ptr<juce::Viewport> viewport;
+    std::unique_ptr<juce::Component> contentComponent;
+
+    std::array<juce::DrawableRectangle, numBands> separatorRects;
+    std::array<std::unique_ptr<DrawableComponent>, numBands> separatorBands;
+
+    std::unique_ptr<MeterChooser> meterChooser;
+    std::unique_ptr<KavoCallOutBox> meterCallOut;
+    bool meterChooserForPoly = false;
+    bool meterChooserForMain = true;
+    std::unique_ptr<juce::CallOutBox> subdivCallOut;
+    std::unique_ptr<MasterTempoAdjustController> masterTempoController;
+    std::unique_ptr<juce::CallOutBox> masterTempoCallOut;
+    std::unique_ptr<juce::Component> keyTemperamentSelector;
+    std::unique_ptr<juce::CallOutBox> keyTemperamentCallOut;
+
+    bool updatingFromPreset = false;
+    double lastShownTempo = 0.0;
+    double lastShowingCheckTime = 0.0;
+    bool editingText = false;
+    bool droneAddMode = false;
+    bool countInAddMode = false;
+    struct HeldKey
+    {
+        int note = -1;
+        bool held = false;
+    };
+    std::array<HeldKey, 6> heldDroneKeys{};
+    std::array<HeldKey, 6> heldCountInKeys{};
+    int numHeldDroneKeys = 0;
+    bool droneKeyboardUpdating = false;
+    bool countInKeyboardUpdating = false;
+    int lastMixTapTime = 0;
+
+    // Name and meter.
+    juce::Label nameLabel;
+    juce::TextEditor nameEditor;
+    juce::Label meterLabel;
+    std::unique_ptr<juce::TextButton> meterButton;
+    juce::Label subdivLabel;
+    std::unique_ptr<KavoDrawableButton> subdivButton;
+    std::unique_ptr<juce::ListBox> subdivList;
+    BeatToggleGrid beatGrid;
+    BeatToggleGrid polyBeatGrid;
+    juce::Label beatsALabel, beatsBLabel;
+    BeatToggleGrid voiceGrid;
+    juce::Label beatUnitLabel;
+    std::unique_ptr<KavoDrawableButton> beatUnitButton;
+
+    // Tempo.
+    juce::Label tempoLabel;
+    juce::Slider tempoSlider;
+    juce::Label startTempoLabel;
+    juce::Slider startTempoSlider;
+    juce::Label tempoChangeLabel;
+    juce::Slider tempoChangeSlider;
+    juce::Label useTempoLabel;
+    SwitchButton useTempoSwitch{ "useTempo" };
+    std::unique_ptr<juce::TextButton> fixedButton, gradualButton, relativeButton;
+    juce::Label transitionBeatsLabel;
+    juce::Slider transitionBeatsSlider;
+    juce::ToggleButton fromEndToggle;
+
+    // Duration.
+    std::unique_ptr<juce::TextButton> withMeterButton, withCountsButton, withTimeButton;
+    juce::Label barsLabel;
+    juce::Slider barsSlider;
+    juce::Label barsForLabelingLabel;
+    juce::TextEditor barsForLabelingEditor;
+    juce::Label durationLabel;
+    juce::TextEditor durationEditor;
+    juce::Label countUnitLabel;
+    KavoChoiceButton countUnitChoice{ {} };
+    juce::Label countsLabel;
+    juce::Slider countsSlider;
+
+    // Polyrhythm.
+    juce::Label meterPolyLabel;
+    SwitchButton meterPolySwitch{ "meterPoly" };
+    juce::TextButton polyCountModeButton, polyMeterModeButton;
+    juce::Slider polyCountASlider;
+    juce::Label polyColonLabel;
+    juce::Slider polyCountBSlider;
+    juce::TextButton polyMeterAButton, polyMeterBButton;
+    std::unique_ptr<juce::TextButton> polyBeatAButton, polyBeatBButton, polyBeatABButton;
+    juce::Slider polyBeatMixSlider;
+    juce::Label subdivPolyLabel;
+    SwitchButton subdivPolySwitch{ "subdivPoly" };
+    std::unique_ptr<KavoDrawableButton> subdivAButton, subdivBButton;
+    std::unique_ptr<juce::TextButton> polySubdivAButton, polySubdivBButton, polySubdivABButton;
+    juce::Slider polySubdivMixSlider;
+
+    // Metronome beats, random silencing and voice count.
+    juce::Label useMetBeatsLabel;
+    SwitchButton useMetBeatsSwitch{ "useMetBeats" };
+    juce::Label randomSilenceLabel;
+    SwitchButton randomSilenceSwitch{ "randomSilence" };
+    juce::Label silenceChanceLabel;
+    juce::Slider silenceChanceSlider;
+    juce::Label beatVolumeLabel;
+    juce::Slider beatVolumeSlider;
+    juce::Label useVoiceLabel;
+    SwitchButton useVoiceSwitch{ "useVoice" };
+    juce::Label voiceVolumeLabel;
+    juce::Slider voiceVolumeSlider;
+    juce::Label longPressHintLabel;
+
+    // Drone.
+    juce::Label useDroneLabel;
+    SwitchButton useDroneSwitch{ "useDrone" };
+    juce::Component dronePanel;
+    juce::Label droneNoteLabel;
+    std::unique_ptr<KavoDrawableButton> droneNoteButton, droneAddButton, droneClearButton;
+    juce::MidiKeyboardState droneKeyboardState;
+    std::unique_ptr<CustomPianoKeyboardWrapper> droneKeyboard;
+    juce::TextButton droneSustainButton, droneLengthButton;
+    juce::Slider droneBeatsSlider;
+    juce::Label droneBeatsLabel;
+    juce::Label repeatEachBarLabel;
+    SwitchButton repeatEachBarSwitch{ "repeatEachBar" };
+    juce::Label droneVolumeLabel;
+    juce::Slider droneVolumeSlider;
+    juce::Label autoTransposeLabel;
+    juce::TextButton autoTransOffButton, autoTransEveryLoopButton, autoTransEveryBarButton;
+    juce::TextButton autoTransIntervalButton, autoTransScaleButton, autoTransCircleButton;
+    juce::Label intervalLabel;
+    juce::Slider intervalSlider;
+    juce::Label octaveLimitLabel;
+    juce::Slider octaveLimitSlider;
+    juce::Label transposeRootKeyLabel;
+    SwitchButton transposeRootKeySwitch{ "transposeRootKey" };
+    juce::Label directionLabel;
+    juce::TextButton directionDownButton, directionUpButton;
+    juce::Label ignorePrevTransposeLabel;
+    SwitchButton ignorePrevTransposeSwitch{ "ignorePrevTranspose" };
+    juce::Label keyTemperamentLabel;
+    KavoTextButton keyTemperamentButton;
+    juce::Label scaleLabel;
+    KavoTextButton scaleButton;
+
+    // Count-in drone.
+    juce::Label useCountInDroneLabel;
+    SwitchButton useCountInDroneSwitch{ "useCountInDrone" };
+    juce::Component countInDronePanel;
+    juce::Label countInNoteLabel;
+    std::unique_ptr<KavoDrawableButton> countInNoteButton, countInAddButton, countInClearButton;
+    juce::MidiKeyboardState countInKeyboardState;
+    std::unique_ptr<CustomPianoKeyboardWrapper> countInKeyboard;
+    juce::TextButton countInSameAsMainButton, countInSpecifyButton;
+    juce::TextButton countInSustainButton, countInLengthButton;
+    juce::Slider countInBeatsSlider;
+    juce::Label countInBeatsLabel;
+
+    // Bar silencing and deletion.
+    juce::Label useBarSilenceLabel;
+    SwitchButton useBarSilenceSwitch{ "useBarSilence" };
+    std::unique_ptr<juce::TextButton> consistentButton, randomButton;
+    juce::Label maxAudibleLabel;
+    juce::Slider maxAudibleSlider;
+    juce::Label minAudibleLabel;
+    juce::Slider minAudibleSlider;
+    juce::Label maxSilentLabel;
+    juce::Slider maxSilentSlider;
+    juce::Label minSilentLabel;
+    juce::Slider minSilentSlider;
+    juce::TextButton deletePresetButton;
+
+private:
+    juce::FlexBox contentColumn, droneColumn, countInColumn;
+    std::vector<std::unique_ptr<juce::FlexBox>> rowBoxes; // the nested boxes of the last layout
+    std::array<juce::Rectangle<float>, numBands> bandRects;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MetroPresetEditView)
+};
