@@ -1,18 +1,71 @@
 #pragma once
 
-#include "pages/PlaceholderView.h"
+#include "model/BrassInstruments.h"
+#include "pages/exercises/AutoExercisePresetsViewListener.h"
+#include "widgets/KavoDrawableButton.h"
+#include "widgets/KavoTextButton.h"
+#include "widgets/MVXBigTextLookAndFeel.h"
 
 #include <functional>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
+#include <vector>
 
-/** Placeholder for the exercise panel to come. */
-class AutoExerciseMainView : public PlaceholderView
+class DroneSequencePreset;
+
+/** The exercise panel of the sound page: edits, starts and stops the current
+    generated exercise (the main drone sequence of the automation preset).
+
+    Automatic mode plays the exercise through the drone sequencer with the
+    metronome; Manual mode holds the start note (or a chord) and steps it up and
+    down by hand. The panel keeps no exercise data of its own: every refresh reads
+    the settings, the current exercise, the current metronome group and the
+    controller, so a chooser that edits any of them only has to call
+    commitAutoScaleSettingsAndRestart and updateState. Message thread only. */
+class AutoExerciseMainView : public juce::Component, public juce::ChangeListener, public AutoExercisePresetsViewListener
 {
 public:
     AutoExerciseMainView();
     ~AutoExerciseMainView() override;
 
-    void updateState();
+    void paint (juce::Graphics&) override;
     void resized() override;
+
+    /** Brings every control up to date with the settings, the exercise and the controller. */
+    void updateState();
+
+    /** Starts or stops the current exercise; refuses (and blinks the setup button)
+        a lip-slur exercise without start keys. */
+    void startButtonPressed();
+
+    /** Rebuilds the exercise and, while the metronome runs, restarts it so that it
+        takes up the new sequence. The argument is not used. */
+    void commitAutoScaleSettingsAndRestart (bool unused = false);
+
+    /** Clamped to 0..10000; 0 (and anything not a finite number) changes nothing. */
+    void commitTempo (double bpm);
+    void commitTempoFromTextEditor();
+
+    /** Applies the state of the Manual and Automatic buttons. */
+    void modeChoiceChanged();
+
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    void aecPresetsViewChangedGroup (AutoExercisePresetsView*) override {}
+    void aecPresetsViewChangedPreset (AutoExercisePresetsView*) override;
+    void aecPresetsViewPlayStopPressed (AutoExercisePresetsView*) override { startButtonPressed(); }
+
+    /** The rhythm chooser, the options panel and the collections browser, opened from
+        the note-length, options and preset buttons. */
+    void showRhythmPopup (juce::Component* anchor);
+    void showExerciseOptions (juce::Component* anchor);
+    void showExercisePresets (juce::Component* anchor);
+
+    /** Openers of what the buttons show; each gets the pressed button and the panel.
+        Empty ones open nothing. */
+    using Opener = std::function<void (AutoExerciseMainView&, juce::Component&)>;
+    Opener rangeChooserOpener, patternChooserOpener, setupChooserOpener, lipSlurSetupOpener, modeChooserOpener,
+        rhythmChooserOpener, optionsPanelOpener, presetsBrowserOpener;
 
     /** Run when the user closes the panel; installed by its owner. */
     std::function<void()> closeFunction;
@@ -20,5 +73,57 @@ public:
     /** The panel's minimum height, recomputed at each layout. */
     int preferredHeight = 0;
 
-    static constexpr int rowsMinimumHeight = 132;
+    /** The name of the note the exercise starts on, as the start and sustain buttons show it. */
+    juce::String getStartNoteName() const;
+
+    /** The brass instrument table and the chosen family and variant. */
+    std::vector<BrassInstrumentFamilyInfo> brassFamilies;
+    int brassFamilyIndex = 0;
+    int brassInstrumentIndex = 0;
+
+    /** The call-out a chooser, the options panel or the browser opened last. */
+    juce::Component::SafePointer<juce::Component> lastCallout;
+
+    /** The blink of a refused start: the setup button's visibility after d ms. */
+    static constexpr int blinkStepMs = 100;
+    static constexpr int blinkSteps = 5;
+
+    /** Runs a function once after a delay in ms; tests replace it to step the blink. */
+    std::function<void (int, std::function<void()>)> callAfterDelay = [] (int ms, std::function<void()> f)
+    { juce::Timer::callAfterDelay (ms, std::move (f)); };
+
+    // Controls, in construction order.
+    std::unique_ptr<KavoTextButton> startButton, sustainButton;
+    KavoDrawableButton presetButton{ "Preset", juce::DrawableButton::ImageFitted };
+    KavoDrawableButton metronomeToggle{ "Metronome Toggle", juce::DrawableButton::ImageFitted };
+    MVXBigTextLookAndFeel countInLookAndFeel{ 16.0f };
+    KavoTextButton countInButton{ "Count-In" };
+    KavoDrawableButton loopButton{ "Loop", juce::DrawableButton::ImageFitted };
+    KavoDrawableButton optionsButton{ "Transpose Options", juce::DrawableButton::ImageOnButtonBackground };
+    KavoDrawableButton chordToggle{ "auto chord", juce::DrawableButton::ImageOnButtonBackground };
+    KavoDrawableButton keyChangeToggle{ "change key", juce::DrawableButton::ImageOnButtonBackground };
+    juce::TextEditor tempoField{ "tempo" };
+    KavoDrawableButton noteLengthButton{ "Note Length", juce::DrawableButton::ImageOnButtonBackground };
+    std::unique_ptr<juce::TextButton> manualButton, automaticButton;
+    std::unique_ptr<KavoTextButton> modeButton, setupButton, patternButton, rangeButton, upButton, downButton;
+    std::unique_ptr<juce::Label> tempoCaption, rangeCaption, rangeText;
+
+private:
+    static std::unique_ptr<KavoTextButton> makeKavoTextButton (const juce::String& text, int, int,
+                                                               juce::Colour onColour);
+    static std::unique_ptr<juce::TextButton> makeTextButton (const juce::String& text, int connectedEdges, int,
+                                                             juce::Colour onColour);
+    static std::unique_ptr<juce::Label> makeLabel (const juce::String& text, bool);
+
+    void createControls();
+    void blinkRefusedStart();
+    void showNoteLengthPicture (int noteLengthId);
+    static bool isAutomatic();
+    bool isManualSounding() const;
+    void open (const Opener& opener, juce::Component& anchor);
+
+    int shownNoteLengthId = -1000; // the id whose picture the note-length button shows
+    bool laidOutAutomatic = true;  // the mode of the last layout
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AutoExerciseMainView)
 };
