@@ -14,6 +14,7 @@
 //
 // Target: tick plus redraw under 1 %.
 
+#include "PresetGroupBench.h"
 #include "ViewBenchmarks.h"
 #include "controller/ActionBridge.h"
 #include "engine/Metronome.h"
@@ -35,42 +36,8 @@ constexpr double target = 1.0;
 
 int run (double seconds)
 {
-    auto& state = *AppState::getInstance();
-    auto bridge = std::make_unique<ActionBridge>();
-    state.actionBridge = bridge.get();
-    KavoAudio::Metronome metronome;
-    state.metronome = &metronome;
-    MeterSubdivInfo meters;
-    meters.initMeterInfo();
-    state.meterSubdivInfo = &meters;
-    MVXLookAndFeel lookAndFeel;
-    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-
-    auto& config = state.config;
-    config.metronomeGroups.assign (1, MetronomePresetGroup());
-    config.current_met_group = 0;
-    auto& group = config.metronomeGroups.front();
-    for (int i = 0; i < presets; ++i)
-    {
-        MetronomePreset p (203, 104);
-        p.meterMap.front().barcount = 4;
-        p.recomputeTotalBarBeatCount();
-        if (i % 5 == 0)
-            p.name = "Part " + juce::String (i / 5 + 1);
-        group.presets.push_back (p);
-    }
-    auto& exercise = group.presets.front().droneSequencePreset.droneSequence;
-    for (int n = 0; n < exerciseNotes; ++n)
-    {
-        KavoAudio::DroneNote note;
-        note.note = (float)(48 + n % 24);
-        note.lenBeat = 0.25;
-        exercise.insertNote ({ n / 16, (double)(n % 16) * 0.25 }, note, 4);
-    }
-    group.presets.front().usedrone = true;
-    group.recomputeBarNumbers();
-    bridge->setMetronomeAutoAdvance (true);
-    bridge->updateAllMetronomeSequenceItems();
+    PresetGroupBench bench (presets, exerciseNotes);
+    auto& metronome = bench.metronome;
 
     juce::Component parent;
     parent.setSize (400, 720);
@@ -138,10 +105,6 @@ int run (double seconds)
     metronome.running = false;
     editor.setToolbar (nullptr);
     parent.removeAllChildren();
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-    state.metronome = nullptr;
-    state.meterSubdivInfo = nullptr;
-    bridge.reset();
     return totalPercent < target ? 0 : 1;
 }
 } // namespace

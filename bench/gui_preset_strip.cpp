@@ -15,6 +15,7 @@
 // Target: tick plus redraw under 2 %. The tick reads published values and the
 // playing item's beat count only; it never copies the item.
 
+#include "PresetGroupBench.h"
 #include "ViewBenchmarks.h"
 #include "controller/ActionBridge.h"
 #include "engine/Metronome.h"
@@ -35,42 +36,8 @@ constexpr double target = 2.0;
 
 int run (double seconds)
 {
-    auto& state = *AppState::getInstance();
-    auto bridge = std::make_unique<ActionBridge>();
-    state.actionBridge = bridge.get();
-    KavoAudio::Metronome metronome;
-    state.metronome = &metronome;
-    MeterSubdivInfo meters;
-    meters.initMeterInfo();
-    state.meterSubdivInfo = &meters;
-    MVXLookAndFeel lookAndFeel;
-    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-
-    auto& config = state.config;
-    config.metronomeGroups.assign (1, MetronomePresetGroup());
-    config.current_met_group = 0;
-    auto& group = config.metronomeGroups.front();
-    for (int i = 0; i < presets; ++i)
-    {
-        MetronomePreset p (203, 104);
-        p.meterMap.front().barcount = 4;
-        p.recomputeTotalBarBeatCount();
-        if (i % 5 == 0)
-            p.name = "Part " + juce::String (i / 5 + 1);
-        group.presets.push_back (p);
-    }
-    auto& exercise = group.presets.front().droneSequencePreset.droneSequence;
-    for (int n = 0; n < exerciseNotes; ++n)
-    {
-        KavoAudio::DroneNote note;
-        note.note = (float)(48 + n % 24);
-        note.lenBeat = 0.25;
-        exercise.insertNote ({ n / 16, (double)(n % 16) * 0.25 }, note, 4);
-    }
-    group.presets.front().usedrone = true;
-    group.recomputeBarNumbers();
-    bridge->setMetronomeAutoAdvance (true);
-    bridge->updateAllMetronomeSequenceItems();
+    PresetGroupBench bench (presets, exerciseNotes);
+    auto& metronome = bench.metronome;
 
     juce::Component parent;
     parent.setSize (701, 90);
@@ -130,10 +97,6 @@ int run (double seconds)
 
     metronome.running = false;
     parent.removeChildComponent (&strip);
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-    state.metronome = nullptr;
-    state.meterSubdivInfo = nullptr;
-    bridge.reset();
     return totalPercent < target ? 0 : 1;
 }
 } // namespace
