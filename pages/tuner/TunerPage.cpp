@@ -6,27 +6,13 @@
 #include "engine/AudioRecorder.h"
 #include "engine/MvxTransportSource.h"
 #include "state/AppState.h"
+#include "widgets/LabelSpec.h"
 #include "widgets/ResourceDrawings.h"
 
 #include <optional>
 
 namespace
 {
-/** How a label is built. Fonts are plain at the given height; the layout resizes
-    the big readout fonts to their boxes. */
-struct LabelSpec
-{
-    const char* name;
-    const char* text; // the placeholder the readout replaces; translated unless marked
-    float fontHeight;
-    int justification; // juce::Justification flags
-    juce::uint32 colour;
-    float minimumHorizontalScale = 0.0f; // 0: the look-and-feel's own
-    bool regularStyle = false;           // asks for the typeface style "Regular"
-    bool visible = true;
-    float alpha = 1.0f;
-    bool translated = true;
-};
 
 using J = juce::Justification;
 constexpr juce::uint32 white = 0xffffffff;
@@ -42,34 +28,27 @@ struct Labels
                                                .text = NEEDS_TRANS ("Equal Temperament"),
                                                .fontHeight = 15,
                                                .justification = J::centredRight,
-                                               .colour = dimText,
-                                               .regularStyle = true };
+                                               .colour = dimText };
     static constexpr LabelSpec noteName{ .name = "noteNameLabel",
                                          .text = "C",
                                          .fontHeight = 120,
                                          .justification = J::centredRight,
                                          .colour = white,
-                                         .minimumHorizontalScale = 0.2f,
-                                         .regularStyle = true };
-    static constexpr LabelSpec centsOffset{ .name = "centsOffsetLabel",
-                                            .text = "-47.1",
-                                            .fontHeight = 54,
-                                            .justification = J::bottomRight,
-                                            .colour = white,
-                                            .regularStyle = true };
+                                         .minimumHorizontalScale = 0.2f };
+    static constexpr LabelSpec centsOffset{
+        .name = "centsOffsetLabel", .text = "-47.1", .fontHeight = 54, .justification = J::bottomRight, .colour = white
+    };
     static constexpr LabelSpec centsStatic{ .name = "centsStaticLabel",
                                             .text = NEEDS_TRANS ("cents"),
                                             .fontHeight = 20,
                                             .justification = J::topRight,
-                                            .colour = 0xff959595,
-                                            .regularStyle = true };
+                                            .colour = 0xff959595 };
     static constexpr LabelSpec sharpFlat{ .name = "sharpFlatLabel",
                                           .text = "",
                                           .fontHeight = 60,
                                           .justification = J::bottomLeft,
                                           .colour = white,
-                                          .minimumHorizontalScale = 0.2f,
-                                          .regularStyle = true };
+                                          .minimumHorizontalScale = 0.2f };
     static constexpr LabelSpec octaveNum{
         .name = "octaveNumLabel", .text = "4", .fontHeight = 54, .justification = J::topLeft, .colour = white
     };
@@ -189,29 +168,6 @@ struct Labels
                                            .minimumHorizontalScale = 0.4f };
 };
 
-void setUpLabel (juce::Label& label, const LabelSpec& spec)
-{
-    label.setName (spec.name);
-    label.setText (spec.translated ? juce::translate (spec.text) : juce::String::fromUTF8 (spec.text),
-                   juce::dontSendNotification);
-    auto font = juce::Font (spec.fontHeight, juce::Font::plain);
-    if (spec.regularStyle)
-        font.setTypefaceStyle ("Regular");
-    label.setFont (font);
-    label.setJustificationType (juce::Justification (spec.justification));
-    label.setColour (juce::Label::textColourId, juce::Colour (spec.colour));
-    if (spec.minimumHorizontalScale > 0.0f)
-        label.setMinimumHorizontalScale (spec.minimumHorizontalScale);
-    label.setEditable (false, false, false);
-    label.setColour (juce::TextEditor::textColourId, juce::Colours::black);
-    label.setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
-    // Every label only shows text, over a button or over one of the page's touch
-    // areas: presses go to what lies beneath.
-    label.setInterceptsMouseClicks (false, false);
-    label.setAlpha (spec.alpha);
-    label.setVisible (spec.visible);
-}
-
 // Button colours.
 constexpr juce::uint32 metronomeOnColour = 0xe61a6699;
 constexpr juce::uint32 temperamentOnColour = 0xff994c00;
@@ -312,7 +268,7 @@ void TunerPage::addChildren()
     };
     for (auto [label, spec] : readoutLabels)
     {
-        setUpLabel (*label, *spec);
+        spec->applyTo (*label);
         addChildComponent (*label);
     }
 
@@ -329,7 +285,7 @@ void TunerPage::addChildren()
     sidebar.updateLayout();
     addChildComponent (sidebar);
 
-    setUpLabel (recHintLabel, Labels::recHint);
+    Labels::recHint.applyTo (recHintLabel);
     addChildComponent (recHintLabel);
 
     mixerHint.setName ("mixerHint");
@@ -340,9 +296,9 @@ void TunerPage::addChildren()
     if (mainTab)
         addMainTabButtons();
 
-    setUpLabel (metroTempoLabel, Labels::metroTempo);
+    Labels::metroTempo.applyTo (metroTempoLabel);
     addChildComponent (metroTempoLabel);
-    setUpLabel (metroStaticLabel, Labels::metroStatic);
+    Labels::metroStatic.applyTo (metroStaticLabel);
     addChildComponent (metroStaticLabel);
 
     if (mainTab)
@@ -361,7 +317,7 @@ void TunerPage::addChildren()
                                 std::pair{ &temperamentStaticLabel, &Labels::temperamentStatic },
                                 std::pair{ &keyNoteLabel, &Labels::keyNote } })
     {
-        setUpLabel (*label, *spec);
+        spec->applyTo (*label);
         addChildComponent (*label);
     }
 
@@ -372,7 +328,7 @@ void TunerPage::addChildren()
     addChildComponent (holdFirstButton);
     for (auto* b : { &interval1, &interval2, &interval3 })
         addChildComponent (*b);
-    setUpLabel (intervalinfolabel, Labels::intervalInfo);
+    Labels::intervalInfo.applyTo (intervalinfolabel);
     addChildComponent (intervalinfolabel);
 
     recommendedIcon.setName ("recommendedIcon");
@@ -381,14 +337,14 @@ void TunerPage::addChildren()
     recommendedIcon.setInterceptsMouseClicks (false, false);
     recommendedIcon.setAlpha (recommendedIconAlpha);
     addChildComponent (recommendedIcon);
-    setUpLabel (recommendedLabel, Labels::recommended);
+    Labels::recommended.applyTo (recommendedLabel);
     addChildComponent (recommendedLabel);
 
     addChildComponent (keyFollowButton);
 
-    setUpLabel (skillFamilyLabel, Labels::skillFamily);
+    Labels::skillFamily.applyTo (skillFamilyLabel);
     addChildComponent (skillFamilyLabel);
-    setUpLabel (skillLevelLabel, Labels::skillLevel);
+    Labels::skillLevel.applyTo (skillLevelLabel);
     addChildComponent (skillLevelLabel);
 
     timedEventFrame.setName ("timedEventFrame");
@@ -410,7 +366,7 @@ void TunerPage::addChildren()
          { std::pair{ &tapStatsLabel, &Labels::tapStats }, std::pair{ &totalDurationLabel, &Labels::totalDuration },
            std::pair{ &timeCounterLabel, &Labels::timeCounter }, std::pair{ &streakdayslabel, &Labels::streakDays } })
     {
-        setUpLabel (*label, *spec);
+        spec->applyTo (*label);
         addChildComponent (*label);
     }
 
