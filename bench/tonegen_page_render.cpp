@@ -30,26 +30,6 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr double tickSeconds = ToneGenPage::readoutTickMs / 1000.0;
 
-/** Collects the area of every repaint request that reaches it. */
-struct DirtyArea : juce::CachedComponentImage
-{
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        all = true;
-        return true;
-    }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        dirty.add (area);
-        return true;
-    }
-    void releaseResources() override {}
-
-    juce::RectangleList<int> dirty;
-    bool all = false;
-};
-
 enum class Phase
 {
     steady,
