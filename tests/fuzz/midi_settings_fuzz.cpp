@@ -60,17 +60,26 @@ std::unique_ptr<MidiSettingsManager> startManager (IgnoreMessages& callback)
     return manager;
 }
 
-bool sameConnections (const MidiSettings::ConnectionMap& a, const MidiSettings::ConnectionMap& b)
+/** Whether every entry of `part` is in `whole` with the same note. */
+bool within (const MidiSettings::ConnectionMap& part, const MidiSettings::ConnectionMap& whole)
 {
-    if (a.size() != b.size())
-        return false;
-    for (const auto& [identifier, connection] : a)
+    for (const auto& [identifier, connection] : part)
     {
-        const auto found = b.find (identifier);
-        if (found == b.end() || found->second.note != connection.note)
+        const auto found = whole.find (identifier);
+        if (found == whole.end() || found->second.note != connection.note)
             return false;
     }
     return true;
+}
+
+/** What the second manager read back against the first: everything it knows the
+    first knew, and everything the first stored it knows. A file with a connections
+    element repeated keeps the earlier element's entries known but stores only the
+    last one's, so those are not written. */
+bool sameConnections (const MidiSettings::ConnectionMap& firstAll, const MidiSettings::ConnectionMap& firstStored,
+                      const MidiSettings::ConnectionMap& secondAll)
+{
+    return within (secondAll, firstAll) && within (firstStored, secondAll);
 }
 
 bool sameSettings (const MidiSettingsManager& a, const MidiSettingsManager& b)
@@ -80,8 +89,8 @@ bool sameSettings (const MidiSettingsManager& a, const MidiSettingsManager& b)
            a.sendClockEvenWhenStopped == b.sendClockEvenWhenStopped && a.useNoteVelocity == b.useNoteVelocity &&
            a.allowPitchBend == b.allowPitchBend && a.sendMidiClock == b.sendMidiClock &&
            a.allowConnections == b.allowConnections && a.wifiNetworkSession == b.wifiNetworkSession &&
-           sameConnections (a.inputConnections, b.inputConnections) &&
-           sameConnections (a.outputConnections, b.outputConnections);
+           sameConnections (a.inputConnections, a.storedInputConnections, b.inputConnections) &&
+           sameConnections (a.outputConnections, a.storedOutputConnections, b.outputConnections);
 }
 
 /** The document as sorted lines, one per element below the root with its path and
