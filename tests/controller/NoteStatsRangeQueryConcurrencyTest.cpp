@@ -74,9 +74,12 @@ TEST (NoteStatsRangeQueryConcurrency, RapidRequestsKeepOneJobInFlight)
     // run and swap: every accepted request is one job, and never two at once.
     source.gate.signal();
     std::atomic<int> accepted{ 1 };
+    // On a loaded machine the first job may outlast a fixed number of requests: they
+    // go on until one more is accepted (or a generous bound passes).
+    const auto giveUp = juce::Time::getMillisecondCounter() + 10000;
     auto requester = [&]
     {
-        for (int i = 0; i < 2000; ++i)
+        for (int i = 0; i < 2000 || (accepted.load() < 2 && juce::Time::getMillisecondCounter() < giveUp); ++i)
         {
             if (query.request (pool, source.make(), 62.0, 0.0))
                 ++accepted;
