@@ -157,12 +157,16 @@ void SessionScrollableView::requestUpdateStats (bool force)
     if (gridMode)
         gridView.updateStatsView (query.shown());
     else
-    {
-        listView.sortNoteModel (query.shown());
-        listView.updateStatsView (query.shown());
-    }
+        redrawList();
     if (onLayoutChanged)
         onLayoutChanged();
+}
+
+void SessionScrollableView::redrawList()
+{
+    // The shown record may be read by a query job copying its list options.
+    query.editShown ([] (DetailStatsResults& r) { SessionListView::sortNoteModel (&r); });
+    listView.updateStatsView();
 }
 
 void SessionScrollableView::handleAsyncUpdate()
@@ -186,10 +190,7 @@ void SessionScrollableView::handleAsyncUpdate()
         gridView.resized();
     }
     else
-    {
-        listView.sortNoteModel (r);
-        listView.updateStatsView (r);
-    }
+        redrawList();
     setTimeLabel();
     if (onLayoutChanged)
         onLayoutChanged();
@@ -283,7 +284,7 @@ void SessionScrollableView::visibilityChanged()
     if (gridMode)
         gridView.updateStatsView (query.shown());
     else
-        listView.updateStatsView (query.shown());
+        listView.updateStatsView();
 }
 
 void SessionScrollableView::timerCallback (int timerId)

@@ -104,11 +104,13 @@ public:
     KavoDrawableButton listButton{ "listViewButton", juce::DrawableButton::ImageOnButtonBackground };
     TextBoxComponent textBox;
     SessionGridView gridView;
-    SessionListView listView;
+    SessionListView listView{ *this };
 
 private:
     void updateLiveRow();
     void layOutShownView();
+    /** Sorts the shown results for the list and fills its rows. */
+    void redrawList();
     int shownViewHeight() const;
 
     bool liveSession = false;

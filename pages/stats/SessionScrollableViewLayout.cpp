@@ -49,8 +49,7 @@ int SessionScrollableView::shownViewHeight() const
         const int current = gridView.getHeight();
         return current < rows * look.gridRowMin ? rows * look.gridRowMin : juce::jmin (current, rows * look.gridRowMax);
     }
-    return SessionListView::headerHeight +
-           SessionListView::rowHeight * juce::jmax (SessionListView::minimumRows, listView.rowCount);
+    return listView.getContentHeight();
 }
 
 void SessionScrollableView::updateLayout (int width)
