@@ -155,7 +155,7 @@ void SessionScrollableView::requestUpdateStats (bool force)
         return;
     // Nothing new to fetch: the shown results are re-sorted and redrawn.
     if (gridMode)
-        gridView.updateStatsView (query.shown());
+        gridView.updateStatsView();
     else
         redrawList();
     if (onLayoutChanged)
@@ -181,12 +181,11 @@ void SessionScrollableView::handleAsyncUpdate()
     {
         setStopwatchTime ((int)(r.event.endTimestamp - r.event.startTimestamp));
         textBox.setTexts (r.event.name, r.event.description);
-        textBox.eventMissing = r.eventMissing;
     }
     if (gridMode)
     {
         gridView.setNoteRange (r.lowOctave * 12 + 12, r.highOctave * 12 + 23);
-        gridView.updateStatsView (r);
+        gridView.updateStatsView();
         gridView.resized();
     }
     else
@@ -282,7 +281,7 @@ void SessionScrollableView::visibilityChanged()
     gridView.setVisible (gridMode);
     listView.setVisible (!gridMode);
     if (gridMode)
-        gridView.updateStatsView (query.shown());
+        gridView.updateStatsView();
     else
         listView.updateStatsView();
 }

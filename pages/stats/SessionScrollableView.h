@@ -102,8 +102,8 @@ public:
     juce::Label headerLabel;
     KavoDrawableButton gridButton{ "gridViewButton", juce::DrawableButton::ImageOnButtonBackground };
     KavoDrawableButton listButton{ "listViewButton", juce::DrawableButton::ImageOnButtonBackground };
-    TextBoxComponent textBox;
-    SessionGridView gridView;
+    TextBoxComponent textBox{ *this };
+    SessionGridView gridView{ *this };
     SessionListView listView{ *this };
 
 private:

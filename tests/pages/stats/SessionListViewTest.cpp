@@ -1,7 +1,8 @@
 // The session note list: its sort, its headers and pop-ups, its rows and
 // playing a note from a row.
-#include "StatsViewTestSupport.h"
-#include "pages/stats/SessionPage.h"
+#include "pages/stats/SessionListView.h"
+
+#include "SessionViewTestSupport.h"
 #include "support/gui/KitTestHelpers.h"
 #include "support/gui/ScreenShots.h"
 #include "support/gui/WidgetTestHelpers.h"
@@ -39,15 +40,12 @@ std::vector<int> numbersOf (const std::vector<Note>& notes)
 const juce::String down = juce::String::fromUTF8 ("\xe2\x86\x93");
 const juce::String up = juce::String::fromUTF8 ("\xe2\x86\x91");
 
-class SessionListTest : public StatsViewTest
+class SessionListTest : public SessionViewTest
 {
 protected:
     void SetUp() override
     {
-        StatsViewTest::SetUp();
-        AppState::getInstance()->mainComponentServices = &services;
-        config().notation_type = 0;
-        config().transpose_note = 0;
+        SessionViewTest::SetUp();
         config().tunelisttype = 0;
         config().tune_note_desc = false;
         config().tune_tuning_desc = true;
@@ -55,23 +53,13 @@ protected:
         config().tune_dur_desc = true;
         config().tune_hideshort = false;
     }
-    void TearDown() override
-    {
-        page = nullptr;
-        AppState::getInstance()->mainComponentServices = nullptr;
-        StatsViewTest::TearDown();
-    }
 
-    /** A page over the last hour in list mode; with no pool the query runs at once. */
+    /** A page over the last hour in list mode. */
     SessionScrollableView& openList (int w = 400, int h = 700)
     {
-        page = std::make_unique<SessionPage> (TimestampRange{ wall - 3600.0, wall }, 0);
-        auto& body = page->getBody();
-        page->setSize (w, h);
+        auto& body = openPage ({ wall - 3600.0, wall }, 0, w, h);
         body.listButton.setToggleState (true, juce::sendNotification);
         body.buttonClicked (&body.listButton);
-        body.requestUpdateStats (true);
-        body.handleAsyncUpdate();
         return body;
     }
 
@@ -87,22 +75,7 @@ protected:
         body.requestUpdateStats (false);
     }
 
-    /** One passage of notes played over the last hour (a note each 10 s). */
-    void store (const std::vector<Note>& notes)
-    {
-        KavoAudio::PitchStatsInfo p;
-        p.timestamp = wall - 1800.0;
-        p.duration = 600.0f;
-        p.activeDuration = 500.0f;
-        double t = p.timestamp;
-        for (auto n : notes)
-        {
-            n.timestamp = t;
-            p.notes.push_back (n);
-            t += 10.0;
-        }
-        ASSERT_TRUE (stats.insertPitchStats (p));
-    }
+    void store (const std::vector<Note>& notes) { storeNotes (notes); }
 
     std::vector<int> listed (SessionScrollableView& body)
     {
@@ -122,9 +95,6 @@ protected:
             n += slot.active ? 1 : 0;
         return n;
     }
-
-    const juce::ModifierKeys leftButton{ juce::ModifierKeys::leftButtonModifier };
-    std::unique_ptr<SessionPage> page;
 };
 
 // A dozen notes over three octaves with different durations and shares.
