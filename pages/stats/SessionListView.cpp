@@ -6,57 +6,8 @@
 #include "pages/stats/SessionScrollableView.h"
 #include "state/AppState.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace
 {
-using Note = KavoAudio::NoteStatsInfo;
-
-/** -1, 0 or 1; a value that is not a number counts as lower than every number
-    and equal to another such value, which keeps the comparators strict weak
-    orderings (std::sort needs one). */
-int compare (float a, float b) noexcept
-{
-    const bool aNaN = std::isnan (a), bNaN = std::isnan (b);
-    if (aNaN || bNaN)
-        return aNaN == bNaN ? 0 : (aNaN ? -1 : 1);
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
-
-int pitchClass (int note) noexcept
-{
-    return ((note % 12) + 12) % 12;
-}
-
-int compareTuning (const Note& a, const Note& b) noexcept
-{
-    if (const int c = compare (a.inTuneRatio, b.inTuneRatio); c != 0)
-        return c;
-    if (const int c = compare (a.outTuneRatio, b.outTuneRatio); c != 0)
-        return c;
-    return compare (a.farOutTuneRatio, b.farOutTuneRatio);
-}
-
-using Comparator = bool (*) (const Note&, const Note&);
-struct SortRule
-{
-    int column, order;
-    bool grouped;
-    Comparator comparator;
-};
-// Grouping applies to the note column only.
-constexpr SortRule sortRules[] = {
-    { DetailStatsResults::sortByNote, 1, false, &SessionListView::sortByNoteAsc },
-    { DetailStatsResults::sortByNote, -1, false, &SessionListView::sortByNoteDesc },
-    { DetailStatsResults::sortByNote, 1, true, &SessionListView::sortByNoteGroupAsc },
-    { DetailStatsResults::sortByNote, -1, true, &SessionListView::sortByNoteGroupDesc },
-    { DetailStatsResults::sortByTuning, 1, false, &SessionListView::sortByInTuneAsc },
-    { DetailStatsResults::sortByTuning, -1, false, &SessionListView::sortByInTuneDesc },
-    { DetailStatsResults::sortByTime, 1, false, &SessionListView::sortByDurationAsc },
-    { DetailStatsResults::sortByTime, -1, false, &SessionListView::sortByDurationDesc },
-};
-
 constexpr int voiceSearchSlots = ActionBridge::numVoiceSlots;
 
 ActionBridge* controller()
@@ -65,69 +16,10 @@ ActionBridge* controller()
 }
 } // namespace
 
-//==============================================================================
-bool SessionListView::sortByNoteAsc (const Note& a, const Note& b)
-{
-    return a.note < b.note;
-}
-
-bool SessionListView::sortByNoteDesc (const Note& a, const Note& b)
-{
-    return a.note > b.note;
-}
-
-bool SessionListView::sortByNoteGroupAsc (const Note& a, const Note& b)
-{
-    const int pa = pitchClass (a.note), pb = pitchClass (b.note);
-    return pa != pb ? pa < pb : a.note < b.note;
-}
-
-bool SessionListView::sortByNoteGroupDesc (const Note& a, const Note& b)
-{
-    const int pa = pitchClass (a.note), pb = pitchClass (b.note);
-    return pa != pb ? pa > pb : a.note > b.note;
-}
-
-bool SessionListView::sortByInTuneAsc (const Note& a, const Note& b)
-{
-    return compareTuning (a, b) < 0;
-}
-
-bool SessionListView::sortByInTuneDesc (const Note& a, const Note& b)
-{
-    return compareTuning (a, b) > 0;
-}
-
-bool SessionListView::sortByDurationAsc (const Note& a, const Note& b)
-{
-    const int c = compare (a.duration, b.duration);
-    return c != 0 ? c < 0 : a.note < b.note;
-}
-
-bool SessionListView::sortByDurationDesc (const Note& a, const Note& b)
-{
-    // Equal durations stay in ascending note order in both directions.
-    const int c = compare (a.duration, b.duration);
-    return c != 0 ? c > 0 : a.note < b.note;
-}
-
 void SessionListView::sortNoteModel (DetailStatsResults* r)
 {
-    if (r == nullptr)
-        return;
-    const int column = r->sortColumn;
-    const int order = column == DetailStatsResults::sortByNote     ? r->noteOrder
-                      : column == DetailStatsResults::sortByTuning ? r->tuningOrder
-                                                                   : r->timeOrder;
-    const int direction = order < 0 ? -1 : 1;
-    const bool grouped = column == DetailStatsResults::sortByNote && r->groupByOctave;
-    for (const auto& rule : sortRules)
-        if (rule.column == column && rule.order == direction && rule.grouped == grouped)
-        {
-            auto& notes = r->noteStats.inNoteOrder;
-            std::sort (notes.begin(), notes.end(), rule.comparator);
-            return;
-        }
+    if (r != nullptr)
+        NoteStatsOrder::sort (*r);
 }
 
 //==============================================================================

@@ -2,7 +2,7 @@
 
 #include "pages/stats/SessionListComponent.h"
 #include "pages/stats/SessionListLabels.h"
-#include "state/DetailStatsResults.h"
+#include "state/NoteStatsOrder.h"
 
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -24,20 +24,18 @@ public:
     ~SessionListView() override;
 
     /** Sorts the record's notes in place by its sort column, direction and
-        grouping; a column outside 0..2 leaves them as they are. Values that are
-        not a number count as lower than every number, so the sort stays well
-        defined and such notes end up together. */
+        grouping (NoteStatsOrder); a column outside 0..2 leaves them as they are. */
     static void sortNoteModel (DetailStatsResults*);
 
-    using Note = KavoAudio::NoteStatsInfo;
-    static bool sortByNoteAsc (const Note&, const Note&);
-    static bool sortByNoteDesc (const Note&, const Note&);
-    static bool sortByNoteGroupAsc (const Note&, const Note&);
-    static bool sortByNoteGroupDesc (const Note&, const Note&);
-    static bool sortByInTuneAsc (const Note&, const Note&);
-    static bool sortByInTuneDesc (const Note&, const Note&);
-    static bool sortByDurationAsc (const Note&, const Note&);
-    static bool sortByDurationDesc (const Note&, const Note&);
+    // The orders of the sort, by column, direction and grouping.
+    static constexpr NoteStatsOrder::Comparator sortByNoteAsc = &NoteStatsOrder::byNoteAsc;
+    static constexpr NoteStatsOrder::Comparator sortByNoteDesc = &NoteStatsOrder::byNoteDesc;
+    static constexpr NoteStatsOrder::Comparator sortByNoteGroupAsc = &NoteStatsOrder::byNoteGroupAsc;
+    static constexpr NoteStatsOrder::Comparator sortByNoteGroupDesc = &NoteStatsOrder::byNoteGroupDesc;
+    static constexpr NoteStatsOrder::Comparator sortByInTuneAsc = &NoteStatsOrder::byInTuneAsc;
+    static constexpr NoteStatsOrder::Comparator sortByInTuneDesc = &NoteStatsOrder::byInTuneDesc;
+    static constexpr NoteStatsOrder::Comparator sortByDurationAsc = &NoteStatsOrder::byDurationAsc;
+    static constexpr NoteStatsOrder::Comparator sortByDurationDesc = &NoteStatsOrder::byDurationDesc;
 
     /** Fills the rows from the body's shown results, in their order. */
     void updateStatsView();

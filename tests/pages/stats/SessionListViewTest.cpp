@@ -1,15 +1,14 @@
-// The session note list: its sort, its headers and pop-ups, its rows and
-// playing a note from a row.
+// The session note list: its headers and pop-ups, its rows and playing a note
+// from a row.
 #include "pages/stats/SessionListView.h"
 
 #include "SessionViewTestSupport.h"
+#include "support/NoteStatsFixtures.h"
 #include "support/gui/KitTestHelpers.h"
 #include "support/gui/ScreenShots.h"
 #include "support/gui/WidgetTestHelpers.h"
 
-#include <cmath>
 #include <limits>
-#include <random>
 
 using namespace statsviewtest;
 
@@ -17,25 +16,7 @@ namespace
 {
 using Note = KavoAudio::NoteStatsInfo;
 
-Note note (int number, float duration, float inTune = 0.5f, float outTune = 0.3f, float farOut = 0.2f)
-{
-    Note n;
-    n.note = number;
-    n.duration = duration;
-    n.inTuneRatio = inTune;
-    n.outTuneRatio = outTune;
-    n.farOutTuneRatio = farOut;
-    n.count = 1;
-    return n;
-}
-
-std::vector<int> numbersOf (const std::vector<Note>& notes)
-{
-    std::vector<int> numbers;
-    for (const auto& n : notes)
-        numbers.push_back (n.note);
-    return numbers;
-}
+using mvtest::noteStats;
 
 const juce::String down = juce::String::fromUTF8 ("\xe2\x86\x93");
 const juce::String up = juce::String::fromUTF8 ("\xe2\x86\x91");
@@ -99,105 +80,14 @@ protected:
 
 // A dozen notes over three octaves with different durations and shares.
 const std::vector<Note> dozen = {
-    note (48, 12.0f, 0.9f, 0.1f, 0.0f),   note (50, 0.6f, 0.4f, 0.4f, 0.2f),   note (52, 4.5f, 0.7f, 0.2f, 0.1f),
-    note (55, 30.0f, 0.6f, 0.3f, 0.1f),   note (57, 2.5f, 0.2f, 0.5f, 0.3f),   note (59, 8.0f, 0.5f, 0.4f, 0.1f),
-    note (60, 22.0f, 0.85f, 0.1f, 0.05f), note (62, 1.5f, 0.3f, 0.3f, 0.4f),   note (64, 16.0f, 0.75f, 0.2f, 0.05f),
-    note (67, 9.0f, 0.55f, 0.35f, 0.1f),  note (69, 5.0f, 0.65f, 0.25f, 0.1f), note (72, 3.0f, 0.45f, 0.4f, 0.15f),
+    noteStats (48, 12.0f, 0.9f, 0.1f, 0.0f),   noteStats (50, 0.6f, 0.4f, 0.4f, 0.2f),
+    noteStats (52, 4.5f, 0.7f, 0.2f, 0.1f),    noteStats (55, 30.0f, 0.6f, 0.3f, 0.1f),
+    noteStats (57, 2.5f, 0.2f, 0.5f, 0.3f),    noteStats (59, 8.0f, 0.5f, 0.4f, 0.1f),
+    noteStats (60, 22.0f, 0.85f, 0.1f, 0.05f), noteStats (62, 1.5f, 0.3f, 0.3f, 0.4f),
+    noteStats (64, 16.0f, 0.75f, 0.2f, 0.05f), noteStats (67, 9.0f, 0.55f, 0.35f, 0.1f),
+    noteStats (69, 5.0f, 0.65f, 0.25f, 0.1f),  noteStats (72, 3.0f, 0.45f, 0.4f, 0.15f),
 };
 } // namespace
-
-TEST (SessionListSort, EachColumnDirectionAndGrouping)
-{
-    // Equal durations (60 and 62, 48 and 50) and equal in-tune shares, three octaves.
-    const std::vector<Note> fixture = {
-        note (62, 2.0f, 0.8f, 0.1f, 0.1f), note (48, 3.0f, 0.5f, 0.3f, 0.1f), note (72, 1.0f, 0.5f, 0.2f, 0.3f),
-        note (50, 3.0f, 0.2f, 0.5f, 0.3f), note (60, 2.0f, 0.5f, 0.3f, 0.2f),
-    };
-    struct Case
-    {
-        const char* what;
-        int column, order;
-        bool grouped;
-        std::vector<int> expected;
-    };
-    const Case cases[] = {
-        { "note ascending", 0, 1, false, { 48, 50, 60, 62, 72 } },
-        { "note descending", 0, -1, false, { 72, 62, 60, 50, 48 } },
-        { "grouped ascending: all C's, then all D's", 0, 1, true, { 48, 60, 72, 50, 62 } },
-        { "grouped descending", 0, -1, true, { 62, 50, 72, 60, 48 } },
-        { "tuning ascending: in tune, then near, then far", 1, 1, false, { 50, 72, 48, 60, 62 } },
-        { "tuning descending", 1, -1, false, { 62, 60, 48, 72, 50 } },
-        { "grouping leaves the tuning column alone", 1, 1, true, { 50, 72, 48, 60, 62 } },
-        { "time ascending, ties by note", 2, 1, false, { 72, 60, 62, 48, 50 } },
-        { "time descending, ties still ascending by note", 2, -1, false, { 48, 50, 60, 62, 72 } },
-        { "a column beyond the three", 3, 1, false, { 62, 48, 72, 50, 60 } },
-        { "a negative column", -1, -1, false, { 62, 48, 72, 50, 60 } },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.what);
-        DetailStatsResults r;
-        r.noteStats.inNoteOrder = fixture;
-        r.sortColumn = c.column;
-        r.noteOrder = r.tuningOrder = r.timeOrder = c.order;
-        r.groupByOctave = c.grouped;
-        SessionListView::sortNoteModel (&r);
-        EXPECT_EQ (numbersOf (r.noteStats.inNoteOrder), c.expected);
-    }
-    SessionListView::sortNoteModel (nullptr);
-}
-
-TEST (SessionListSort, ValuesThatAreNotANumberGroupTogetherAndTheRestStaysInOrder)
-{
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    std::mt19937 random (7);
-    std::uniform_real_distribution<float> share (0.0f, 1.0f);
-    struct Key
-    {
-        const char* what;
-        int column;
-        float Note::*field;
-    };
-    const Key keys[] = { { "in tune", 1, &Note::inTuneRatio },
-                         { "near", 1, &Note::outTuneRatio },
-                         { "far", 1, &Note::farOutTuneRatio },
-                         { "duration", 2, &Note::duration } };
-    for (const auto& key : keys)
-        for (int order : { 1, -1 })
-        {
-            SCOPED_TRACE (std::string (key.what) + (order > 0 ? " ascending" : " descending"));
-            // Enough entries for the sort's partitioning, the others keys equal, every
-            // third value not a number.
-            DetailStatsResults r;
-            for (int i = 0; i < 90; ++i)
-            {
-                auto n = note (i, 1.0f, 0.5f, 0.3f, 0.2f);
-                n.*key.field = i % 3 == 0 ? nan : share (random);
-                r.noteStats.inNoteOrder.push_back (n);
-            }
-            r.sortColumn = key.column;
-            r.tuningOrder = r.timeOrder = order;
-            SessionListView::sortNoteModel (&r);
-
-            const auto& v = r.noteStats.inNoteOrder;
-            ASSERT_EQ (v.size(), 90u);
-            // Lower than every number: first going up, last going down.
-            const auto firstNumber =
-                std::find_if (v.begin(), v.end(), [&] (const Note& n) { return !std::isnan (n.*key.field); });
-            const auto lastNumber =
-                std::find_if (v.rbegin(), v.rend(), [&] (const Note& n) { return !std::isnan (n.*key.field); }).base();
-            const auto nanCount =
-                std::count_if (v.begin(), v.end(), [&] (const Note& n) { return std::isnan (n.*key.field); });
-            EXPECT_EQ (nanCount, 30);
-            if (order > 0)
-                EXPECT_EQ (firstNumber - v.begin(), 30);
-            else
-                EXPECT_EQ (v.end() - lastNumber, 30);
-            for (auto it = firstNumber; it + 1 < lastNumber; ++it)
-                EXPECT_TRUE (order > 0 ? (*it).*key.field <= (*(it + 1)).*key.field
-                                       : (*it).*key.field >= (*(it + 1)).*key.field);
-        }
-}
 
 TEST_F (SessionListTest, HeaderTapsSortFlipAndOpenThePopUps)
 {
@@ -274,12 +164,12 @@ TEST_F (SessionListTest, PopUpRowsMarksAndChoices)
     EXPECT_EQ (SessionListLabels::popupRows (2)[1].name, "Sort Long to Short");
     EXPECT_TRUE (SessionListLabels::popupRows (1).isEmpty());
 
-    // A short note (0.6 s) and a long one; the filter starts off.
+    // A short note (0.6 s) and two long ones; the filter starts off.
     config().tune_note_desc = false;
     config().tune_note_groupoct = false;
     config().tune_dur_desc = true;
     config().tune_hideshort = false;
-    store ({ note (50, 0.6f), note (60, 2.0f), note (64, 2.0f) });
+    store ({ noteStats (50, 0.6f), noteStats (60, 2.0f), noteStats (64, 2.0f) });
     auto& body = openList();
     ASSERT_EQ (listed (body), (std::vector<int>{ 50, 60, 64 }));
     int queries = 0;
@@ -325,10 +215,10 @@ TEST_F (SessionListTest, RowsNamesBarsAndTheEmptyList)
     EXPECT_TRUE (body.listView.headers.isVisible());
     EXPECT_EQ (body.listView.getHeight(), 40 + 4 * 40) << "headers and four empty rows";
 
-    show (body, { note (60, 2.0f) });
+    show (body, { noteStats (60, 2.0f) });
     EXPECT_EQ (row (body, 0).noteButton.getButtonText(), "C4");
     EXPECT_FLOAT_EQ (row (body, 0).bar.getRatio(), 0.01f) << "one note";
-    show (body, { note (60, 3.0f), note (62, 3.0f), note (64, 3.0f) });
+    show (body, { noteStats (60, 3.0f), noteStats (62, 3.0f), noteStats (64, 3.0f) });
     for (int i = 0; i < 3; ++i)
         EXPECT_FLOAT_EQ (row (body, i).bar.getRatio(), 0.01f) << "equal durations";
 
@@ -336,7 +226,7 @@ TEST_F (SessionListTest, RowsNamesBarsAndTheEmptyList)
     EXPECT_EQ (body.listView.getNumRowsInUse(), 12);
     EXPECT_EQ (body.listView.getHeight(), 40 + 12 * 40);
     EXPECT_EQ (row (body, 11).getBounds(), juce::Rectangle<int> (0, 11 * 40, body.listView.getWidth(), 40));
-    show (body, { note (69, 1.0f), note (71, 5.0f) });
+    show (body, { noteStats (69, 1.0f), noteStats (71, 5.0f) });
     EXPECT_EQ (row (body, 0).noteButton.getButtonText(), "A4");
     EXPECT_EQ (body.listView.rows.allRows.size(), 12) << "rows are kept";
     EXPECT_FALSE (body.listView.rows.allRows[2]->isVisible());
@@ -360,7 +250,7 @@ TEST_F (SessionListTest, RowsNamesBarsAndTheEmptyList)
 TEST_F (SessionListTest, AQuickTapSoundsWhileHeldAndALongPressLatches)
 {
     auto& body = openList();
-    show (body, { note (60, 2.0f), note (64, 2.0f) });
+    show (body, { noteStats (60, 2.0f), noteStats (64, 2.0f) });
     auto& list = body.listView;
     juce::uint32 ms = 10000;
     list.millisecondCounter = [&ms] { return ms; };
