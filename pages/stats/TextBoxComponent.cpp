@@ -97,6 +97,10 @@ void TextBoxComponent::textEditorReturnKeyPressed (juce::TextEditor& editor)
 void TextBoxComponent::textEditorFocusLost (juce::TextEditor& editor)
 {
     updateText (editor);
+    // The loss is reported after the focus has moved: when it moved into the
+    // other editor, taking it away again would leave the user unable to type there.
+    if (nameEditor.hasKeyboardFocus (false) || notesEditor.hasKeyboardFocus (false))
+        return;
     if (onEditingDone)
         onEditingDone();
 }

@@ -89,8 +89,11 @@ TEST_F (TextBoxTest, ReturnInTheNotesStartsALineAndLeavingSavesTheWholeText)
     EXPECT_EQ (box.notesEditor.getText(), "Low register\nthen high");
     EXPECT_EQ (stored().description, "Low register") << "Return saves nothing here";
 
+    // Moving into the name saves the notes and leaves the focus where the user put it.
     box.nameEditor.grabKeyboardFocus();
     EXPECT_TRUE (storedSoon ([] (const TimedEventInfo& e) { return e.description == "Low register\nthen high"; }));
+    kittest::runMessageLoop (50);
+    EXPECT_TRUE (box.nameEditor.hasKeyboardFocus (false));
 
     // Escape keeps the text and saves it as the focus moves on.
     box.notesEditor.grabKeyboardFocus();
