@@ -91,8 +91,6 @@ PresetTab::~PresetTabComponent()
 {
     if (broadcasterOwner != nullptr)
         broadcaster->removeChangeListener (this);
-    for (auto* b : { &deleteButton, &saveButton })
-        b->removeListener (this);
 }
 
 void PresetTab::refreshPresets()
