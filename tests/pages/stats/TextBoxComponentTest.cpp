@@ -10,7 +10,7 @@ using namespace statsviewtest;
 
 namespace
 {
-class TextBoxTest : public SessionViewTest
+class TextBoxFocusTest : public SessionViewTest
 {
 protected:
     void SetUp() override
@@ -49,7 +49,7 @@ protected:
 };
 } // namespace
 
-TEST_F (TextBoxTest, ReturnInTheNameSavesAndKeepsEveryOtherField)
+TEST_F (TextBoxFocusTest, ReturnInTheNameSavesAndKeepsEveryOtherField)
 {
     auto& box = openEvent (eventId);
     EXPECT_TRUE (box.isVisible());
@@ -78,7 +78,7 @@ TEST_F (TextBoxTest, ReturnInTheNameSavesAndKeepsEveryOtherField)
     EXPECT_TRUE (storedSoon ([] (const TimedEventInfo& e) { return e.name.isEmpty(); }));
 }
 
-TEST_F (TextBoxTest, ReturnInTheNotesStartsALineAndLeavingSavesTheWholeText)
+TEST_F (TextBoxFocusTest, ReturnInTheNotesStartsALineAndLeavingSavesTheWholeText)
 {
     auto& box = openEvent (eventId);
     box.notesEditor.grabKeyboardFocus();
@@ -104,7 +104,7 @@ TEST_F (TextBoxTest, ReturnInTheNotesStartsALineAndLeavingSavesTheWholeText)
     EXPECT_TRUE (page->getBody().gridButton.hasKeyboardFocus (false));
 }
 
-TEST_F (TextBoxTest, TextsAreStoredAsTypedAndAFailedWriteIsTriedAgain)
+TEST_F (TextBoxFocusTest, TextsAreStoredAsTypedAndAFailedWriteIsTriedAgain)
 {
     auto& box = openEvent (eventId);
     const auto name = juce::String::fromUTF8 ("O'Neil \"warm-up\"; DROP TABLE timed_events; --");
@@ -128,7 +128,7 @@ TEST_F (TextBoxTest, TextsAreStoredAsTypedAndAFailedWriteIsTriedAgain)
     EXPECT_EQ (stored().name, "Etudes");
 }
 
-TEST_F (TextBoxTest, AMissingEventShowsNoBoxAndAddsNoRow)
+TEST_F (TextBoxFocusTest, AMissingEventShowsNoBoxAndAddsNoRow)
 {
     auto& box = openEvent (eventId + 7);
     EXPECT_FALSE (box.isVisible());
@@ -139,7 +139,7 @@ TEST_F (TextBoxTest, AMissingEventShowsNoBoxAndAddsNoRow)
     EXPECT_EQ (stored().name, "Long tones");
 }
 
-TEST_F (TextBoxTest, Screen)
+TEST_F (TextBoxFocusTest, Screen)
 {
     page = std::make_unique<SessionPage> (TimestampRange{}, eventId);
     auto& box = page->getBody().textBox;
