@@ -6,6 +6,7 @@
 #include "support/gui/WidgetTestHelpers.h"
 #include "widgets/GenericItemChooser.h"
 #include "widgets/GenericTextEntryView.h"
+#include "widgets/KavoCallOutBox.h"
 
 using exercisetest::CollectionTest;
 
@@ -158,6 +159,13 @@ TEST_F (CollectionEditorTest, SavingUnderANewNameAppendsTheCurrentExerciseAndWri
     EXPECT_EQ (entry->confirmButton.getButtonText(), "Save");
     EXPECT_EQ (entry->textEditor.getTextToShowWhenEmpty(), "Enter Name");
     EXPECT_EQ (entry->textEditor.getText(), "Minor"); // the current entry's name is proposed
+    {
+        // The prompt stays while the program is in the background.
+        const bool inFront = false;
+        const widgettest::ScopedForegroundAnswer background (inFront);
+        kittest::runMessageLoop (KavoCallOutBox::backgroundCheckMs + 100);
+        ASSERT_EQ (prompt(), entry);
+    }
 
     entry->textEditor.setText ("Warm-up", false);
     entry->buttonClicked (&entry->confirmButton);
@@ -380,6 +388,44 @@ TEST_F (CollectionEditorTest, RowGesturesTellTapsFromLongPressesAndDrags)
     Handle far (row);
     far.drag (38.0f * 20);
     EXPECT_EQ (rowLog.calls, (std::vector<std::string>{ "selected", "moved 1>21" }));
+}
+
+TEST_F (CollectionEditorTest, RowColoursFollowSelectionTheCurrentExerciseAndEditMode)
+{
+    using C = AutoExercisePresetRow::Colours;
+    struct ColourCase
+    {
+        const char* what;
+        bool selectMode, selected, current, listEdit, pressed;
+        juce::uint32 background, name;
+    };
+    const ColourCase cases[] = {
+        { "ordinary", false, false, false, false, false, C::normal, C::name },
+        { "current", false, false, true, false, false, C::normal, C::nameMarked },
+        { "current in list edit", false, false, true, true, false, C::currentInListEdit, C::nameMarked },
+        { "other in list edit", false, false, false, true, false, C::normal, C::name },
+        { "selected", true, true, true, true, false, C::selected, C::nameMarked },
+        { "unselected in select mode", true, false, true, true, false, C::normal, C::nameUnselected },
+        { "pressed", true, true, false, false, true, C::pressed, C::nameMarked },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        scales().currentPresetIndex = c.current ? 1 : 0;
+        AutoExercisePresetRow row;
+        row.setSize (300, 38);
+        row.index = 1;
+        row.selectMode = c.selectMode;
+        row.selected = c.selected;
+        row.setEditMode (c.listEdit ? metroPresetEditList : metroPresetEditNormal);
+        if (c.pressed)
+            row.mouseDown (widgettest::mouseEvent (row, {}));
+        row.updateState();
+        EXPECT_EQ (row.backgroundColour(), juce::Colour (c.background));
+        EXPECT_EQ (row.nameColour(), juce::Colour (c.name));
+        // The tick marks the current or a chosen row, outside list edit only.
+        EXPECT_EQ (row.checkmark.isVisible(), (c.selectMode ? c.selected : c.current) && !c.listEdit);
+    }
 }
 
 TEST_F (CollectionEditorTest, ScrollingTheListByDragCancelsTheTap)

@@ -161,6 +161,10 @@ TEST_F (BrowserTest, TheSelectBackButtonLeadsFromTheEditorToTheListAndIntoSelect
     EXPECT_FALSE (b.groupsListView.shareButton.isEnabled());
     EXPECT_FALSE (b.groupsListView.deleteButton.isEnabled());
     EXPECT_FALSE (b.groupsListView.addButton.isVisible());
+
+    // Without a dismiss function, close hides the browser when nothing encloses it.
+    b.buttonClicked (&b.closeButton);
+    EXPECT_FALSE (b.isVisible());
 }
 
 //==============================================================================
@@ -272,6 +276,44 @@ TEST_F (BrowserTest, TapsTickInSelectModeAndOtherwiseMakeCurrentAndOpen)
     tap (*l.rows[1]); // the current one: opened, no report
     EXPECT_TRUE (log.calls.empty());
     EXPECT_EQ (b.viewMode, AutoExercisePresetsView::editorMode);
+}
+
+TEST_F (BrowserTest, CollectionRowsShowTickOrChevronAndTheirColours)
+{
+    using C = AutoExercisePresetGroupRow::Colours;
+    AutoExercisePresetGroupRow row;
+    row.setSize (300, 38);
+    row.index = 0; // Scales, the current collection
+    row.updateState();
+    EXPECT_EQ (row.nameLabel.getText(), "Scales");
+    EXPECT_TRUE (row.checkmark.isVisible());
+    EXPECT_TRUE (row.chevron.isVisible());
+    EXPECT_FALSE (row.editButton.isVisible());
+    EXPECT_EQ (row.backgroundColour(), juce::Colour (C::current));
+
+    row.selectMode = true;
+    row.updateState();
+    EXPECT_FALSE (row.checkmark.isVisible());
+    EXPECT_FALSE (row.chevron.isVisible());
+    EXPECT_EQ (row.backgroundColour(), juce::Colour (C::normal));
+    row.selected = true;
+    row.updateState();
+    EXPECT_TRUE (row.checkmark.isVisible());
+    EXPECT_EQ (row.backgroundColour(), juce::Colour (C::selected));
+    row.mouseDown (widgettest::mouseEvent (row, {}));
+    EXPECT_EQ (row.backgroundColour(), juce::Colour (C::pressed));
+    // A release outside the row is no tap.
+    struct Taps : AutoExercisePresetGroupRow::Listener
+    {
+        void aecPresetGroupRowSelected (AutoExercisePresetGroupRow*) override { ++count; }
+        int count = 0;
+    } taps;
+    row.addListener (&taps);
+    row.mouseUp (widgettest::mouseEvent (row, {}, juce::Point<float> (150, 60)));
+    EXPECT_EQ (taps.count, 0);
+    EXPECT_FALSE (row.pressed);
+    tap (row);
+    EXPECT_EQ (taps.count, 1);
 }
 
 TEST_F (BrowserTest, TheOpenCollectionIsRenamedThroughTheTitleAsTyped)
