@@ -439,6 +439,11 @@ TEST_F (CollectionEditorTest, ScrollingTheListByDragCancelsTheTap)
     EXPECT_GT (e.list.getViewPositionY(), 0);
     EXPECT_EQ (log.calls, std::vector<std::string>{});
     EXPECT_EQ (scales().currentPresetIndex, -1);
+
+    // A refresh keeps the scroll position.
+    const int scrolled = e.list.getViewPositionY();
+    e.updateState();
+    EXPECT_EQ (e.list.getViewPositionY(), scrolled);
 }
 
 //==============================================================================
