@@ -592,7 +592,9 @@ TEST (AudioTuner, FollowsTheRisingPitchOfAnAttack)
                 continue;
             ASSERT_TRUE (r.valid) << "note " << note << " at " << t;
             if (last >= 0.0)
+            {
                 EXPECT_LE (t - last, 1.5 * playBlock / playRate) << "note " << note << ": no reading before " << t;
+            }
             last = t;
             // A short frame's pitch is that of its centre, up to 32 ms back.
             double nearest = 1.0e9;
