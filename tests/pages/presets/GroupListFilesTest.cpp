@@ -1,15 +1,10 @@
 // The group list's export and the save of its changes, through a controller
 // started on a temporary data folder.
-#include "controller/ActionBridge.h"
 #include "model/MetronomePresetGroup.h"
 #include "pages/presets/GroupListTestSupport.h"
 #include "state/DataFolders.h"
-#include "support/FakeAudioDevices.h"
-#include "support/FakeMainComponentServices.h"
 #include "support/ScopedUnwritable.h"
-#include "support/TestEnvironment.h"
 #include "support/gui/KitTestHelpers.h"
-#include "widgets/MVXLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -17,19 +12,12 @@ using namespace grouplisttest;
 
 namespace
 {
-class GroupListFilesTest : public ::testing::Test
+class GroupListFilesTest : public StartedControllerTest
 {
 protected:
     void SetUp() override
     {
-        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-        services = std::make_unique<mvtest::FakeMainComponentServices>();
-        bridge = std::make_unique<ActionBridge>();
-        bridge->createDeviceManager = []
-        { return std::make_unique<mvtest::FakeAudioDeviceManager> (std::vector<mvtest::FakeAudioDevice::Spec>{}); };
-        AppState::getInstance()->actionBridge = bridge.get();
-        bridge->initState();
-        makeGroups (config(), { "A", "B", "C" });
+        StartedControllerTest::SetUp();
         list = std::make_unique<MetroPresetGroupsListView>();
         list->setSize (360, 640);
         list->setSelectionMode (true);
@@ -38,13 +26,9 @@ protected:
     void TearDown() override
     {
         list = nullptr;
-        bridge.reset();
-        services.reset();
-        AppState::deleteInstance();
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        StartedControllerTest::TearDown();
     }
 
-    static MVConfig& config() { return AppState::getInstance()->config; }
     juce::File metgroups() const
     {
         return juce::File (AppState::getInstance()->exportFolderPath).getChildFile ("metgroups");
@@ -62,10 +46,6 @@ protected:
         return services->fileDialogs.empty() ? nullptr : &services->fileDialogs.back();
     }
 
-    mvtest::ScopedDataRoot root;
-    MVXLookAndFeel lookAndFeel;
-    std::unique_ptr<mvtest::FakeMainComponentServices> services;
-    std::unique_ptr<ActionBridge> bridge;
     std::unique_ptr<MetroPresetGroupsListView> list;
 };
 } // namespace

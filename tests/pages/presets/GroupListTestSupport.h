@@ -1,7 +1,12 @@
 #pragma once
 
+#include "controller/ActionBridge.h"
 #include "pages/presets/MetroPresetGroupsListView.h"
 #include "pages/presets/PresetStripTestSupport.h"
+#include "support/FakeAudioDevices.h"
+#include "support/FakeMainComponentServices.h"
+#include "support/TestEnvironment.h"
+#include "widgets/MVXLookAndFeel.h"
 
 #include <string>
 #include <vector>
@@ -52,4 +57,36 @@ inline juce::StringArray groupNames (const MVConfig& config)
         out.add (g.name);
     return out;
 }
+/** A controller started on a temporary data folder (no audio device), the
+    program's look-and-feel, and groups A, B and C; AppState is deleted afterwards. */
+class StartedControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+        services = std::make_unique<mvtest::FakeMainComponentServices>();
+        bridge = std::make_unique<ActionBridge>();
+        bridge->createDeviceManager = []
+        { return std::make_unique<mvtest::FakeAudioDeviceManager> (std::vector<mvtest::FakeAudioDevice::Spec>{}); };
+        AppState::getInstance()->actionBridge = bridge.get();
+        bridge->initState();
+        makeGroups (config(), { "A", "B", "C" });
+    }
+
+    void TearDown() override
+    {
+        bridge.reset();
+        services.reset();
+        AppState::deleteInstance();
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    }
+
+    static MVConfig& config() { return AppState::getInstance()->config; }
+
+    mvtest::ScopedDataRoot root;
+    MVXLookAndFeel lookAndFeel;
+    std::unique_ptr<mvtest::FakeMainComponentServices> services;
+    std::unique_ptr<ActionBridge> bridge;
+};
 } // namespace grouplisttest
