@@ -428,12 +428,6 @@ void AutoExerciseMainView::showRhythmPopup (juce::Component* anchor)
         open (rhythmChooserOpener, *anchor);
 }
 
-void AutoExerciseMainView::showExerciseOptions (juce::Component* anchor)
-{
-    if (anchor != nullptr)
-        open (optionsPanelOpener, *anchor);
-}
-
 void AutoExerciseMainView::showExercisePresets (juce::Component* anchor)
 {
     if (anchor != nullptr)

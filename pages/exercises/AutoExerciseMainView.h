@@ -65,7 +65,7 @@ public:
         Empty ones open nothing. */
     using Opener = std::function<void (AutoExerciseMainView&, juce::Component&)>;
     Opener rangeChooserOpener, patternChooserOpener, setupChooserOpener, lipSlurSetupOpener, modeChooserOpener,
-        rhythmChooserOpener, optionsPanelOpener, presetsBrowserOpener;
+        rhythmChooserOpener, presetsBrowserOpener;
 
     /** Run when the user closes the panel; installed by its owner. */
     std::function<void()> closeFunction;
