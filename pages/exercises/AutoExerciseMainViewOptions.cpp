@@ -47,20 +47,20 @@ void AutoExerciseMainView::showExerciseOptions (juce::Component* anchor)
     {
         if (panel == nullptr || v == nullptr || asCallOut (panel->lastCallout.getComponent()) == nullptr)
             return;
-        const auto* top = panel->getTopLevelComponent();
-        v->setSize (juce::jmin (top->getWidth(), OptionsSize::maxW) - OptionsSize::sideGap,
-                    juce::jmax (0, juce::jmin (top->getHeight() - OptionsSize::bottomGap, v->contentHeight)));
+        const auto& top = panel->calloutParent();
+        v->setSize (juce::jmin (top.getWidth(), OptionsSize::maxW) - OptionsSize::sideGap,
+                    juce::jmax (0, juce::jmin (top.getHeight() - OptionsSize::bottomGap, v->contentHeight)));
     };
 
-    auto* topLevel = getTopLevelComponent();
-    const auto safeArea = KavoCallOutBox::getSafeCalloutFitArea (topLevel);
-    const auto target = topLevel->getLocalArea (anchor, anchor->getLocalBounds());
+    auto& topLevel = calloutParent();
+    const auto safeArea = safeFitArea (&topLevel);
+    const auto target = areaInCalloutParent (*anchor);
     view->setSize (OptionsSize::first, OptionsSize::first);
     view->setSize (juce::jmin (safeArea.getWidth(), OptionsSize::maxW) - OptionsSize::sideGap,
                    juce::jmax (0, juce::jmin (safeArea.getHeight() - OptionsSize::bottomGap, view->contentHeight)));
     view->updateState();
 
-    auto& box = KavoCallOutBox::launchAsynchronously (std::move (view), target, topLevel);
+    auto& box = KavoCallOutBox::launchAsynchronously (std::move (view), target, &topLevel);
     box.setDismissedInBackground (true);
     box.setDismissalMouseClicksAreAlwaysConsumed (true);
     box.updatePosition (target, safeArea);
