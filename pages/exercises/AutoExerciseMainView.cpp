@@ -418,12 +418,6 @@ void AutoExerciseMainView::open (const Opener& opener, juce::Component& anchor)
         opener (*this, anchor);
 }
 
-void AutoExerciseMainView::showRhythmPopup (juce::Component* anchor)
-{
-    if (anchor != nullptr)
-        open (rhythmChooserOpener, *anchor);
-}
-
 void AutoExerciseMainView::showExercisePresets (juce::Component* anchor)
 {
     if (anchor != nullptr)
