@@ -10,6 +10,8 @@
 #include "support/gui/ScreenShots.h"
 #include "support/gui/WidgetTestHelpers.h"
 
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 using exercisetest::ExercisePanelTest;

@@ -8,6 +8,8 @@
 #include "support/gui/KitTestHelpers.h"
 #include "support/gui/ScreenShots.h"
 
+#include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 using exercisetest::ExerciseChooserTest;
