@@ -331,10 +331,10 @@ TEST_F (RhythmChooserTest, SubChoosersMarkStoreRefreshAndCommit)
 
 TEST_F (RhythmChooserTest, SizesFitASmallSafeAreaAndSubChoosersOpenAtTheScrolledRow)
 {
-    panel->safeFitArea = [] (const juce::Component*) { return juce::Rectangle<int> (0, 0, 300, 200); };
+    panel->safeFitArea = [] (const juce::Component*) { return juce::Rectangle<int> (0, 0, 200, 200); };
     auto& rhythm = openRhythm();
     EXPECT_EQ (rhythm.getHeight(), 200 - 24);
-    EXPECT_LE (rhythm.getWidth(), 300 - 10);
+    EXPECT_EQ (rhythm.getWidth(), 200 - 10);
     auto& sub = openSub (rhythm, 5);
     EXPECT_EQ (sub.getHeight(), 200 - 24);
     closeCallOuts();
