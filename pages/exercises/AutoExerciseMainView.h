@@ -66,7 +66,7 @@ public:
     /** Openers of what the buttons show; each gets the pressed button and the panel.
         Empty ones open nothing. */
     using Opener = std::function<void (AutoExerciseMainView&, juce::Component&)>;
-    Opener lipSlurSetupOpener, presetsBrowserOpener;
+    Opener lipSlurSetupOpener;
 
     /** The choosers of the mode, setup, range and pattern buttons; each points at
         the pressed button. The setup button opens the lip-slur, scale or interval
@@ -156,6 +156,8 @@ public:
 
     /** The call-out a chooser, the options panel or the browser opened last. */
     juce::Component::SafePointer<juce::Component> lastCallout;
+    /** The collections browser while its call-out is open; it reports to the panel. */
+    juce::Component::SafePointer<AutoExercisePresetsView> presetsBrowser;
 
     /** The blink of a refused start: the setup button's visibility after d ms. */
     static constexpr int blinkStepMs = 100;
