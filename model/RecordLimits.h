@@ -20,6 +20,7 @@ constexpr int maxTopCount = 16384;       // beats of a beats-only bar: the prese
 constexpr int maxCountInLength = 64;     // count-in bars, beats or eighths: one mask bit per counted beat
 constexpr int maxRepeats = 1024;         // note repeats, transposition repeats and count limits
 constexpr int maxOctaves = 16;           // exercise range and transposition octave limits
+constexpr int maxDegreeOctaves = 64;     // octaves the start-degree shift of an exercise covers
 constexpr float maxRestBeats = 1024.0f;  // rest added after an exercise
 constexpr double maxTempo = 10000.0;     // BPM
 constexpr double maxSeconds = 864000.0;  // ten days: time limits

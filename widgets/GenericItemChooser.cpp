@@ -128,6 +128,11 @@ void GenericItemChooser::getSelectionState (juce::SparseSet<int>& rows) const
     rows = list.getSelectedRows();
 }
 
+juce::Rectangle<int> GenericItemChooser::getRowArea (int row) const
+{
+    return list.getRowPosition (row, true) + list.getPosition();
+}
+
 void GenericItemChooser::paint (juce::Graphics&) {}
 
 void GenericItemChooser::resized()

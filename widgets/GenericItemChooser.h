@@ -63,6 +63,11 @@ public:
         repaint); change their number with setItems. */
     juce::Array<GenericItemChooserItem>& getItems() noexcept { return items; }
 
+    /** Where the row is drawn, in the chooser's coordinates with the list's scroll
+        offset applied (it may lie outside the chooser): the list's left edge and
+        content width, the row height. For pop-ups opened at a row. */
+    juce::Rectangle<int> getRowArea (int row) const;
+
     void addListener (Listener* l) { listeners.add (l); }
     void removeListener (Listener* l) { listeners.remove (l); }
 

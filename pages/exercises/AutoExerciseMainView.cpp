@@ -304,27 +304,23 @@ void AutoExerciseMainView::createControls()
 
     modeButton = makeKavoTextButton (TRANS ("Scale"), 0, 0, kitOn);
     modeButton->setTitle (TRANS ("Exercise Mode"));
-    modeButton->onClick = [this] { open (modeChooserOpener, *modeButton); };
+    modeButton->onClick = [this] { showExerciseModePopup (modeButton.get()); };
     addAndMakeVisible (*modeButton);
 
     setupButton = makeKavoTextButton (TRANS ("Major"), 0, 0, kitOn);
     setupButton->setTitle (TRANS ("Scale"));
     setupButton->shouldFlash (false);
-    setupButton->onClick = [this]
-    {
-        const bool lipSlurs = AppState::getInstance()->config.tone_use_harm_series;
-        open (lipSlurs ? lipSlurSetupOpener : setupChooserOpener, *setupButton);
-    };
+    setupButton->onClick = [this] { showSetupPopup (setupButton.get()); };
     addAndMakeVisible (*setupButton);
 
     patternButton = makeKavoTextButton ("Up/Down", 0, 0, kitOn);
     patternButton->setTitle (TRANS ("Pattern"));
-    patternButton->onClick = [this] { open (patternChooserOpener, *patternButton); };
+    patternButton->onClick = [this] { showPatternPopup (patternButton.get()); };
     addAndMakeVisible (*patternButton);
 
     rangeButton = makeKavoTextButton ({}, 0, 0, kitOn);
     rangeButton->setTitle (TRANS ("Octaves"));
-    rangeButton->onClick = [this] { open (rangeChooserOpener, *rangeButton); };
+    rangeButton->onClick = [this] { showRangePopup (rangeButton.get()); };
     addAndMakeVisible (*rangeButton);
 
     upButton = makeKavoTextButton (TRANS ("UP"), 0, 0, kitOn);
@@ -423,16 +419,4 @@ void AutoExerciseMainView::open (const Opener& opener, juce::Component& anchor)
 {
     if (opener)
         opener (*this, anchor);
-}
-
-void AutoExerciseMainView::showRhythmPopup (juce::Component* anchor)
-{
-    if (anchor != nullptr)
-        open (rhythmChooserOpener, *anchor);
-}
-
-void AutoExerciseMainView::showExerciseOptions (juce::Component* anchor)
-{
-    if (anchor != nullptr)
-        open (optionsPanelOpener, *anchor);
 }

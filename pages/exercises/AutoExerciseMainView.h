@@ -2,6 +2,8 @@
 
 #include "model/BrassInstruments.h"
 #include "pages/exercises/AutoExercisePresetsViewListener.h"
+#include "widgets/GenericItemChooser.h"
+#include "widgets/KavoCallOutBox.h"
 #include "widgets/KavoDrawableButton.h"
 #include "widgets/KavoTextButton.h"
 #include "widgets/MVXBigTextLookAndFeel.h"
@@ -64,8 +66,79 @@ public:
     /** Openers of what the buttons show; each gets the pressed button and the panel.
         Empty ones open nothing. */
     using Opener = std::function<void (AutoExerciseMainView&, juce::Component&)>;
-    Opener rangeChooserOpener, patternChooserOpener, setupChooserOpener, lipSlurSetupOpener, modeChooserOpener,
-        rhythmChooserOpener, optionsPanelOpener;
+    Opener lipSlurSetupOpener;
+
+    /** The choosers of the mode, setup, range and pattern buttons; each points at
+        the pressed button. The setup button opens the lip-slur, scale or interval
+        chooser by the exercise kind. */
+    void showExerciseModePopup (juce::Component* anchor);
+    void showSetupPopup (juce::Component* anchor);
+    void showIntervalPopup (juce::Component* anchor);
+    void showScalePopup (juce::Component* anchor);
+    void showRangePopup (juce::Component* anchor);
+    void showPatternPopup (juce::Component* anchor);
+
+    //==============================================================================
+    // Showing a chooser from the panel; every chooser it opens goes through here.
+
+    /** How a chooser shown by showChooser behaves. */
+    struct ChooserFlags
+    {
+        bool closesOnChoice = true;
+        bool checkmarks = true;
+        bool headerRows = true; // disabled rows drawn as section headers
+        bool sizeLimit = false; // kept inside the safe fit area and chooserMaxHeight
+    };
+
+    /** Gets the chooser and the chosen row, which may be a header or a row of another kind. */
+    using ChooserCallback = std::function<void (GenericItemChooser*, int row)>;
+
+    static constexpr int chooserRowHeight = 32;
+    static constexpr int chooserMaxHeight = 500;
+    static constexpr int chooserWidthMargin = 10, chooserHeightMargin = 24;
+
+    /** Shows the rows in a new single-selection chooser in a call-out at the
+        anchor, with the marks (the first scrolled into view) under the panel's
+        control, and remembers the box as lastCallout. The box owns the chooser. */
+    GenericItemChooser& showChooser (const juce::Array<GenericItemChooserItem>& rows, const juce::SparseSet<int>& marks,
+                                     ChooserFlags flags, juce::Component& anchor, ChooserCallback onChosen);
+
+    /** The part of showing shared with choosers that set up their own rows, marks
+        and size: installs the callback and shows the chooser in a call-out that owns
+        it, parented to the panel's top-level component, pointing at target (in that
+        component's coordinates) inside its safe fit area; the box consumes the
+        clicks that dismiss it and closes while the program is not in front. */
+    KavoCallOutBox& launchChooser (std::unique_ptr<GenericItemChooser> chooser, juce::Rectangle<int> target,
+                                   ChooserCallback onChosen);
+
+    /** The top-level component the call-outs open in, a component's bounds in it,
+        and a chooser row's area in it (scroll offset applied). */
+    juce::Component& calloutParent();
+    juce::Rectangle<int> areaInCalloutParent (juce::Component&);
+    juce::Rectangle<int> rowAreaInCalloutParent (GenericItemChooser&, int row);
+
+    /** The safe fit area of a component (KavoCallOutBox's); tests install a small one. */
+    std::function<juce::Rectangle<int> (const juce::Component*)> safeFitArea = &KavoCallOutBox::getSafeCalloutFitArea;
+
+    /** Shrinks the chooser to at most the area's width less chooserWidthMargin and
+        the smaller of maxHeight and the area's height less chooserHeightMargin. */
+    static void limitChooserSize (GenericItemChooser&, juce::Rectangle<int> area, int maxHeight);
+
+    /** The rhythm chooser's refresh from the exercise (ending-rest and repeat
+        summaries, first- and last-note pictures, marks and list numbers; the first
+        mark scrolled into view when asked) and its selection handler. */
+    void refreshRhythmChooser (GenericItemChooser* chooser, bool scroll);
+    void rhythmChooserSelected (GenericItemChooser* chooser, int row);
+
+    /** The first- or last-note, ending-rest and repeat-count choosers, opened at
+        rowArea of the rhythm chooser (in its coordinates); onChosen runs once a
+        choice is stored, before the commit. */
+    void showSubRhythmPopup (GenericItemChooser* rhythmChooser, juce::Rectangle<int> rowArea, bool forFirstNote,
+                             std::function<void()> onChosen);
+    void showLastRestPopup (GenericItemChooser* rhythmChooser, juce::Rectangle<int> rowArea,
+                            std::function<void()> onChosen);
+    void showRepeatCountPopup (GenericItemChooser* rhythmChooser, juce::Rectangle<int> rowArea,
+                               std::function<void()> onChosen);
 
     /** Run when the user closes the panel; installed by its owner. */
     std::function<void()> closeFunction;
@@ -123,6 +196,9 @@ private:
     static bool isAutomatic();
     bool isManualSounding() const;
     void open (const Opener& opener, juce::Component& anchor);
+    void showRhythmSubChooser (const juce::Array<GenericItemChooserItem>& rows, const juce::SparseSet<int>& marks,
+                               GenericItemChooser* rhythmChooser, juce::Rectangle<int> rowArea,
+                               std::function<void (int)> store, std::function<void()> onChosen);
 
     int shownNoteLengthId = -1000; // the id whose picture the note-length button shows
     bool laidOutAutomatic = true;  // the mode of the last layout

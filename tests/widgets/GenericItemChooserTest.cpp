@@ -212,6 +212,22 @@ TEST (GenericItemChooser, SelectionStateSetsQuietlyAndScrollsOnlyWhenGiven)
     EXPECT_TRUE (listener.events.empty());
 }
 
+TEST (GenericItemChooser, RowAreaFollowsTheScrollOffset)
+{
+    GenericItemChooser chooser (entries (30), 0, false);
+    chooser.setMaxHeight (200);
+    chooser.setRowHeight (40);
+    chooser.setBounds (chooser.getBounds());
+    const auto& list = kittest::listOf (chooser);
+    const int contentWidth = list.getViewport()->getViewedComponent()->getWidth();
+
+    EXPECT_EQ (chooser.getRowArea (3), juce::Rectangle<int> (list.getX(), list.getY() + 120, contentWidth, 40));
+    kittest::listOf (chooser).getViewport()->setViewPosition (0, 300);
+    // Row 10 now starts 100 px below the list's top; row 2 lies above the chooser.
+    EXPECT_EQ (chooser.getRowArea (10).getY(), list.getY() + 100);
+    EXPECT_LT (chooser.getRowArea (2).getBottom(), 0);
+}
+
 TEST (GenericItemChooser, RowPaintingByState)
 {
     auto items = entries (3);

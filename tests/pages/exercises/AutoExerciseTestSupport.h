@@ -5,6 +5,8 @@
 #include "model/TuningManager.h"
 #include "pages/exercises/AutoExerciseMainView.h"
 #include "pages/metronome/ChooserTestSupport.h"
+#include "support/gui/KitTestHelpers.h"
+#include "support/gui/WidgetTestHelpers.h"
 #include "widgets/MVXLookAndFeel.h"
 
 #include <memory>
@@ -82,5 +84,101 @@ protected:
 
 private:
     NotationType savedNotation = kNotationEnglish;
+};
+
+/** The panel inside a 1024 x 768 top-level component, where its choosers open,
+    with the kit's foreground check answering true (so that boxes stay open under
+    a headless display) and a commit marker on the stored exercise. */
+class ExerciseChooserTest : public ExercisePanelTest
+{
+protected:
+    static constexpr const char* uncommitted = "not committed";
+
+    void SetUp() override
+    {
+        ExercisePanelTest::SetUp();
+        auto& state = *AppState::getInstance();
+        savedScaleIndex = state.currentScaleIndex;
+        state.currentScaleIndex = 0;
+        top.setSize (1024, 768);
+        auto& p = makePanel();
+        top.addAndMakeVisible (p);
+        p.setTopLeftPosition (350, 400);
+        markUncommitted();
+    }
+
+    void TearDown() override
+    {
+        closeCallOuts();
+        AppState::getInstance()->currentScaleIndex = savedScaleIndex;
+        ExercisePanelTest::TearDown();
+    }
+
+    /** What the panel's last call-out shows, as a chooser; null when it is gone. */
+    GenericItemChooser* lastChooser()
+    {
+        auto* box = panel->lastCallout.getComponent();
+        return box != nullptr && box->getNumChildComponents() > 0
+                   ? dynamic_cast<GenericItemChooser*> (box->getChildComponent (0))
+                   : nullptr;
+    }
+
+    /** Presses the button as a click does and returns the chooser it opened. */
+    GenericItemChooser& press (juce::Button& button)
+    {
+        button.onClick();
+        auto* chooser = lastChooser();
+        if (chooser == nullptr)
+            throw std::logic_error ("no chooser opened");
+        return *chooser;
+    }
+
+    /** A user's click on the row (scrolled into view first). */
+    static void choose (GenericItemChooser& chooser, int row)
+    {
+        kittest::clickListRow (kittest::listOf (chooser), row);
+    }
+
+    static std::vector<int> marksOf (const GenericItemChooser& chooser)
+    {
+        juce::SparseSet<int> set;
+        chooser.getSelectionState (set);
+        std::vector<int> rows;
+        for (int i = 0; i < set.size(); ++i)
+            rows.push_back (set[i]);
+        return rows;
+    }
+
+    /** Dismisses every call-out in the top-level component and lets them go. */
+    void closeCallOuts()
+    {
+        for (auto* c : top.getChildren())
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (c))
+                box->dismiss();
+        kittest::runMessageLoopUntil (
+            [this]
+            {
+                for (auto* c : top.getChildren())
+                    if (dynamic_cast<juce::CallOutBox*> (c) != nullptr)
+                        return false;
+                return true;
+            });
+    }
+
+    void markUncommitted() { config().currentDroneSequencePreset.name = uncommitted; }
+    /** True once a commit copied the exercise over the marker; marks again. */
+    bool committedSinceMark()
+    {
+        const bool committed = config().currentDroneSequencePreset.name != uncommitted;
+        markUncommitted();
+        return committed;
+    }
+
+    juce::Component top;
+    bool inFront = true;
+    widgettest::ScopedForegroundAnswer foreground{ inFront };
+
+private:
+    int savedScaleIndex = -1;
 };
 } // namespace exercisetest
