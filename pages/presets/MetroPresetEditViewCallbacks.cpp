@@ -16,11 +16,14 @@ MetronomePreset* MetroPresetEditView::editedPreset (bool inRangeOnly) const
     return inRangeOnly ? nullptr : &group->defaultPreset;
 }
 
-void MetroPresetEditView::buttonClicked (juce::Button*) {}
+void MetroPresetEditView::buttonClicked (juce::Button* b)
+{
+    droneButtonClicked (b);
+}
 
 void MetroPresetEditView::valueChanged (juce::Value& value)
 {
-    if (updatingFromPreset)
+    if (droneValueChanged (value) || updatingFromPreset)
         return;
     auto* preset = editedPreset (true);
     if (preset == nullptr)
@@ -53,14 +56,10 @@ void MetroPresetEditView::textEditorReturnKeyPressed (juce::TextEditor&) {}
 void MetroPresetEditView::changeListenerCallback (juce::ChangeBroadcaster*) {}
 void MetroPresetEditView::timerCallback() {}
 void MetroPresetEditView::choiceButtonSelected (KavoChoiceButton*, int, int) {}
-void MetroPresetEditView::genericItemChooserSelected (GenericItemChooser*, int) {}
-void MetroPresetEditView::genericItemChooserSelectionChanged (GenericItemChooser*, int) {}
 void MetroPresetEditView::meterChooserChanged (MeterChooser*) {}
 void MetroPresetEditView::meterChooserHideChanged (MeterChooser*) {}
 void MetroPresetEditView::meterChooserModeChanged (MeterChooser*) {}
 void MetroPresetEditView::scrollBarMoved (juce::ScrollBar*, double) {}
-void MetroPresetEditView::handleNoteOn (juce::MidiKeyboardState*, int, int, float) {}
-void MetroPresetEditView::handleNoteOff (juce::MidiKeyboardState*, int, int, float) {}
 void MetroPresetEditView::updateSubdivButtons() {}
 
 bool MetroPresetEditView::beatToggleGridPressed (BeatToggleGrid*, int, const juce::MouseEvent&)
@@ -82,9 +81,11 @@ bool MetroPresetEditView::beatToggleGridSegmentChanged (BeatToggleGrid*, int)
 {
     return false;
 }
-bool MetroPresetEditView::beatToggleGridLongPressed (BeatToggleGrid*, int)
+bool MetroPresetEditView::beatToggleGridLongPressed (BeatToggleGrid* grid, int index)
 {
-    return false;
+    if (grid == &voiceGrid)
+        showVoiceElementChooser (index);
+    return true;
 }
 void MetroPresetEditView::mouseUp (const juce::MouseEvent&) {}
 
