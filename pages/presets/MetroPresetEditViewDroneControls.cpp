@@ -3,7 +3,6 @@
 #include "model/MetronomePreset.h"
 #include "model/ScaleManager.h"
 #include "pages/metronome/CountInVoiceWords.h"
-#include "pages/presets/KeyChangeRules.h"
 #include "pages/presets/MetroPresetEditView.h"
 #include "pages/presets/MetroPresetEditViewVoiceData.h"
 #include "state/AppState.h"
@@ -46,6 +45,15 @@ GenericItemChooserItem voiceItem (const juce::String& text, int value, bool sepa
 }
 } // namespace
 
+void MetroPresetEditView::refreshDroneRows (bool countIn)
+{
+    updateState();
+    // Outside the group the refresh leaves the controls; the keyboard and its
+    // label show the group's default preset.
+    if (editedPreset (true) == nullptr)
+        updateDroneButtonState (countIn);
+}
+
 bool MetroPresetEditView::droneButtonClicked (juce::Button* b)
 {
     // The note and add buttons only change what the editor shows; the clear
@@ -64,7 +72,7 @@ bool MetroPresetEditView::droneButtonClicked (juce::Button* b)
                 shown = !shown;
             else if ((addMode = !addMode))
                 shown = true;
-            refreshDroneRows();
+            refreshDroneRows (countIn);
             resized();
             return true;
         }
@@ -73,7 +81,7 @@ bool MetroPresetEditView::droneButtonClicked (juce::Button* b)
             if (auto* preset = editedPreset (false))
                 droneOptions (*preset, countIn).drone->droneSequence.notes.clear();
             rebuildEngineItems();
-            refreshDroneRows();
+            refreshDroneRows (countIn);
             return true;
         }
     }
@@ -157,13 +165,12 @@ bool MetroPresetEditView::droneValueChanged (juce::Value& value)
     if (updatingFromPreset || preset == nullptr)
         return true;
 
+    // The beats slider shows the bar's beats for a held drone: that value coming
+    // back from the value object is no edit.
+    if (isEchoOfShownValue (**it, value))
+        return true;
     auto& p = *preset;
     const int v = juce::roundToInt ((double)value.getValue());
-    // Loading a slider from the preset reports its value later, as a change of
-    // the value object: a value equal to what the slider was loaded with is no
-    // edit (the beats slider shows the bar's beats for a held drone).
-    if (v == droneSliderValue (p, **it))
-        return true;
     if (*it == &intervalSlider)
         p.droneSequencePreset.auto_trans_value = v;
     else if (*it == &octaveLimitSlider)
@@ -192,60 +199,6 @@ int MetroPresetEditView::droneSliderValue (const MetronomePreset& p, const juce:
         return p.dronecountinbeatlen;
     const auto& notes = p.droneSequencePreset.droneSequence.notes;
     return !notes.empty() && notes.begin()->second.fermata ? p.getBeatsPerBarAtBeat (0) : p.dronebeatlen;
-}
-
-void MetroPresetEditView::loadDroneRows (const MetronomePreset& p)
-{
-    const auto& drone = p.droneSequencePreset;
-    const auto show = [] (juce::Button& b, bool on) { b.setToggleState (on, juce::dontSendNotification); };
-    const auto load = [this, &p] (juce::Slider& s)
-    { s.setValue (droneSliderValue (p, s), juce::dontSendNotification); };
-
-    show (autoTransOffButton, drone.auto_trans_mode == 0);
-    show (autoTransEveryLoopButton, drone.auto_trans_mode != 0 && !drone.auto_trans_every_bar);
-    show (autoTransEveryBarButton, drone.auto_trans_mode != 0 && drone.auto_trans_every_bar);
-    show (droneSustainButton, p.sustaindrone);
-    show (droneLengthButton, !p.sustaindrone);
-    show (repeatEachBarSwitch, p.dronerepeatbar);
-    load (droneBeatsSlider);
-    keyTemperamentButton.setButtonText (
-        KeyChangeRules::buttonLabel (startKeyOf (p), AppState::getInstance()->config.transpose_note));
-    scaleButton.setButtonText (drone.auto_trans_scale_name);
-    show (ignorePrevTransposeSwitch, drone.auto_trans_ignore_when_off);
-    show (autoTransIntervalButton, drone.auto_trans_mode == 1);
-    show (autoTransScaleButton, drone.auto_trans_mode == 2);
-    show (autoTransCircleButton, drone.auto_trans_mode == 3);
-    load (octaveLimitSlider);
-    show (transposeRootKeySwitch, drone.auto_trans_lock_key);
-    show (directionDownButton, drone.auto_trans_value < 0);
-    show (directionUpButton, drone.auto_trans_value >= 0);
-    load (intervalSlider);
-    show (*droneNoteButton, droneKeyboardShown);
-    show (*droneAddButton, droneAddMode);
-    updateDroneButtonState (false);
-
-    show (countInSustainButton, p.sustaincountindrone);
-    show (countInLengthButton, !p.sustaincountindrone);
-    show (countInSameAsMainButton, p.usemaindroneforcountin);
-    show (countInSpecifyButton, !p.usemaindroneforcountin);
-    load (countInBeatsSlider);
-    show (*countInNoteButton, countInKeyboardShown);
-    show (*countInAddButton, countInAddMode);
-    updateDroneButtonState (true);
-}
-
-void MetroPresetEditView::refreshDroneRows()
-{
-    if (auto* preset = editedPreset (true))
-    {
-        const juce::ScopedValueSetter<bool> loading (updatingFromPreset, true);
-        loadDroneRows (*preset);
-    }
-    else
-    {
-        updateDroneButtonState (false);
-        updateDroneButtonState (true);
-    }
 }
 
 void MetroPresetEditView::showScaleSelection()

@@ -48,13 +48,6 @@ protected:
     /** A press of a selector button, as a click reaches it. */
     static void press (juce::Button& b) { b.onClick(); }
 
-    /** Counts the editor's reports to its listener. */
-    struct Counter : MetroPresetEditView::Listener
-    {
-        void metroPresetEditViewPresetChanged (MetroPresetEditView*, int, int, bool) override { ++changes; }
-        int changes = 0;
-    };
-
     NotationType savedNotation = kNotationEnglish;
 };
 
@@ -129,9 +122,6 @@ TEST_F (KeyChooserTest, AccidentalsTakeTheirMode)
 
 TEST_F (KeyChooserTest, EdgeCasesOfTheStoredKey)
 {
-    Counter counter;
-    editor->addListener (&counter);
-
     // No key change, transposition 2: written B flat, major, flats, no override.
     config().transpose_note = 2;
     auto& s = open();
@@ -150,16 +140,16 @@ TEST_F (KeyChooserTest, EdgeCasesOfTheStoredKey)
     EXPECT_EQ (s.selectedKey, 9);
 
     // The stored key pressed again stores nothing and tells nobody.
-    counter.changes = 0;
+    heard.heard.clear();
     press (*s.keyButtons[9]);
-    EXPECT_EQ (counter.changes, 0);
+    EXPECT_TRUE (heard.heard.empty());
 
     // "Alternate" stores 2; again, nothing.
     press (s.alternateOverrideButton);
     EXPECT_EQ (stored().temp_over, 2);
-    EXPECT_EQ (counter.changes, 1);
+    EXPECT_EQ (heard.heard.size(), 1u);
     press (s.alternateOverrideButton);
-    EXPECT_EQ (counter.changes, 1);
+    EXPECT_EQ (heard.heard.size(), 1u);
 
     // A key from the drone keyboard (62, no transposition) lies outside 0..11:
     // mode and accidentals change only their own field, and D shows.
@@ -187,7 +177,6 @@ TEST_F (KeyChooserTest, EdgeCasesOfTheStoredKey)
     EXPECT_EQ (s.selectedKey, 2);
     press (*s.keyButtons[4]);
     EXPECT_EQ (group().defaultPreset.droneSequencePreset.droneSequence.keyChanges.size(), before);
-    editor->removeListener (&counter);
 }
 
 TEST_F (KeyChooserTest, KeyNamesFollowTheNotationAndTheState)

@@ -126,7 +126,7 @@ TEST_F (DroneEditorTest, SustainAndLengthRewriteEveryNote)
         EXPECT_EQ (note.lenBeat, KavoAudio::DroneSequence::heldNoteBeats);
         EXPECT_EQ (note.lenBar, 0);
     }
-    editor->refreshDroneRows();
+    editor->updateState();
     EXPECT_EQ (editor->droneBeatsSlider.getValue(), 4.0) << "a held drone shows the bar's beats";
     kittest::runMessageLoop (10);
     EXPECT_EQ (preset().dronebeatlen, 3) << "showing the bar's beats stores nothing";
@@ -272,7 +272,7 @@ TEST_F (DroneEditorTest, AutoTransposeButtonsAndTheRowsTheyShow)
     click (e.transposeRootKeySwitch);
     EXPECT_TRUE (d.auto_trans_lock_key);
     e.transposeRootKeySwitch.setToggleState (false, juce::dontSendNotification);
-    e.refreshDroneRows();
+    e.updateState();
     EXPECT_TRUE (e.transposeRootKeySwitch.getToggleState());
 
     e.octaveLimitSlider.setValue (3.0, juce::sendNotificationSync);
@@ -313,6 +313,7 @@ TEST_F (DroneEditorTest, ScaleChooserListsTheCatalogueWithoutUserScales)
 
     kittest::clickRow (*chooser, 4);
     EXPECT_EQ (preset().droneSequencePreset.auto_trans_scale_name, "Lydian");
+    EXPECT_EQ (editor->scaleButton.getButtonText(), "Lydian");
     AppState::getInstance()->scaleManager = nullptr;
 }
 
@@ -364,7 +365,7 @@ TEST_F (DroneEditorTest, Screens)
     for (int k : { 60, 64, 67 })
         release (k);
     preset().usevoice = true;
-    e.refreshDroneRows();
+    e.updateState();
     e.useDroneSwitch.setToggleState (true, juce::dontSendNotification);
     kittest::settleSwitches (e);
     e.resized();
