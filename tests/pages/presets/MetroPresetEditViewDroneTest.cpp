@@ -40,12 +40,31 @@ TEST_F (DroneEditorTest, KeysBuildAChordThatTheEngineHearsWhenTheLastKeyIsLifted
     EXPECT_TRUE (engineDrone().empty()) << "a key still held";
     release (67);
     EXPECT_EQ (engineDrone(), (std::vector<float>{ 60, 64, 67 }));
+    EXPECT_TRUE (heard.heard.empty()) << "the browser is not told";
 
     press (62);
     release (62);
     EXPECT_EQ (pitches (mainDrone()), std::vector<float>{ 62 }) << "a new gesture starts a new chord";
     EXPECT_EQ (startKey().key, 62);
     EXPECT_EQ (engineDrone(), std::vector<float>{ 62 });
+
+    // With auto-advance every item is rebuilt; a group that is not current
+    // leaves the engine alone.
+    config().metroAutoAdvance = true;
+    preset (1).usedrone = true;
+    mainDrone (1).clearEvents();
+    mainDrone (1).insertNote ({}, KavoAudio::DroneNote{ 48.0f }, 4);
+    press (65);
+    release (65);
+    EXPECT_EQ (engineDrone (0), std::vector<float>{ 65 });
+    EXPECT_EQ (engineDrone (1), std::vector<float>{ 48 });
+    config().metronomeGroups.push_back (group());
+    editor->groupIndex = 1;
+    press (67);
+    release (67);
+    EXPECT_EQ (pitches (config().metronomeGroups[1].presets[0].droneSequencePreset.droneSequence),
+               std::vector<float>{ 67 });
+    EXPECT_EQ (engineDrone (0), std::vector<float>{ 65 });
 }
 
 TEST_F (DroneEditorTest, AddModeTogglesNotesAndEndsTheGestureOfARemovedNote)
@@ -372,6 +391,19 @@ TEST_F (DroneEditorTest, Screens)
     e.viewport->setViewPosition (0, e.useDroneSwitch.getY() - 12);
     widgettest::writeScreen (page, 420, 900, "MetroPresetEditView-drone-keyboard");
 
+    preset().droneSequencePreset.auto_trans_mode = 2;
+    preset().droneSequencePreset.auto_trans_scale_name = "Dorian";
+    preset().usecountindrone = true;
+    preset().usemaindroneforcountin = false;
+    e.countInKeyboardShown = true;
+    refresh();
+    kittest::settleSwitches (e);
+    e.viewport->setViewPosition (0, e.keyTemperamentButton.getParentComponent()->getY() +
+                                        e.keyTemperamentButton.getY() - 12);
+    widgettest::writeScreen (page, 420, 900, "MetroPresetEditView-drone-auto-transpose");
+
+    preset().usecountindrone = false;
+    refresh();
     e.viewport->setViewPosition (0, e.voiceGrid.getY() - 200);
     e.showVoiceElementChooser (0);
     widgettest::writeScreen (page, 420, 900, "MetroPresetEditView-spoken-count-chooser");
