@@ -30,9 +30,10 @@ protected:
         PresetEditorTest::TearDown();
     }
 
+    /** A click on the "Key / Temperament" button. */
     KeyTemperamentChangeSelector& open()
     {
-        editor->showKeyTemperamentChooser();
+        click (editor->keyTemperamentButton);
         return *editor->keyTemperamentSelector;
     }
 

@@ -89,6 +89,38 @@ TEST_F (DroneEditorTest, AddModeTogglesNotesAndEndsTheGestureOfARemovedNote)
     EXPECT_EQ (engineDrone(), (std::vector<float>{ 60, 67 }));
 }
 
+TEST_F (DroneEditorTest, MouseOnTheKeyboardPlaysAndTogglesNotes)
+{
+    auto& e = *editor;
+    kittest::DesktopMouse mouse (page);
+    e.viewport->setViewPosition (0, e.dronePanel.getY());
+    auto& keys = e.droneKeyboard->keyboard;
+    e.droneKeyboard->scrollToKey (55);
+    auto keyAt = [&] (int note)
+    {
+        const auto r = keys.getRectangleForKey (note);
+        return page.getLocalPoint (&keys, juce::Point<float> (r.getCentreX(), r.getY() + r.getHeight() * 0.85f));
+    };
+
+    mouse.click (keyAt (60));
+    EXPECT_EQ (pitches (mainDrone()), std::vector<float>{ 60 });
+    EXPECT_EQ (engineDrone(), std::vector<float>{ 60 });
+    EXPECT_TRUE (soundingNotes().empty());
+
+    click (*e.droneAddButton);
+    mouse.pause (500);
+    mouse.click (keyAt (64));
+    EXPECT_EQ (pitches (mainDrone()), (std::vector<float>{ 60, 64 }));
+    mouse.pause (500);
+    mouse.click (keyAt (64));
+    EXPECT_EQ (pitches (mainDrone()), std::vector<float>{ 60 });
+    EXPECT_EQ (engineDrone(), std::vector<float>{ 60 });
+    mouse.pause (500);
+    mouse.click (keyAt (67));
+    EXPECT_EQ (engineDrone(), (std::vector<float>{ 60, 67 })) << "the removed key left no key held";
+    EXPECT_TRUE (soundingNotes().empty());
+}
+
 TEST_F (DroneEditorTest, ASeventhKeyStillEditsTheChordAndItsPreviewStops)
 {
     const std::vector<int> keys{ 60, 62, 64, 65, 67, 69, 71 };
