@@ -90,9 +90,17 @@ bool MetroPresetEditView::isLive() const
 
 void MetroPresetEditView::sendChange (bool fullRefresh)
 {
-    // ListenerList::call copes with listeners removed while it runs.
-    listeners.call ([this, fullRefresh] (Listener& l)
-                    { l.metroPresetEditViewPresetChanged (this, groupIndex, presetIndex, fullRefresh); });
+    // In the order they registered (ListenerList::call goes from the last); a
+    // listener removed meanwhile is not called, and one may delete the editor.
+    const juce::Component::SafePointer<juce::Component> alive (this);
+    const auto snapshot = listeners.getListeners();
+    for (auto* l : snapshot)
+    {
+        if (alive == nullptr)
+            return;
+        if (listeners.contains (l))
+            l->metroPresetEditViewPresetChanged (this, groupIndex, presetIndex, fullRefresh);
+    }
 }
 
 void MetroPresetEditView::updateAfterChange (bool refresh)

@@ -375,3 +375,58 @@ TEST_F (MetroPresetEditViewEditingTest, ATapOnASliderOpensTheKeypadWithItsFlags)
         EXPECT_EQ (tap (*slider), flags) << slider->getName();
 }
 } // namespace
+
+namespace
+{
+TEST_F (MetroPresetEditViewEditingTest, AListenerMayRemoveListenersWhileHearingAChange)
+{
+    editviewtest::RecordingEditListener later;
+    struct Remover : MetroPresetEditView::Listener
+    {
+        void metroPresetEditViewPresetChanged (MetroPresetEditView* view, int, int, bool) override
+        {
+            ++calls;
+            view->removeListener (this);
+            view->removeListener (other);
+        }
+        MetroPresetEditView::Listener* other = nullptr;
+        int calls = 0;
+    } remover;
+    remover.other = &later;
+    editor->addListener (&remover);
+    editor->addListener (&later);
+    editor->sendChange (true);
+    editor->sendChange (false);
+    EXPECT_EQ (remover.calls, 1);
+    EXPECT_TRUE (later.heard.empty()) << "removed before its turn";
+    EXPECT_EQ (heard.heard, (std::vector<std::string>{ "changed 0 0 full", "changed 0 0" }));
+
+    // Registration order; a listener may delete the editor.
+    std::vector<int> order;
+    struct Numbered : MetroPresetEditView::Listener
+    {
+        Numbered (std::vector<int>& o, int number, std::unique_ptr<MetroPresetEditView>* deletes = nullptr)
+            : order (&o)
+            , n (number)
+            , owner (deletes)
+        {
+        }
+        void metroPresetEditViewPresetChanged (MetroPresetEditView*, int, int, bool) override
+        {
+            order->push_back (n);
+            if (owner != nullptr)
+                owner->reset();
+        }
+        std::vector<int>* order;
+        int n;
+        std::unique_ptr<MetroPresetEditView>* owner;
+    };
+    Numbered first (order, 1), second (order, 2, &editor), third (order, 3);
+    editor->removeListener (&heard);
+    for (auto* l : { &first, &second, &third })
+        editor->addListener (l);
+    editor->sendChange (false);
+    EXPECT_EQ (order, (std::vector<int>{ 1, 2 }));
+    EXPECT_EQ (editor, nullptr);
+}
+} // namespace
