@@ -290,6 +290,10 @@ void MetroPresetEditView::showVoiceElementChooser (int beatIndex)
     auto* top = getTopLevelComponent();
     chooser->setMaxHeight (top->getHeight() - voiceChooserHeightMargin);
     chooser->setRowHeight (voiceChooserRowHeight);
+    // A list cut to the window's height scrolls: room for its bar beside the words.
+    if (chooser->getHeight() >= chooser->getMaxHeight())
+        chooser->setSize (chooser->getWidth() + chooser->getLookAndFeel().getDefaultScrollbarWidth(),
+                          chooser->getHeight());
     for (int row = 0; row < items.size(); ++row)
         if (auto* data = dynamic_cast<const VoiceData*> (items.getReference (row).userdata.get()); data->isCurrent)
         {
