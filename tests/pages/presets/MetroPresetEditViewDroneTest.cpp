@@ -396,15 +396,14 @@ TEST_F (DroneEditorTest, SpokenCountChooserEditsTheVoiceElements)
     kittest::runMessageLoop (10);
     EXPECT_EQ (preset().meterMap.front().VoiceElements, (std::vector<int>{ 0, 0, 0, 0 }));
 
-    editor->showVoiceElementChooser (2);
+    editor->beatToggleGridLongPressed (&editor->voiceGrid, 2);
     chooser = kittest::findCallOutContent<GenericItemChooser> (page);
     ASSERT_NE (chooser, nullptr);
     constexpr int goRow = 2 + 20 + 10;
     ASSERT_EQ (chooser->getItems()[goRow].name, "GO");
     kittest::clickRow (*chooser, goRow);
     EXPECT_EQ (preset().meterMap.front().VoiceElements[2], 510);
-    KavoAudio::MetroState item;
-    ASSERT_TRUE (metronome.getSequenceItem (0, item));
+    EXPECT_EQ (editor->voiceGrid.pads[2]->label.getText(), "GO");
 }
 
 TEST_F (DroneEditorTest, Screens)
