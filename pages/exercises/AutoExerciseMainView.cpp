@@ -2,6 +2,7 @@
 
 #include "controller/ActionBridge.h"
 #include "engine/Metronome.h"
+#include "pages/exercises/AutoExercisePresetsView.h"
 #include "state/AppState.h"
 #include "widgets/ResourceDrawings.h"
 
@@ -106,6 +107,8 @@ AutoExerciseMainView::AutoExerciseMainView()
 
 AutoExerciseMainView::~AutoExerciseMainView()
 {
+    if (presetsBrowser != nullptr)
+        presetsBrowser->removeListener (this);
     auto& state = *AppState::getInstance();
     state.suspendedBroadcaster.removeChangeListener (this);
     state.metronomeBroadcaster.removeChangeListener (this);
@@ -432,10 +435,4 @@ void AutoExerciseMainView::showExerciseOptions (juce::Component* anchor)
 {
     if (anchor != nullptr)
         open (optionsPanelOpener, *anchor);
-}
-
-void AutoExerciseMainView::showExercisePresets (juce::Component* anchor)
-{
-    if (anchor != nullptr)
-        open (presetsBrowserOpener, *anchor);
 }

@@ -65,7 +65,7 @@ public:
         Empty ones open nothing. */
     using Opener = std::function<void (AutoExerciseMainView&, juce::Component&)>;
     Opener rangeChooserOpener, patternChooserOpener, setupChooserOpener, lipSlurSetupOpener, modeChooserOpener,
-        rhythmChooserOpener, optionsPanelOpener, presetsBrowserOpener;
+        rhythmChooserOpener, optionsPanelOpener;
 
     /** Run when the user closes the panel; installed by its owner. */
     std::function<void()> closeFunction;
@@ -83,6 +83,8 @@ public:
 
     /** The call-out a chooser, the options panel or the browser opened last. */
     juce::Component::SafePointer<juce::Component> lastCallout;
+    /** The collections browser while its call-out is open; it reports to the panel. */
+    juce::Component::SafePointer<AutoExercisePresetsView> presetsBrowser;
 
     /** The blink of a refused start: the setup button's visibility after d ms. */
     static constexpr int blinkStepMs = 100;

@@ -1,9 +1,9 @@
 #include "controller/ControllerTestSupport.h"
 
-#include "support/FakeAudioDevices.h"
 #include "model/TuningManager.h"
 #include "state/DataFolders.h"
 #include "state/StatsManager.h"
+#include "support/FakeAudioDevices.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -143,26 +143,5 @@ ScopedUnwritable::~ScopedUnwritable()
         setImmutable (target, false);
     else
         ::chmod (target.getFullPathName().toRawUTF8(), (mode_t)previousMode);
-}
-
-//==============================================================================
-ScopedFileSizeLimit::ScopedFileSizeLimit (juce::int64 bytes)
-{
-    // Past the limit a write fails with EFBIG, once the signal it raises is ignored.
-    previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-    rlimit limit{};
-    ::getrlimit (RLIMIT_FSIZE, &limit);
-    previousLimit = (juce::int64)limit.rlim_cur;
-    limit.rlim_cur = (rlim_t)bytes;
-    ::setrlimit (RLIMIT_FSIZE, &limit);
-}
-
-ScopedFileSizeLimit::~ScopedFileSizeLimit()
-{
-    rlimit limit{};
-    ::getrlimit (RLIMIT_FSIZE, &limit);
-    limit.rlim_cur = (rlim_t)previousLimit;
-    ::setrlimit (RLIMIT_FSIZE, &limit);
-    std::signal (SIGXFSZ, previousHandler);
 }
 } // namespace mvtest

@@ -3,6 +3,7 @@
 #include "controller/ActionBridge.h"
 #include "state/AppState.h"
 #include "support/FakeMainComponentServices.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -66,19 +67,4 @@ private:
     JUCE_DECLARE_NON_COPYABLE (ScopedUnwritable)
 };
 
-/** Writes that would make a file longer than `bytes` fail for the life of the object,
-    as on a full disk; deleting and renaming still work. Process-wide: use it only
-    while no other thread writes files. */
-class ScopedFileSizeLimit
-{
-public:
-    explicit ScopedFileSizeLimit (juce::int64 bytes);
-    ~ScopedFileSizeLimit();
-
-private:
-    juce::int64 previousLimit = 0;
-    void (*previousHandler) (int) = nullptr;
-
-    JUCE_DECLARE_NON_COPYABLE (ScopedFileSizeLimit)
-};
 } // namespace mvtest
