@@ -29,7 +29,7 @@ struct BrowserLog : AutoExercisePresetsViewListener, AutoExerciseGroupsListViewL
     std::vector<std::string> calls;
 };
 
-class BrowserTest : public CollectionTest
+class CollectionsBrowserTest : public CollectionTest
 {
 protected:
     void TearDown() override
@@ -94,7 +94,7 @@ protected:
 } // namespace
 
 //==============================================================================
-TEST_F (BrowserTest, OpeningFromThePanelRestoresTheFactoryCollectionAndShowsTheCurrentOne)
+TEST_F (CollectionsBrowserTest, OpeningFromThePanelRestoresTheFactoryCollectionAndShowsTheCurrentOne)
 {
     const bool inFront = false;
     const widgettest::ScopedForegroundAnswer background (inFront);
@@ -139,7 +139,7 @@ TEST_F (BrowserTest, OpeningFromThePanelRestoresTheFactoryCollectionAndShowsTheC
     window.reset();
 }
 
-TEST_F (BrowserTest, TheSelectBackButtonLeadsFromTheEditorToTheListAndIntoSelectMode)
+TEST_F (CollectionsBrowserTest, TheSelectBackButtonLeadsFromTheEditorToTheListAndIntoSelectMode)
 {
     auto& b = makeBrowser();
     EXPECT_EQ (b.selectBackButton.getButtonText(), juce::String::fromUTF8 ("\xe2\x9d\xae Collections"));
@@ -168,7 +168,7 @@ TEST_F (BrowserTest, TheSelectBackButtonLeadsFromTheEditorToTheListAndIntoSelect
 }
 
 //==============================================================================
-TEST_F (BrowserTest, NewAddsAUniquelyNamedCollectionWithTheStoredExerciseAndShowsIt)
+TEST_F (CollectionsBrowserTest, NewAddsAUniquelyNamedCollectionWithTheStoredExerciseAndShowsIt)
 {
     for (int i = 0; i < 8; ++i)
         config().insertDroneSeqGroup (2)->name = "More " + juce::String (i);
@@ -200,7 +200,7 @@ TEST_F (BrowserTest, NewAddsAUniquelyNamedCollectionWithTheStoredExerciseAndShow
     EXPECT_FALSE (collectionsFile().exists()); // in memory only
 }
 
-TEST_F (BrowserTest, CopyDuplicatesTheCurrentCollectionWhateverIsTicked)
+TEST_F (CollectionsBrowserTest, CopyDuplicatesTheCurrentCollectionWhateverIsTicked)
 {
     auto& l = list();
     l.copyPressed();
@@ -215,7 +215,7 @@ TEST_F (BrowserTest, CopyDuplicatesTheCurrentCollectionWhateverIsTicked)
     EXPECT_EQ (config().droneSeqGroups[3].group_id, scales().group_id);
 }
 
-TEST_F (BrowserTest, DeleteAsksThenErasesTheTickedCollectionsAndStaysInSelectMode)
+TEST_F (CollectionsBrowserTest, DeleteAsksThenErasesTheTickedCollectionsAndStaysInSelectMode)
 {
     config().insertDroneSeqGroup (2)->name = "Arpeggios";
     config().insertDroneSeqGroup (3)->name = "Slurs";
@@ -249,7 +249,7 @@ TEST_F (BrowserTest, DeleteAsksThenErasesTheTickedCollectionsAndStaysInSelectMod
 }
 
 //==============================================================================
-TEST_F (BrowserTest, TapsTickInSelectModeAndOtherwiseMakeCurrentAndOpen)
+TEST_F (CollectionsBrowserTest, TapsTickInSelectModeAndOtherwiseMakeCurrentAndOpen)
 {
     auto& b = makeBrowser();
     auto& l = list();
@@ -278,7 +278,7 @@ TEST_F (BrowserTest, TapsTickInSelectModeAndOtherwiseMakeCurrentAndOpen)
     EXPECT_EQ (b.viewMode, AutoExercisePresetsView::editorMode);
 }
 
-TEST_F (BrowserTest, CollectionRowsShowTickOrChevronAndTheirColours)
+TEST_F (CollectionsBrowserTest, CollectionRowsShowTickOrChevronAndTheirColours)
 {
     using C = AutoExercisePresetGroupRow::Colours;
     AutoExercisePresetGroupRow row;
@@ -316,7 +316,7 @@ TEST_F (BrowserTest, CollectionRowsShowTickOrChevronAndTheirColours)
     EXPECT_EQ (taps.count, 1);
 }
 
-TEST_F (BrowserTest, TheOpenCollectionIsRenamedThroughTheTitleAsTyped)
+TEST_F (CollectionsBrowserTest, TheOpenCollectionIsRenamedThroughTheTitleAsTyped)
 {
     auto& b = makeBrowser();
     EXPECT_TRUE (b.titleLabel.isEditableOnSingleClick());
@@ -334,7 +334,7 @@ TEST_F (BrowserTest, TheOpenCollectionIsRenamedThroughTheTitleAsTyped)
     EXPECT_FALSE (collectionsFile().exists());
 }
 
-TEST_F (BrowserTest, ShareWritesEachTickedCollectionUnderALegalNameAndSharesWhatWasWritten)
+TEST_F (CollectionsBrowserTest, ShareWritesEachTickedCollectionUnderALegalNameAndSharesWhatWasWritten)
 {
     config().droneSeqGroups[1].name = "Scales";
     config().insertDroneSeqGroup (2)->name = "Etudes: 1/2";
@@ -362,7 +362,7 @@ TEST_F (BrowserTest, ShareWritesEachTickedCollectionUnderALegalNameAndSharesWhat
     EXPECT_EQ (shared.size(), 1u);
 }
 
-TEST_F (BrowserTest, Screens)
+TEST_F (CollectionsBrowserTest, Screens)
 {
     // The browser paints nothing of its own: its call-out gives the background.
     const juce::Colour callOutBackground (0xff262626);
