@@ -1,9 +1,11 @@
 #pragma once
 
+#include "model/KeyChange.h"
 #include "pages/metronome/MasterTempoAdjustController.h"
 #include "pages/metronome/MeterChooser.h"
 #include "pages/metronome/MeterSubdivParent.h"
 #include "pages/metronome/SubdivListModel.h"
+#include "pages/presets/KeyTemperamentChangeSelector.h"
 #include "pages/presets/MetroPresetToolbarView.h"
 #include "pages/tonegen/CustomPianoKeyboardWrapper.h"
 #include "widgets/BeatToggleGrid.h"
@@ -27,6 +29,7 @@
 
 class MetronomePreset;
 class MetronomeMeterMapInfo;
+class DroneSequencePreset;
 
 /** The editor of one stored metronome preset: one tall column of controls in a
     vertical scroll view with the toolbar under it. It edits the preset at
@@ -158,6 +161,24 @@ public:
     const juce::FlexBox& getCountInColumn() const noexcept { return countInColumn; }
     juce::Rectangle<float> getBandRect (int band) const { return bandRects[(size_t)band]; }
 
+    // Drone notes, auto-transpose, spoken counts and the drone's key.
+
+    /** Shows the drone's notes on its keyboard and names them on its note button. */
+    void updateDroneButtonState (bool countIn);
+    /** Stores a chosen spoken count (-1 resets every beat to its own number). */
+    void voiceElementChosen (int beatIndex, int value);
+    /** The auto-transpose scale chooser. */
+    void showScaleSelection();
+    /** The key and temperament chooser beside the "Key / Temperament" button. */
+    void showKeyTemperamentChooser();
+
+    /** The key change at the start of the main drone of a preset; C major, flats,
+        no override when it holds none. */
+    static KavoAudio::KeyChange startKeyOf (const MetronomePreset&);
+
+    static constexpr int scaleChooserId = 1000;
+    static constexpr int voiceChooserRowHeight = 32;
+
 private:
     void buildToolbar();
     void buildNameAndMeter();
@@ -217,6 +238,31 @@ private:
     std::map<const juce::Slider*, double> shownValues;
     bool advanceIconShowsHold = false;
 
+    /** The edited preset's main or count-in drone sequence and its drone options. */
+    struct DroneOptions
+    {
+        DroneSequencePreset* drone = nullptr;
+        bool* sustained = nullptr;
+        int* beatLength = nullptr;
+        bool* addMode = nullptr;
+        bool* keyboardShown = nullptr;
+        bool* keyboardUpdating = nullptr;
+        juce::MidiKeyboardState* keyboardState = nullptr;
+    };
+    DroneOptions droneOptions (MetronomePreset&, bool countIn);
+    /** Rebuilds the edited preset's engine item (every item with auto-advance)
+        when the edited group is the current one, without telling the listeners. */
+    void rebuildEngineItems();
+    /** Applies an edit of the start key change; stores and refreshes only when
+        it changes something. */
+    void changeStartKey (const std::function<KavoAudio::KeyChange (KavoAudio::KeyChange, int transpose)>& edit,
+                         bool reloadSelector);
+    void loadKeySelector (const KavoAudio::KeyChange&);
+    /** updateState after a drone edit; outside the group only the drone's keyboard. */
+    void refreshDroneRows (bool countIn);
+    /** What a drone or auto-transpose slider shows of the preset. */
+    int droneSliderValue (const MetronomePreset&, const juce::Slider&);
+
     int currMeterMapIndex = 0;
     juce::ListenerList<Listener> listeners;
 
@@ -241,7 +287,7 @@ public:
     std::unique_ptr<juce::CallOutBox> subdivCallOut;
     std::unique_ptr<MasterTempoAdjustController> masterTempoController;
     std::unique_ptr<juce::CallOutBox> masterTempoCallOut;
-    std::unique_ptr<juce::Component> keyTemperamentSelector;
+    std::unique_ptr<KeyTemperamentChangeSelector> keyTemperamentSelector;
     std::unique_ptr<juce::CallOutBox> keyTemperamentCallOut;
 
     bool updatingFromPreset = false;
@@ -250,13 +296,14 @@ public:
     bool editingText = false;
     bool droneAddMode = false;
     bool countInAddMode = false;
+    /** A key held on either drone keyboard, and the voice slot its preview took. */
     struct HeldKey
     {
         int note = -1;
         bool held = false;
+        int slot = -1;
     };
     std::array<HeldKey, 6> heldDroneKeys{};
-    std::array<HeldKey, 6> heldCountInKeys{};
     int numHeldDroneKeys = 0;
     bool droneKeyboardUpdating = false;
     bool countInKeyboardUpdating = false;
