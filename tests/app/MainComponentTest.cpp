@@ -7,7 +7,6 @@
 #include "controller/RemoteControlManager.h"
 #include "engine/PatchConfig.h"
 #include "engine/PatchConfigManager.h"
-#include "pages/PlaceholderView.h"
 #include "pages/analysis/AnalysisPage.h"
 #include "pages/metronome/MetronomePage.h"
 #include "pages/stats/StreaksOnboardView.h"
@@ -35,36 +34,11 @@ protected:
     }
 };
 
-TEST_F (MainComponentTest, LoadsTheSettingsAndTranslationBeforeBuildingThePages)
+TEST_F (MainComponentTest, LoadsTheSettingsBeforeBuildingThePages)
 {
     writeSettings ({ { "tone_play_type", "2" } });
-    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings ("\"Tuner\" = \"Stimmgerät\"", true));
-
-    struct Built
-    {
-        juce::String name;
-        bool registered, settingsLoaded, untranslated;
-    };
-    std::vector<Built> built;
-    PlaceholderView::onCreated = [&] (const juce::String& name)
-    {
-        auto& state = *AppState::getInstance();
-        built.push_back ({ name, state.mainComponentServices != nullptr,
-                           state.remoteControlManager != nullptr && state.config.tone_play_type == 2,
-                           juce::LocalisedStrings::getCurrentMappings() == nullptr });
-    };
     makeMainComponent();
 
-    // No page of the main window is a placeholder any more.
-    const juce::StringArray expectedOrder{};
-    ASSERT_EQ ((int)built.size(), expectedOrder.size());
-    for (size_t i = 0; i < built.size(); ++i)
-    {
-        EXPECT_EQ (built[i].name, expectedOrder[(int)i]);
-        EXPECT_TRUE (built[i].registered) << built[i].name;
-        EXPECT_TRUE (built[i].settingsLoaded) << built[i].name;
-        EXPECT_TRUE (built[i].untranslated) << built[i].name;
-    }
     EXPECT_EQ (main->soundPage->playType, TonePlayType::keyboard);
     EXPECT_EQ (main->stringTunerPage->playType, TonePlayType::stringTuner);
 }

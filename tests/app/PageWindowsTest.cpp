@@ -16,7 +16,6 @@
 #include "controller/RemoteControlManager.h"
 #include "engine/AudioTuner.h"
 #include "engine/Metronome.h"
-#include "pages/PlaceholderView.h"
 #include "pages/analysis/AnalysisPage.h"
 #include "pages/metronome/MetronomePage.h"
 #include "pages/tonegen/ToneGenPage.h"
@@ -194,8 +193,6 @@ TEST_F (PageWindowsTest, EachPageLeavesForItsWindowAtTheStoredBoundsAndComesBack
             EXPECT_EQ (pageInTab (d.tab), nullptr) << d.name;
             if (auto* metronome = dynamic_cast<MetronomePage*> (content))
                 EXPECT_TRUE (metronome->listenersAdded) << d.name; // activated where it shows
-            else if (auto* placeholder = dynamic_cast<PlaceholderView*> (content))
-                EXPECT_GE (placeholder->countOf ("visibilityChanged"), 1) << d.name;
         }
         else if (d.soundType < 0)
         {

@@ -1,7 +1,6 @@
 #include "app/ShellTestSupport.h"
 
 #include "controller/ConfigFileStore.h"
-#include "pages/PlaceholderView.h"
 #include "state/DataFolders.h"
 #include "widgets/AlertBoxes.h"
 
@@ -18,7 +17,6 @@ ShellTest::~ShellTest()
     main = nullptr;
     bridge = nullptr;
     AppState::deleteInstance();
-    PlaceholderView::onCreated = nullptr;
     AlertBoxes::answerer = nullptr;
     juce::LocalisedStrings::setCurrentMappings (nullptr);
     DataFolders::setAssetsFolderOverride (mvtest::getBuildAssetsFolder());
