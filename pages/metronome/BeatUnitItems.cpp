@@ -1,6 +1,7 @@
 #include "pages/metronome/BeatUnitItems.h"
 
 #include "model/MeterSubdivInfo.h"
+#include "widgets/GenericItemChooser.h"
 
 #include <cmath>
 
@@ -21,4 +22,16 @@ BeatUnitItems::make (const MeterSubdivInfo& catalogue, int meterCode, double cur
             list.selectedRow = (int)i;
     }
     return list;
+}
+
+std::unique_ptr<GenericItemChooser> BeatUnitItems::makeChooser (const List& list, int rowHeight)
+{
+    auto chooser = std::make_unique<GenericItemChooser> (list.items, 0, false);
+    juce::SparseSet<int> selection;
+    if (list.selectedRow >= 0)
+        selection.addRange ({ list.selectedRow, list.selectedRow + 1 });
+    chooser->setSelectionState (selection, true);
+    chooser->setRowHeight (rowHeight);
+    chooser->dismissOnSelect = true;
+    return chooser;
 }

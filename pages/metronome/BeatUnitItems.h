@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
+class GenericItemChooser;
 class MeterSubdivInfo;
 
 /** The rows of a beat-unit chooser, shared by the pages that offer one. */
@@ -24,4 +25,7 @@ struct List
     unit, else the unit's picture; row i carries makeData (i). */
 List make (const MeterSubdivInfo&, int meterCode, double currentScale,
            const std::function<std::shared_ptr<GenericItemChooserItem::UserData> (int)>& makeData);
+
+/** A chooser of the list's rows with the current one marked, closing on a choice. */
+std::unique_ptr<GenericItemChooser> makeChooser (const List&, int rowHeight);
 } // namespace BeatUnitItems

@@ -218,16 +218,9 @@ void MetroPolyrhythmConfigView::showBeatUnitPopup (juce::Component* anchorContro
     const int meterCode = effectiveMeterCode (state.config);
     const auto list = BeatUnitItems::make (*catalogue, meterCode, state.config.metro_beat_scale,
                                            [] (int row) { return std::make_shared<BeatUnitItemData> (row); });
-    const int selected = list.selectedRow;
 
-    auto chooser = std::make_unique<GenericItemChooser> (list.items, 0, false);
-    juce::SparseSet<int> selection;
-    if (selected >= 0)
-        selection.addRange ({ selected, selected + 1 });
-    chooser->setSelectionState (selection, true);
-    chooser->dismissOnSelect = true;
+    auto chooser = BeatUnitItems::makeChooser (list, PopupSizes::beatUnitRowHeight);
     chooser->onItemSelected = [this] (GenericItemChooser* c, int row) { beatUnitChosen (c, row); };
-    chooser->setRowHeight (PopupSizes::beatUnitRowHeight);
 
     auto* top = anchorControl->getTopLevelComponent();
     const auto anchor = areaIn (*top, *anchorControl);

@@ -223,15 +223,7 @@ void MetroPresetEditView::showBeatUnitPopup (juce::Component* target)
     const int code = beatUnitFamilyCode (m);
     const auto list = BeatUnitItems::make (*catalogue, code, m.beatscale,
                                            [] (int row) { return std::make_shared<PresetBeatUnitItemData> (row); });
-    const int selected = list.selectedRow;
-
-    auto chooser = std::make_unique<GenericItemChooser> (list.items, 0, false);
-    juce::SparseSet<int> selection;
-    if (selected >= 0)
-        selection.addRange ({ selected, selected + 1 });
-    chooser->setSelectionState (selection, true);
-    chooser->setRowHeight (beatUnitRowHeight);
-    chooser->dismissOnSelect = true;
+    auto chooser = BeatUnitItems::makeChooser (list, beatUnitRowHeight);
     const juce::Component::SafePointer<MetroPresetEditView> self (this);
     chooser->onItemSelected = [self] (GenericItemChooser* c, int row)
     {
