@@ -12,6 +12,7 @@
 #include "support/FakeMainComponentServices.h"
 #include "support/TestEnvironment.h"
 #include "support/gui/KitTestHelpers.h"
+#include "support/gui/WidgetTestHelpers.h"
 #include "widgets/MVXLookAndFeel.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,61 @@ TEST_F (ExerciseRunTest, AChangeWhileRunningRestartsTheExercise)
     EXPECT_TRUE (bridge->isMetronomeEnabled());
     EXPECT_TRUE (config().droneSequenceActive);
     EXPECT_EQ (panel.startButton->getButtonText(), "STOP");
+}
+
+TEST_F (ExerciseRunTest, AChoiceInAChooserRebuildsAndRestartsTheRunningExercise)
+{
+    bool inFront = true;
+    const widgettest::ScopedForegroundAnswer foreground (inFront);
+    juce::Component top;
+    top.setSize (1024, 768);
+    AutoExerciseMainView panel;
+    top.addAndMakeVisible (panel);
+    panel.setBounds (300, 400, 320, 120);
+    auto& exercise = config().getActiveAutomatePreset().droneSequencePreset;
+    exercise.octaves = 1;
+
+    panel.startButtonPressed();
+    device->render (block);
+    ASSERT_TRUE (state().metronome->enabled.load());
+    auto playedLength = [this]
+    {
+        KavoAudio::MetroState item;
+        auto& m = *state().metronome;
+        return m.getSequenceItem (m.currentSequenceIndex.load(), item) ? item.droneSequence.notes.size() : size_t (0);
+    };
+    const auto lengthBefore = playedLength();
+    ASSERT_GT (lengthBefore, 0u);
+    const auto notesBefore = exercise.droneSequence.notes.size();
+
+    auto choose = [&panel] (juce::Button& button, int row)
+    {
+        button.onClick();
+        auto* box = panel.lastCallout.getComponent();
+        ASSERT_NE (box, nullptr);
+        auto* chooser = dynamic_cast<GenericItemChooser*> (box->getChildComponent (0));
+        ASSERT_NE (chooser, nullptr);
+        kittest::clickListRow (kittest::listOf (*chooser), row);
+    };
+    choose (*panel.rangeButton, 4); // two octaves
+    EXPECT_EQ (exercise.octaves, 2);
+    EXPECT_GT (exercise.droneSequence.notes.size(), notesBefore);
+    EXPECT_EQ (config().currentDroneSequencePreset.droneSequence.notes.size(), exercise.droneSequence.notes.size());
+    // Restarted: running again on the rebuilt, longer sequence.
+    EXPECT_TRUE (bridge->isMetronomeEnabled());
+    device->render (block);
+    EXPECT_TRUE (state().metronome->enabled.load());
+    EXPECT_GT (playedLength(), lengthBefore);
+    EXPECT_EQ (panel.startButton->getButtonText(), "STOP");
+
+    // The pattern chooser stays open and restarts after each switch.
+    choose (*panel.patternButton, 4);
+    EXPECT_TRUE (exercise.double_len_tonic);
+    EXPECT_TRUE (bridge->isMetronomeEnabled());
+    EXPECT_NE (panel.lastCallout.getComponent(), nullptr);
+    panel.lastCallout->exitModalState (0);
+    kittest::runMessageLoopUntil ([&panel] { return panel.lastCallout == nullptr; });
+    panel.startButtonPressed();
 }
 
 TEST_F (ExerciseRunTest, ThePanelOnTheSoundPageStartsAndStopsAScaleExercise)
