@@ -201,7 +201,7 @@ void AutoExerciseMainView::showSetupPopup (juce::Component* anchor)
         return;
     const auto& config = AppState::getInstance()->config;
     if (config.tone_use_harm_series)
-        open (lipSlurSetupOpener, *anchor);
+        showHarmonicSeriesPopup (anchor);
     else if (config.tone_transpose_with_scale)
         showScalePopup (anchor);
     else
