@@ -2,6 +2,7 @@
 // save prompt and layout manager panel.
 #include "app/CustomLayoutView.h"
 
+#include "app/MainComponent.h"
 #include "controller/ActionBridge.h"
 #include "engine/HostTime.h"
 #include "state/AppState.h"
@@ -184,7 +185,13 @@ void CustomLayoutView::showModalLayoutName()
     entry->onConfirm = [weak = juce::WeakReference<CustomLayoutView> (this)] (const juce::String& name)
     {
         if (auto* view = weak.get())
-            AppState::getInstance()->config.saveCustomLayoutPreset (name, view->computeState(), true);
+        {
+            auto& state = *AppState::getInstance();
+            state.config.saveCustomLayoutPreset (name, view->computeState(), true);
+            // Open preset lists show the new name.
+            if (state.mainComponent != nullptr)
+                state.mainComponent->refreshPresetsBroadcaster.sendChangeMessage();
+        }
     };
     auto& box = KavoCallOutBox::launchAsynchronously (std::move (entry), presetsButton.getBounds(), this);
     box.setDismissalMouseClicksAreAlwaysConsumed (true);

@@ -11,6 +11,9 @@
 //                 the notes that have none), notes above 100 Hz and at or below
 //   delay         the delay of the readings behind the sound that fits best
 //                 (sets whose pitch moves)
+// The vibrato set's slow track is also set beside a track fed the exact pitch
+// at the detector's steps, which shows what the note's length and the step rate
+// alone leave of the vibrato in the track's mean.
 // A reading's time is the end of the frame it comes from, when it is first
 // known. Then the targets, each with PASS or FAIL, and the cost of our detector.
 //
@@ -38,6 +41,11 @@ constexpr double grossCents = 50.0;
 constexpr double closeCents = 10.0;
 constexpr double aubioHopSeconds = 256.0 / 48000.0; // aubiopitch stamps a frame one hop before its end
 constexpr double maxDelay = 0.15;                   // seconds searched for the best delay
+// The slow track as the detector keeps it on this corpus: one step every hop of
+// 2048 samples at 48 kHz (a frame of 8192 with overlap 4), forgetting 0.96 per
+// step (the default voice damping).
+constexpr double trackStepSeconds = 2048.0 / 48000.0;
+constexpr double slowForgetting = 0.96;
 
 struct Note
 {
@@ -130,8 +138,9 @@ struct Figures
     double median = NAN, p95 = NAN, gross = NAN, accuracy = NAN, delay = 0;
     double firstHigh = NAN, firstHigh95 = NAN, firstLow = NAN, firstLow95 = NAN;
     int neverHigh = 0, neverLow = 0, notesHigh = 0, notesLow = 0;
-    double firstOfFile = NAN, laterInFile = NAN; // median time to the first close reading
-    double slowCentre = NAN, slowCentre95 = NAN; // |slow track mean - centre|, cents, median and p95 over notes
+    double firstOfFile = NAN, laterInFile = NAN;   // median time to the first close reading
+    double slowCentre = NAN, slowCentre95 = NAN;   // |slow track mean - centre|, cents, median and p95 over notes
+    double exactCentre = NAN, exactCentre95 = NAN; // the same of a track fed the exact pitch at each step
     long falseReadings = 0;
     double silentSeconds = 0;
 };
@@ -151,6 +160,29 @@ double settledMedian (const std::vector<NoteReadings>& notes, double delay)
             if (r->midi > 0.0 && r->time >= n.note->onset + settleSeconds)
                 errors.push_back (std::abs (r->midi - n.note->pitchAt (r->time - delay)) * 100.0);
     return percentile (errors, 0.5);
+}
+
+/** How far from the centre the slow track's mean would lie, in cents, were every
+    step's reading the exact pitch (at the best delay): what the finite note and
+    the step rate alone leave of a vibrato in an exponentially forgetting mean. */
+double exactSlowOffset (const NoteReadings& n, double delay)
+{
+    const auto started = std::find_if (n.readings.begin(), n.readings.end(), [] (auto* r) { return r->slow > 0.0; });
+    double weight = 0.0, mean = 0.0, sum = 0.0;
+    int count = 0;
+    for (double t = std::ceil ((*started)->time / trackStepSeconds - 1.0e-6) * trackStepSeconds; t < n.note->end;
+         t += trackStepSeconds)
+    {
+        const double pitch = n.note->pitchAt (t - delay);
+        weight = slowForgetting * weight + 1.0;
+        mean += (pitch - mean) / weight;
+        if (t >= n.note->onset + 0.5)
+        {
+            sum += mean;
+            ++count;
+        }
+    }
+    return count > 0 ? std::abs (sum / count - n.note->midi) * 100.0 : NAN;
 }
 
 Figures measure (const std::vector<const Note*>& notes, const std::map<std::string, Run>& runs, bool ours)
@@ -202,7 +234,7 @@ Figures measure (const std::vector<const Note*>& notes, const std::map<std::stri
             }
     }
 
-    std::vector<double> settled, firstHigh, firstLow, firstOfFile, later, slowOffsets;
+    std::vector<double> settled, firstHigh, firstLow, firstOfFile, later, slowOffsets, exactOffsets;
     long during = 0, valid = 0, gross = 0, close = 0;
     for (const auto& n : byNote)
     {
@@ -229,6 +261,8 @@ Figures measure (const std::vector<const Note*>& notes, const std::map<std::stri
         }
         if (slowCount > 0)
             slowOffsets.push_back (std::abs (slowSum / slowCount - n.note->midi) * 100.0);
+        if (slowCount > 0 && n.note->moves())
+            exactOffsets.push_back (exactSlowOffset (n, f.delay));
         const bool high = 440.0 * std::exp2 ((n.note->midi - 69.0) / 12.0) > 100.0;
         (high ? f.notesHigh : f.notesLow)++;
         if (first < 0.0)
@@ -251,6 +285,8 @@ Figures measure (const std::vector<const Note*>& notes, const std::map<std::stri
     f.laterInFile = percentile (later, 0.5);
     f.slowCentre = percentile (slowOffsets, 0.5);
     f.slowCentre95 = percentile (slowOffsets, 0.95);
+    f.exactCentre = percentile (exactOffsets, 0.5);
+    f.exactCentre95 = percentile (exactOffsets, 0.95);
     return f;
 }
 
@@ -389,8 +425,9 @@ int main (int argc, char** argv)
         falseOurs += f.first.falseReadings;
         falseYin += f.second.falseReadings;
     }
-    std::printf ("\nvibrato: slow track's mean over each note against the centre: median %.2f, p95 %.2f cents\n",
-                 vib.slowCentre, vib.slowCentre95);
+    std::printf ("\nvibrato: slow track's mean over each note against the centre: median %.2f, p95 %.2f cents "
+                 "(a track fed the exact pitch at each step: median %.2f, p95 %.2f)\n",
+                 vib.slowCentre, vib.slowCentre95, vib.exactCentre, vib.exactCentre95);
     std::printf ("after-silence: first reading within 10 cents, median ms: first note of a file ours %.1f (YIN %.1f), "
                  "later notes ours %.1f (YIN %.1f)\n",
                  after.first.firstOfFile, after.second.firstOfFile, after.first.laterInFile, after.second.laterInFile);

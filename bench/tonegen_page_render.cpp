@@ -13,11 +13,17 @@
 // Targets: the tick alone under 1 %; tick plus redraw under 15 % during the glide
 // and under 2 % during the steady note. The tick reads published values only and
 // takes no lock of the audio or analysis threads.
+//
+// The same for the metronome preset editor at 420 x 900 while a gradual tempo
+// change runs (the metronome's published tempo scripted, 60 to 180 BPM over the
+// phase): its 50 ms tick and the redraw of what it dirtied; target under 2 %.
 
+#include "PresetGroupBench.h"
 #include "ViewBenchmarks.h"
 #include "controller/ActionBridge.h"
 #include "engine/AudioTuner.h"
 #include "model/TuningManager.h"
+#include "pages/presets/MetroPresetEditView.h"
 #include "pages/tonegen/ToneGenPage.h"
 #include "state/AppState.h"
 
@@ -96,6 +102,62 @@ Figures measure (ToneGenPage& page, juce::Component& parent, DirtyArea& dirty, K
     return { 100.0 * tickCpu / simulated, 100.0 * (tickCpu + redrawCpu) / simulated };
 }
 
+/** The preset editor's tick while the metronome ramps its tempo; the share of one
+    core for tick plus redraw. */
+double measurePresetEditor (double seconds)
+{
+    PresetGroupBench bench (8, 0);
+    auto& m = bench.metronome;
+    m.running = true;
+    m.requestedSequenceIndex = 0;
+    AppState::getInstance()->config.getCurrentMetronomeGroup()->presets.front().tempo_adjust_ratio = 1.1;
+
+    juce::Component parent;
+    parent.setSize (420, 900);
+    parent.setVisible (true);
+    auto* dirty = new DirtyArea(); // owned by the parent
+    parent.setCachedComponentImage (dirty);
+    MetroPresetEditView editor;
+    double hostNow = 1000.0;
+    editor.hostSeconds = [&hostNow] { return hostNow; };
+    editor.groupIndex = 0;
+    editor.presetIndex = 0;
+    editor.setBounds (parent.getLocalBounds());
+    parent.addAndMakeVisible (editor);
+    editor.updateState();
+
+    constexpr double editorTickSeconds = 0.05;
+    juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
+    auto runFor = [&] (double simulated)
+    {
+        double cpu = 0.0;
+        const int ticks = (int)(simulated / editorTickSeconds);
+        for (int i = 0; i < ticks; ++i)
+        {
+            m.currentTempo = 60.0 + 120.0 * (double)i / (double)ticks;
+            hostNow += editorTickSeconds;
+            const double c0 = threadCpuSeconds();
+            editor.timerCallback();
+            if (dirty->all)
+                dirty->dirty = editor.getLocalBounds();
+            if (!dirty->dirty.isEmpty())
+            {
+                juce::Graphics g (image);
+                g.reduceClipRegion (dirty->dirty);
+                editor.paintEntireComponent (g, false);
+            }
+            dirty->dirty.clear();
+            dirty->all = false;
+            cpu += threadCpuSeconds() - c0;
+        }
+        return 100.0 * cpu / (ticks * editorTickSeconds);
+    };
+    runFor (1.0);
+    const double percent = runFor (seconds);
+    parent.removeChildComponent (&editor);
+    return percent;
+}
+
 int run (double seconds)
 {
     auto& state = *AppState::getInstance();
@@ -165,6 +227,14 @@ int run (double seconds)
 
     state.audioTuner = nullptr;
     bridge.reset();
+
+    // The editor brings its own controller, which deletes what AppState holds.
+    constexpr double editorTarget = 2.0;
+    const double editorPercent = measurePresetEditor (seconds);
+    const bool editorOk = editorPercent < editorTarget;
+    failures += editorOk ? 0 : 1;
+    std::printf ("%-22s %-12s %10s %13.3f %%   (target %.0f %%)%s\n", "editor 420 x 900", "tempo ramp", "",
+                 editorPercent, editorTarget, editorOk ? "" : "  OVER");
     return failures == 0 ? 0 : 1;
 }
 } // namespace

@@ -45,11 +45,30 @@ function(mv_add_test_folder folder kind)
         target_link_libraries(${target} PRIVATE mv_test_support)
     endif()
     add_dependencies(${target} mv_assets)
-    gtest_discover_tests(${target}
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS "${kind}" ENVIRONMENT "LC_ALL=C.UTF-8;TZ=UTC"
-        TEST_PREFIX "${folder}.")
+    if(kind STREQUAL "gui")
+        # GUI tests share one X display. A test whose fixture name ends in "FocusTest"
+        # needs its window to keep the keyboard focus, which any other test's window may
+        # take: those run alone. (A property value cannot hold a list here; the test
+        # process sets TZ itself.)
+        gtest_discover_tests(${target}
+            DISCOVERY_MODE PRE_TEST
+            DISCOVERY_TIMEOUT 60
+            TEST_FILTER "-*FocusTest.*"
+            PROPERTIES LABELS "${kind}" ENVIRONMENT "LC_ALL=C.UTF-8"
+            TEST_PREFIX "${folder}.")
+        gtest_discover_tests(${target}
+            DISCOVERY_MODE PRE_TEST
+            DISCOVERY_TIMEOUT 60
+            TEST_FILTER "*FocusTest.*"
+            PROPERTIES LABELS "${kind}" ENVIRONMENT "LC_ALL=C.UTF-8" RUN_SERIAL TRUE
+            TEST_PREFIX "${folder}.")
+    else()
+        gtest_discover_tests(${target}
+            DISCOVERY_MODE PRE_TEST
+            DISCOVERY_TIMEOUT 60
+            PROPERTIES LABELS "${kind}" ENVIRONMENT "LC_ALL=C.UTF-8"
+            TEST_PREFIX "${folder}.")
+    endif()
 endfunction()
 
 foreach(f IN LISTS MV_CORE_TEST_FOLDERS)

@@ -388,9 +388,11 @@ void AudioTunerAnalysis::processBlock (std::uint64_t blockEnd)
     // onset (over the last one's fading tail, say): it gets the early looks
     // too, which may start that note but never end the sounding one.
     const bool rising = (louderThanBackground && blockEnd <= onsetWindowEnd) || blockEnd <= startWindowEnd;
-    // A note that a look has just started is followed by looks until the
-    // first step: its first pitch came from a frame it had barely begun to fill.
-    if (notes.isNoteActive() && rising && (double)blockEnd < notes.getNoteStart() + hop() &&
+    // A note that a look has just started is followed by looks until the long
+    // frame has filled with it: its first pitch came from a frame it had barely
+    // begun to fill, and an attack's pitch moves (a brass or reed note often
+    // starts a quarter tone flat) faster than steps a long hop apart show.
+    if (notes.isNoteActive() && rising && (double)blockEnd < notes.getNoteStart() + frameSize &&
         soundingNoteRepeats (blockEnd))
     {
         for (int look = 1; look <= onsetLooksPerBlock; ++look)

@@ -33,7 +33,8 @@ class AudioTuner;
     80 ms), so that a note's first pitch is published within a few tens of
     milliseconds of its onset instead of waiting for the long frame to fill.
     Two frames of different lengths that agree at once start the note; until
-    its first step, looks follow its pitch (shown as the reading only). A rise
+    the long frame has filled with it, looks between the steps follow its
+    pitch (shown as the reading only). A rise
     that the sounding note's period does not explain (the next note over the
     last one's tail) gets the same looks, and the sounding note's stale reading
     gives way. While a note sounds, each block that no longer repeats the

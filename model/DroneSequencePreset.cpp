@@ -131,7 +131,7 @@ const Attribute<D> autoScaleAttributes[] = {
     { "scale_name", &D::scale_name },
     { "override_interval", &D::override_interval, -maxSemitones, maxSemitones },
     { "incr_degree", &D::incr_degree, -maxSemitones, maxSemitones },
-    { "incr_octlimit", &D::incr_octlimit, 0.0, maxOctaves },
+    { "incr_octlimit", &D::incr_octlimit, 0.0, (double)RecordLimits::maxDegreeOctaves },
     { "use_harmonic_series", &D::use_harmonic_series },
     { "harmonic_intermediate", &D::harmonic_intermediate },
     { "brass_family", &D::brass_family },

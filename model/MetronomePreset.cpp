@@ -235,8 +235,9 @@ void MetronomePreset::recomputeTempoMapStartBeats()
     {
         if (t.transition != 0)
         {
-            if (!first)
-                t.transition_start = saturatedInt (juce::jmax ((juce::int64)t.transition_start, previousEnd + 1));
+            // The first ramp starts no earlier than the preset itself.
+            const juce::int64 earliest = first ? 0 : previousEnd + 1;
+            t.transition_start = saturatedInt (juce::jmax ((juce::int64)t.transition_start, earliest));
             if (t.transition_end_beat < t.transition_start)
             {
                 t.transition_start = t.transition_end_beat;

@@ -46,8 +46,8 @@ public:
     void recomputeForAutomation();
 
     /** Places each gradual tempo transition no earlier than one beat after the
-        previous entry's end, with its length from its start to its end beat; a
-        non-gradual entry gets no length. */
+        previous entry's end (the first no earlier than beat 0), with its length
+        from its start to its end beat; a non-gradual entry gets no length. */
     void recomputeTempoMapStartBeats();
 
     /** Multiplies the tempos of absolute entries, and the step of relative ones.

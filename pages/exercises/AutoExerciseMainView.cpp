@@ -2,6 +2,7 @@
 
 #include "controller/ActionBridge.h"
 #include "engine/Metronome.h"
+#include "pages/exercises/AutoExercisePresetsView.h"
 #include "state/AppState.h"
 #include "widgets/ResourceDrawings.h"
 
@@ -106,6 +107,8 @@ AutoExerciseMainView::AutoExerciseMainView()
 
 AutoExerciseMainView::~AutoExerciseMainView()
 {
+    if (presetsBrowser != nullptr)
+        presetsBrowser->removeListener (this);
     auto& state = *AppState::getInstance();
     state.suspendedBroadcaster.removeChangeListener (this);
     state.metronomeBroadcaster.removeChangeListener (this);
@@ -410,28 +413,4 @@ void AutoExerciseMainView::resized()
     for (const auto& item : outer.items)
         height += item.minHeight + item.margin.top + item.margin.bottom;
     preferredHeight = juce::roundToInt (height);
-}
-
-void AutoExerciseMainView::open (const Opener& opener, juce::Component& anchor)
-{
-    if (opener)
-        opener (*this, anchor);
-}
-
-void AutoExerciseMainView::showRhythmPopup (juce::Component* anchor)
-{
-    if (anchor != nullptr)
-        open (rhythmChooserOpener, *anchor);
-}
-
-void AutoExerciseMainView::showExerciseOptions (juce::Component* anchor)
-{
-    if (anchor != nullptr)
-        open (optionsPanelOpener, *anchor);
-}
-
-void AutoExerciseMainView::showExercisePresets (juce::Component* anchor)
-{
-    if (anchor != nullptr)
-        open (presetsBrowserOpener, *anchor);
 }

@@ -63,11 +63,6 @@ public:
     void showExerciseOptions (juce::Component* anchor);
     void showExercisePresets (juce::Component* anchor);
 
-    /** Openers of what the buttons show; each gets the pressed button and the panel.
-        Empty ones open nothing. */
-    using Opener = std::function<void (AutoExerciseMainView&, juce::Component&)>;
-    Opener rhythmChooserOpener, optionsPanelOpener, presetsBrowserOpener;
-
     /** The choosers of the mode, setup, range and pattern buttons; each points at
         the pressed button. The setup button opens the lip-slur, scale or interval
         chooser by the exercise kind. */
@@ -140,6 +135,22 @@ public:
         the smaller of maxHeight and the area's height less chooserHeightMargin. */
     static void limitChooserSize (GenericItemChooser&, juce::Rectangle<int> area, int maxHeight);
 
+    /** The rhythm chooser's refresh from the exercise (ending-rest and repeat
+        summaries, first- and last-note pictures, marks and list numbers; the first
+        mark scrolled into view when asked) and its selection handler. */
+    void refreshRhythmChooser (GenericItemChooser* chooser, bool scroll);
+    void rhythmChooserSelected (GenericItemChooser* chooser, int row);
+
+    /** The first- or last-note, ending-rest and repeat-count choosers, opened at
+        rowArea of the rhythm chooser (in its coordinates); onChosen runs once a
+        choice is stored, before the commit. */
+    void showSubRhythmPopup (GenericItemChooser* rhythmChooser, juce::Rectangle<int> rowArea, bool forFirstNote,
+                             std::function<void()> onChosen);
+    void showLastRestPopup (GenericItemChooser* rhythmChooser, juce::Rectangle<int> rowArea,
+                            std::function<void()> onChosen);
+    void showRepeatCountPopup (GenericItemChooser* rhythmChooser, juce::Rectangle<int> rowArea,
+                               std::function<void()> onChosen);
+
     /** Run when the user closes the panel; installed by its owner. */
     std::function<void()> closeFunction;
 
@@ -156,6 +167,8 @@ public:
 
     /** The call-out a chooser, the options panel or the browser opened last. */
     juce::Component::SafePointer<juce::Component> lastCallout;
+    /** The collections browser while its call-out is open; it reports to the panel. */
+    juce::Component::SafePointer<AutoExercisePresetsView> presetsBrowser;
 
     /** The blink of a refused start: the setup button's visibility after d ms. */
     static constexpr int blinkStepMs = 100;
@@ -193,7 +206,9 @@ private:
     void showNoteLengthPicture (int noteLengthId);
     static bool isAutomatic();
     bool isManualSounding() const;
-    void open (const Opener& opener, juce::Component& anchor);
+    void showRhythmSubChooser (const juce::Array<GenericItemChooserItem>& rows, const juce::SparseSet<int>& marks,
+                               GenericItemChooser* rhythmChooser, juce::Rectangle<int> rowArea,
+                               std::function<void (int)> store, std::function<void()> onChosen);
 
     int shownNoteLengthId = -1000; // the id whose picture the note-length button shows
     bool laidOutAutomatic = true;  // the mode of the last layout

@@ -1,6 +1,7 @@
 #include "controller/ActionBridge.h"
 #include "model/ScaleManager.h"
 #include "pages/exercises/AutoExerciseMainView.h"
+#include "pages/exercises/ExerciseViewRefresh.h"
 #include "state/AppState.h"
 
 #include <cmath>
@@ -119,14 +120,8 @@ void AutoExerciseMainView::modeChoiceChanged()
 
 void AutoExerciseMainView::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    auto& state = *AppState::getInstance();
-    if (source == &state.suspendedBroadcaster)
-    {
-        if (!state.suspended && isVisible())
-            updateState();
-        return;
-    }
-    updateState();
+    if (exerciseViewRefreshesOn (*this, source))
+        updateState();
 }
 
 //==============================================================================

@@ -4,6 +4,7 @@
 #include "controller/ActionBridge.h"
 #include "model/BeatMask.h"
 #include "model/MeterSubdivInfo.h"
+#include "pages/metronome/BeatUnitItems.h"
 #include "pages/metronome/MetroPolyrhythmConfigView.h"
 #include "pages/metronome/MetronomeConfigSoundView.h"
 #include "pages/metronome/MetronomeConfigView.h"
@@ -22,9 +23,6 @@ struct PopupSizes
     static constexpr int soundWidth = 250;
     static constexpr int beatUnitRowHeight = 32;
 };
-
-/** Scales closer than this are the same choice. */
-constexpr double sameScale = 0.00001;
 
 int share (int length)
 {
@@ -218,22 +216,11 @@ void MetroPolyrhythmConfigView::showBeatUnitPopup (juce::Component* anchorContro
     if (catalogue == nullptr || anchorControl == nullptr)
         return;
     const int meterCode = effectiveMeterCode (state.config);
-    const auto& scales = catalogue->beatScalesForMeterCode (meterCode);
+    const auto list = BeatUnitItems::make (*catalogue, meterCode, state.config.metro_beat_scale,
+                                           [] (int row) { return std::make_shared<BeatUnitItemData> (row); });
+    const int selected = list.selectedRow;
 
-    juce::Array<GenericItemChooserItem> items;
-    int selected = -1;
-    for (size_t i = 0; i < scales.size(); ++i)
-    {
-        const double v = scales[i];
-        auto entry = v < sameScale ? GenericItemChooserItem (TRANS ("Default"))
-                                   : GenericItemChooserItem ({}, catalogue->imageForBeat (meterCode, v));
-        entry.userdata = std::make_shared<BeatUnitItemData> ((int)i);
-        items.add (entry);
-        if (std::abs (state.config.metro_beat_scale - v) < sameScale)
-            selected = (int)i;
-    }
-
-    auto chooser = std::make_unique<GenericItemChooser> (items, 0, false);
+    auto chooser = std::make_unique<GenericItemChooser> (list.items, 0, false);
     juce::SparseSet<int> selection;
     if (selected >= 0)
         selection.addRange ({ selected, selected + 1 });

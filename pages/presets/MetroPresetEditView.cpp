@@ -1,5 +1,6 @@
 #include "pages/presets/MetroPresetEditView.h"
 
+#include "engine/HostTime.h"
 #include "model/MeterSubdivInfo.h"
 #include "state/AppState.h"
 #include "widgets/ResourceDrawings.h"
@@ -150,6 +151,23 @@ MetroPresetEditView::MetroPresetEditView()
         setText (*label, TRANS ("Volume:"), juce::Justification::centredRight);
         label->setColour (juce::Label::textColourId, juce::Colour (colours::volumeText));
     }
+
+    // Setting the ranges moved values; their value objects report that later,
+    // when it must not count as an edit.
+    std::function<void (juce::Component&)> noteShownValues = [&] (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* slider = dynamic_cast<juce::Slider*> (child))
+                shownValues[slider] = slider->getValue();
+            else
+                noteShownValues (*child);
+        }
+    };
+    noteShownValues (*contentComponent);
+    installCallbacks();
+    hostSeconds = [] { return KavoAudio::get_current_host_time_secs(); };
+    millisecondCounter = [] { return juce::Time::getMillisecondCounter(); };
 
     AppState::getInstance()->metronomeBroadcaster.addChangeListener (this);
     updatingFromPreset = false;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "model/KeyChange.h"
 #include "pages/metronome/MasterTempoAdjustController.h"
 #include "pages/metronome/MeterChooser.h"
 #include "pages/metronome/MeterSubdivParent.h"
 #include "pages/metronome/SubdivListModel.h"
+#include "pages/presets/KeyTemperamentChangeSelector.h"
 #include "pages/presets/MetroPresetToolbarView.h"
 #include "pages/tonegen/CustomPianoKeyboardWrapper.h"
 #include "widgets/BeatToggleGrid.h"
@@ -21,10 +23,13 @@
 #include <functional>
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <map>
 #include <memory>
 #include <vector>
 
 class MetronomePreset;
+class MetronomeMeterMapInfo;
+class DroneSequencePreset;
 
 /** The editor of one stored metronome preset: one tall column of controls in a
     vertical scroll view with the toolbar under it. It edits the preset at
@@ -95,6 +100,35 @@ public:
     void hideSubdivList() override;
     void updateAfterChange (bool refresh) override;
 
+    /** Reloads every control from the edited preset, then the toolbar; does
+        nothing while a text field reports its change. */
+    void updateState();
+    /** Writes the edited preset into the controls without notifications; nothing
+        before the meter catalogue exists or with an index outside the group. */
+    void updateFromPreset();
+
+    // Moving between presets, starting and stopping, the master tempo.
+    void switchToPreset (int index);
+    /** Inserts a preset from the metronome's current settings after the edited
+        one and returns its index; does not switch to it. */
+    int addPreset();
+    void setMetroState (bool on);
+    void updateTempo (bool force);
+    void showMasterTempoPopup();
+
+    // The rhythm rows.
+    void toggleBeat (BeatToggleGrid* grid, bool isVoiceGrid, bool isPolyGrid, int beatIndex);
+    void updateBeatButtons (BeatToggleGrid* grid, bool isVoiceGrid, bool isPolyGrid);
+    void showSubdivList (bool fromSubdivButton, bool forPoly);
+    void showMeterChooser (bool fromMeterButton, bool forPoly);
+    void showBeatUnitPopup (juce::Component* target);
+    /** The spoken-count chooser of pad `index` of the voice grid (long press). */
+    void showVoiceElementChooser (int index);
+
+    /** The host clock in seconds and the millisecond counter; tests replace them. */
+    std::function<double()> hostSeconds;
+    std::function<juce::uint32()> millisecondCounter;
+
     void addListener (Listener* l) { listeners.add (l); }
     void removeListener (Listener* l) { listeners.remove (l); }
 
@@ -127,6 +161,24 @@ public:
     const juce::FlexBox& getCountInColumn() const noexcept { return countInColumn; }
     juce::Rectangle<float> getBandRect (int band) const { return bandRects[(size_t)band]; }
 
+    // Drone notes, auto-transpose, spoken counts and the drone's key.
+
+    /** Shows the drone's notes on its keyboard and names them on its note button. */
+    void updateDroneButtonState (bool countIn);
+    /** Stores a chosen spoken count (-1 resets every beat to its own number). */
+    void voiceElementChosen (int beatIndex, int value);
+    /** The auto-transpose scale chooser. */
+    void showScaleSelection();
+    /** The key and temperament chooser beside the "Key / Temperament" button. */
+    void showKeyTemperamentChooser();
+
+    /** The key change at the start of the main drone of a preset; C major, flats,
+        no override when it holds none. */
+    static KavoAudio::KeyChange startKeyOf (const MetronomePreset&);
+
+    static constexpr int scaleChooserId = 1000;
+    static constexpr int voiceChooserRowHeight = 32;
+
 private:
     void buildToolbar();
     void buildNameAndMeter();
@@ -147,6 +199,69 @@ private:
 
     /** The edited preset, or null when groupIndex names no group. */
     MetronomePreset* editedPreset (bool inRangeOnly) const;
+    /** The edited group is the current metronome group. */
+    bool isCurrentGroup() const;
+
+    // The parts of updateFromPreset, in the order it runs them.
+    void updateTempoRowsFromPreset (MetronomePreset&);
+    void updateDurationRowsFromPreset (MetronomePreset&);
+    void updateSectionRowsFromPreset (MetronomePreset&);
+    void updateRhythmRowsFromPreset (MetronomePreset&);
+    void updateDroneRowsFromPreset();
+
+    /** Writes a slider from the preset without notification and remembers the
+        value, so that the value object's late echo is not taken for an edit. */
+    void showValue (juce::Slider&, double value);
+    /** The value arrived from the slider is that echo. */
+    bool isEchoOfShownValue (juce::Slider&, const juce::Value&);
+
+    void updateToolbar();
+    void ensureUpdateTimer();
+    void installCallbacks();
+
+    /** The handlers of buttonClicked by row group; true when the button was theirs. */
+    bool toolbarButtonClicked (juce::Button*);
+    bool rhythmButtonClicked (juce::Button*);
+    /** The handlers of the drone and count-in rows; true when the control was theirs. */
+    bool droneButtonClicked (juce::Button*);
+    bool droneValueChanged (juce::Value&);
+
+    /** The tempo entry's transition from the transition-beats value n. */
+    void applyTransitionBeats (MetronomePreset&, int n);
+    /** The three beat grids' masks and voice elements for a grid. */
+    MetronomeMeterMapInfo* entryForGrid (MetronomePreset&, bool isPolyGrid);
+    /** The A+B double-tap rule on one mix; beatLayer: the beat mix, else the subdivision's. */
+    void mixBothTapped (bool beatLayer);
+    /** The edited preset is playing: this group is current and the metronome runs. */
+    bool isLive() const;
+
+    std::map<const juce::Slider*, double> shownValues;
+    bool advanceIconShowsHold = false;
+
+    /** The edited preset's main or count-in drone sequence and its drone options. */
+    struct DroneOptions
+    {
+        DroneSequencePreset* drone = nullptr;
+        bool* sustained = nullptr;
+        int* beatLength = nullptr;
+        bool* addMode = nullptr;
+        bool* keyboardShown = nullptr;
+        bool* keyboardUpdating = nullptr;
+        juce::MidiKeyboardState* keyboardState = nullptr;
+    };
+    DroneOptions droneOptions (MetronomePreset&, bool countIn);
+    /** Rebuilds the edited preset's engine item (every item with auto-advance)
+        when the edited group is the current one, without telling the listeners. */
+    void rebuildEngineItems();
+    /** Applies an edit of the start key change; stores and refreshes only when
+        it changes something. */
+    void changeStartKey (const std::function<KavoAudio::KeyChange (KavoAudio::KeyChange, int transpose)>& edit,
+                         bool reloadSelector);
+    void loadKeySelector (const KavoAudio::KeyChange&);
+    /** updateState after a drone edit; outside the group only the drone's keyboard. */
+    void refreshDroneRows (bool countIn);
+    /** What a drone or auto-transpose slider shows of the preset. */
+    int droneSliderValue (const MetronomePreset&, const juce::Slider&);
 
     int currMeterMapIndex = 0;
     juce::ListenerList<Listener> listeners;
@@ -172,7 +287,7 @@ public:
     std::unique_ptr<juce::CallOutBox> subdivCallOut;
     std::unique_ptr<MasterTempoAdjustController> masterTempoController;
     std::unique_ptr<juce::CallOutBox> masterTempoCallOut;
-    std::unique_ptr<juce::Component> keyTemperamentSelector;
+    std::unique_ptr<KeyTemperamentChangeSelector> keyTemperamentSelector;
     std::unique_ptr<juce::CallOutBox> keyTemperamentCallOut;
 
     bool updatingFromPreset = false;
@@ -181,13 +296,14 @@ public:
     bool editingText = false;
     bool droneAddMode = false;
     bool countInAddMode = false;
+    /** A key held on either drone keyboard, and the voice slot its preview took. */
     struct HeldKey
     {
         int note = -1;
         bool held = false;
+        int slot = -1;
     };
     std::array<HeldKey, 6> heldDroneKeys{};
-    std::array<HeldKey, 6> heldCountInKeys{};
     int numHeldDroneKeys = 0;
     bool droneKeyboardUpdating = false;
     bool countInKeyboardUpdating = false;

@@ -25,6 +25,25 @@ juce::FlexItem makeItem (const ToolbarItem& spec, juce::Component* c)
 }
 } // namespace
 
+juce::Font MetroPresetToolbarView::TempoTextLookAndFeel::getTextButtonFont (juce::TextButton& button, int buttonHeight)
+{
+    const auto lines = juce::StringArray::fromLines (button.getButtonText());
+    // The text is drawn 4 pixels in from the top and the bottom and up to 30 % of
+    // its height in from each side; one line may be squeezed to 70 %, lines
+    // broken by the text are wrapped at their full width instead.
+    const int count = juce::jmax (1, lines.size());
+    const float squeeze = count > 1 ? 1.0f : 0.7f;
+    const int height = count > 1 ? (int)(((float)buttonHeight - 8.0f) / (float)count / 0.8f) : buttonHeight;
+    auto font = MVXBigTextLookAndFeel::getTextButtonFont (button, height);
+    float widest = 0.0f;
+    for (const auto& line : lines)
+        widest = juce::jmax (widest, font.getStringWidthFloat (line) + 1.0f);
+    const float room = ((float)button.getWidth() - 0.6f * font.getHeight()) / squeeze;
+    if (widest > room && room > 0.0f)
+        font = font.withHeight (font.getHeight() * room / widest);
+    return font;
+}
+
 MetroPresetToolbarView::MetroPresetToolbarView() = default;
 
 MetroPresetToolbarView::~MetroPresetToolbarView()

@@ -23,7 +23,19 @@ public:
     /** Toolbars at least this wide give the metronome button more room. */
     static constexpr int wideToolbarWidth = 401;
 
-    MVXBigTextLookAndFeel lookAndFeel{ 32.0f }; // the master tempo text
+    /** The master tempo's look: text up to 32 high, but a text of two lines
+        (a scaled tempo) shares the button's height between them. */
+    class TempoTextLookAndFeel : public MVXBigTextLookAndFeel
+    {
+    public:
+        TempoTextLookAndFeel()
+            : MVXBigTextLookAndFeel (32.0f)
+        {
+        }
+        juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
+    };
+
+    TempoTextLookAndFeel lookAndFeel; // the master tempo text
     std::unique_ptr<KavoDrawableButton> autoAdvanceButton;
     std::unique_ptr<KavoDrawableButton> autoLoopButton;
     std::unique_ptr<KavoDrawableButton> metroToggleButton;

@@ -84,16 +84,19 @@ void MetroPresetsViewComponent::doShowPresetGroups (bool allGroups)
     auto& state = *AppState::getInstance();
     auto& config = state.config;
     auto& browser = makeBrowser (groupBrowser);
-    const auto& group = *config.getCurrentMetronomeGroup();
+    const int currentPreset = config.getCurrentMetronomeGroup()->currentPresetIndex;
 
-    browser.setPresetGroupAndIndex (config.current_met_group, group.currentPresetIndex);
-    browser.setViewMode (allGroups ? 0 : 1);
+    // The browser's views come to the current group.
+    browser.setPresetGroupAndIndex (config.current_met_group, currentPreset);
+    browser.viewMode = allGroups ? MetroPresetGroupView::groupListMode : MetroPresetGroupView::groupEditorMode;
+    browser.countInShown = false;
     if (!allGroups && state.actionBridge != nullptr && state.actionBridge->isMetronomeEnabled())
     {
         config.holdEditedPreset = false;
         state.actionBridge->setMetronomeSequenceActive (config.metroAutoAdvance, false);
     }
     browser.setBounds (browserParent().getLocalBounds());
+    browser.setupLayout (browser.isPortrait);
     browser.updateState();
     browser.toFront (true);
     browser.setVisible (true);

@@ -155,14 +155,18 @@ void SessionScrollableView::requestUpdateStats (bool force)
         return;
     // Nothing new to fetch: the shown results are re-sorted and redrawn.
     if (gridMode)
-        gridView.updateStatsView (query.shown());
+        gridView.updateStatsView();
     else
-    {
-        listView.sortNoteModel (query.shown());
-        listView.updateStatsView (query.shown());
-    }
+        redrawList();
     if (onLayoutChanged)
         onLayoutChanged();
+}
+
+void SessionScrollableView::redrawList()
+{
+    // The shown record may be read by a query job copying its list options.
+    query.editShown ([] (DetailStatsResults& r) { SessionListView::sortNoteModel (&r); });
+    listView.updateStatsView();
 }
 
 void SessionScrollableView::handleAsyncUpdate()
@@ -177,19 +181,15 @@ void SessionScrollableView::handleAsyncUpdate()
     {
         setStopwatchTime ((int)(r.event.endTimestamp - r.event.startTimestamp));
         textBox.setTexts (r.event.name, r.event.description);
-        textBox.eventMissing = r.eventMissing;
     }
     if (gridMode)
     {
         gridView.setNoteRange (r.lowOctave * 12 + 12, r.highOctave * 12 + 23);
-        gridView.updateStatsView (r);
+        gridView.updateStatsView();
         gridView.resized();
     }
     else
-    {
-        listView.sortNoteModel (r);
-        listView.updateStatsView (r);
-    }
+        redrawList();
     setTimeLabel();
     if (onLayoutChanged)
         onLayoutChanged();
@@ -281,9 +281,9 @@ void SessionScrollableView::visibilityChanged()
     gridView.setVisible (gridMode);
     listView.setVisible (!gridMode);
     if (gridMode)
-        gridView.updateStatsView (query.shown());
+        gridView.updateStatsView();
     else
-        listView.updateStatsView (query.shown());
+        listView.updateStatsView();
 }
 
 void SessionScrollableView::timerCallback (int timerId)

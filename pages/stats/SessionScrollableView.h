@@ -102,13 +102,15 @@ public:
     juce::Label headerLabel;
     KavoDrawableButton gridButton{ "gridViewButton", juce::DrawableButton::ImageOnButtonBackground };
     KavoDrawableButton listButton{ "listViewButton", juce::DrawableButton::ImageOnButtonBackground };
-    TextBoxComponent textBox;
-    SessionGridView gridView;
-    SessionListView listView;
+    TextBoxComponent textBox{ *this };
+    SessionGridView gridView{ *this };
+    SessionListView listView{ *this };
 
 private:
     void updateLiveRow();
     void layOutShownView();
+    /** Sorts the shown results for the list and fills its rows. */
+    void redrawList();
     int shownViewHeight() const;
 
     bool liveSession = false;

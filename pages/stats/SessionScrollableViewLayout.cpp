@@ -49,8 +49,7 @@ int SessionScrollableView::shownViewHeight() const
         const int current = gridView.getHeight();
         return current < rows * look.gridRowMin ? rows * look.gridRowMin : juce::jmin (current, rows * look.gridRowMax);
     }
-    return SessionListView::headerHeight +
-           SessionListView::rowHeight * juce::jmax (SessionListView::minimumRows, listView.rowCount);
+    return listView.getContentHeight();
 }
 
 void SessionScrollableView::updateLayout (int width)
@@ -103,7 +102,9 @@ void SessionScrollableView::updateLayout (int width)
         liveBlock.items.add (box (statsRow, w, 20.0f, 0.3f));
     }
 
-    textBox.setVisible (event);
+    // Only an event found in the store has a name and notes to edit.
+    const bool eventBox = event && query.shown().event.id > 0;
+    textBox.setVisible (eventBox);
 
     headerRow.flexDirection = juce::FlexBox::Direction::row;
     headerRow.items.add (item (headerLabel, 60, (float)look.headerItemHeight, 1.0f, (float)look.headerMargin));
@@ -121,7 +122,7 @@ void SessionScrollableView::updateLayout (int width)
 
     mainColumn.flexDirection = juce::FlexBox::Direction::column;
     mainColumn.items.add (box (topBlock, w, itemsHeight (topBlock)));
-    if (event)
+    if (eventBox)
         mainColumn.items.add (item (textBox, w, (float)look.eventBoxHeight));
     mainColumn.items.add (item (performanceBar, w, (float)look.performanceHeight));
     if (liveRow)

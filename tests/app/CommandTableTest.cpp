@@ -296,12 +296,18 @@ TEST_F (CommandTableTest, CopyAndPasteGoToTheFirstShowingBrowserThatEditsAGroup)
     page.presetGroupView = std::make_unique<MetroPresetGroupView>();
     MetroPresetGroupView* browsers[] = { strip.groupBrowser.get(), strip.editBrowser.get(),
                                          page.presetGroupView.get() };
+    // Browser i edits group i, whose one preset is "G<i>": what the clipboard
+    // holds after Copy names the browser that copied.
+    auto& config = AppState::getInstance()->config;
+    config.metronomeGroups.assign (3, MetronomePresetGroup());
     // The strip hands its browsers to its owner, the page, as full-size children.
-    for (auto* browser : browsers)
+    for (int i = 0; i < 3; ++i)
     {
+        auto* browser = browsers[i];
         page.addChildComponent (*browser);
         browser->setBounds (page.getLocalBounds());
         browser->groupEditor.setBounds (browser->getLocalBounds());
+        browser->groupEditor.groupIndex = i;
     }
 
     // Each browser: shown, and its group editor shown.
@@ -315,7 +321,8 @@ TEST_F (CommandTableTest, CopyAndPasteGoToTheFirstShowingBrowserThatEditsAGroup)
         bool stripShown;
         Browser group, edit, own;
         bool enabled;
-        const char* asked; // the browsers asked, by index: 0 group, 1 edit, 2 the page's own
+        const char*
+            asked; // the browsers asked, by index: 0 group, 1 edit, 2 the page's own; the last copies when handled
         bool handled;
     } cases[] = {
         { "nothing open", true, {}, {}, {}, false, "", false },
@@ -332,11 +339,16 @@ TEST_F (CommandTableTest, CopyAndPasteGoToTheFirstShowingBrowserThatEditsAGroup)
     {
         strip.setVisible (c.stripShown);
         const Browser states[] = { c.group, c.edit, c.own };
+        config.metronomePresetClipboard.clear();
         for (int i = 0; i < 3; ++i)
         {
+            auto& group = config.metronomeGroups[(size_t)i];
+            group.presets.assign (1, MetronomePreset (203, 104));
+            group.presets[0].name = "G" + juce::String (i);
+            group.currentPresetIndex = 0;
+            group.rangeStart = group.rangeEnd = -1;
             browsers[i]->setVisible (states[i].shown);
             browsers[i]->groupEditor.setVisible (states[i].editing);
-            browsers[i]->calls.clear();
         }
         for (const auto command : { 5, 6 })
         {
@@ -345,14 +357,15 @@ TEST_F (CommandTableTest, CopyAndPasteGoToTheFirstShowingBrowserThatEditsAGroup)
             juce::ApplicationCommandTarget& target = *app;
             EXPECT_EQ (target.perform (juce::ApplicationCommandTarget::InvocationInfo (command)), c.handled) << c.name;
         }
-        juce::String asked;
+        juce::String copier, pastedInto;
+        if (!config.metronomePresetClipboard.empty())
+            copier = config.metronomePresetClipboard[0].name.getLastCharacters (1);
         for (int i = 0; i < 3; ++i)
-        {
-            EXPECT_EQ (browsers[i]->countOf ("attemptCopyItem"), browsers[i]->countOf ("attemptPasteItem"));
-            if (browsers[i]->countOf ("attemptCopyItem") == 1)
-                asked << i;
-        }
-        EXPECT_EQ (asked, c.asked) << c.name;
+            if (config.metronomeGroups[(size_t)i].presets.size() == 2)
+                pastedInto << i;
+        const auto expected = c.handled ? juce::String (c.asked).getLastCharacters (1) : juce::String();
+        EXPECT_EQ (copier, expected) << c.name;
+        EXPECT_EQ (pastedInto, expected) << c.name;
     }
 
     // Without a metronome page: disabled and not handled.

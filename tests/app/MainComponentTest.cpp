@@ -7,6 +7,7 @@
 #include "controller/RemoteControlManager.h"
 #include "engine/PatchConfig.h"
 #include "engine/PatchConfigManager.h"
+#include "pages/PlaceholderView.h"
 #include "pages/analysis/AnalysisPage.h"
 #include "pages/metronome/MetronomePage.h"
 #include "pages/stats/StreaksOnboardView.h"

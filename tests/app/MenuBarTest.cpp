@@ -209,7 +209,7 @@ TEST_F (MenuBarTest, SaveLayoutStoresTheNameThenANumberedOneAndCancelStoresNothi
     EXPECT_EQ (app->layoutNameDialog, nullptr) << "deleted once answered";
     app->commandManager.invokeDirectly (VavaderAvazoApplication::saveLayoutCommand, false);
     EXPECT_EQ (config().windowLayoutPresets.names(), (std::vector<std::string>{ "My layout", "My layout 2" }));
-    EXPECT_EQ (managerTab.countOf ("refreshPresets"), 2);
+    EXPECT_EQ (managerTab.names, juce::StringArray ({ "My layout", "My layout 2" })) << "the open list follows at once";
 
     // The typed name, and Cancel.
     AlertBoxes::answerer = [] (const AlertBoxes::Request& box, std::function<void (int)> answer)

@@ -16,6 +16,7 @@
 #include "controller/RemoteControlManager.h"
 #include "engine/AudioTuner.h"
 #include "engine/Metronome.h"
+#include "pages/PlaceholderView.h"
 #include "pages/analysis/AnalysisPage.h"
 #include "pages/metronome/MetronomePage.h"
 #include "pages/tonegen/ToneGenPage.h"

@@ -54,15 +54,24 @@ protected:
 TEST_F (ShortcutKeysTest, EachFixedShortcutInvokesItsCommandOnce)
 {
     auto& browser = openEditingBrowser();
+    auto& config = AppState::getInstance()->config;
+    auto& group = *config.getMetronomeGroup (browser.groupEditor.groupIndex);
+    group.presets.assign (1, MetronomePreset (203, 104));
+    group.presets[0].name = "Kept";
+    group.currentPresetIndex = 0;
+    group.rangeStart = group.rangeEnd = -1;
+    config.metronomePresetClipboard.clear();
     EXPECT_TRUE (press (juce::KeyPress ('c', ctrl, 0)));
+    ASSERT_EQ (config.metronomePresetClipboard.size(), 1u);
+    EXPECT_EQ (config.metronomePresetClipboard[0].name, "Kept");
     EXPECT_TRUE (press (juce::KeyPress ('v', ctrl, 0)));
-    EXPECT_EQ (browser.calls, juce::StringArray ({ "attemptCopyItem", "attemptPasteItem" }));
+    EXPECT_EQ (group.presets.size(), 2u);
 
     // Copy with no group editor on screen is disabled: the key stays unused.
     browser.groupEditor.setVisible (false);
-    browser.calls.clear();
+    config.metronomePresetClipboard.clear();
     EXPECT_FALSE (press (juce::KeyPress ('c', ctrl, 0)));
-    EXPECT_TRUE (browser.calls.isEmpty());
+    EXPECT_TRUE (config.metronomePresetClipboard.empty());
     EXPECT_FALSE (press (juce::KeyPress ('c', juce::ModifierKeys::shiftModifier | ctrl, 0)))
         << "modifiers match exactly";
 
@@ -99,7 +108,9 @@ TEST_F (ShortcutKeysTest, ALearntMetronomeKeyTogglesTheMetronomeOnce)
 
 TEST_F (ShortcutKeysTest, ATextEditorKeepsItsOwnCtrlC)
 {
-    auto& browser = openEditingBrowser();
+    openEditingBrowser();
+    auto& config = AppState::getInstance()->config;
+    config.metronomePresetClipboard.clear();
     juce::TextEditor editor;
     mainComponent().addAndMakeVisible (editor);
     editor.setBounds (10, 10, 200, 30);
@@ -111,7 +122,7 @@ TEST_F (ShortcutKeysTest, ATextEditorKeepsItsOwnCtrlC)
 
     EXPECT_TRUE (press (juce::KeyPress ('c', ctrl, 0)));
     EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), "A4 = 442 Hz");
-    EXPECT_TRUE (browser.calls.isEmpty()) << "the preset browser was not asked";
+    EXPECT_TRUE (config.metronomePresetClipboard.empty()) << "the preset browser was not asked";
     mainComponent().removeChildComponent (&editor);
 }
 } // namespace

@@ -1,17 +1,9 @@
 #include "controller/ControllerTestSupport.h"
 
-#include "support/FakeAudioDevices.h"
 #include "model/TuningManager.h"
 #include "state/DataFolders.h"
 #include "state/StatsManager.h"
-
-#include <csignal>
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "support/FakeAudioDevices.h"
 
 namespace mvtest
 {
@@ -93,76 +85,5 @@ std::string ControllerTest::describeLoadedState() const
     add ("metronome", s.config.getMetronomePresetsState()->toString());
     add ("device", bridge->savedDeviceState != nullptr ? bridge->savedDeviceState->toString() : juce::String ("none"));
     return text.toStdString();
-}
-
-//==============================================================================
-namespace
-{
-/** Sets or clears the file system's immutable flag, which stops even root. */
-bool setImmutable (const juce::File& target, bool immutable)
-{
-    const int fd = ::open (target.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool done = ::ioctl (fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done)
-    {
-        flags = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        done = ::ioctl (fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close (fd);
-    return done;
-}
-} // namespace
-
-ScopedUnwritable::ScopedUnwritable (const juce::File& targetToProtect)
-    : target (targetToProtect)
-{
-    const auto path = target.getFullPathName();
-    struct stat info;
-    if (::stat (path.toRawUTF8(), &info) != 0)
-        return;
-    previousMode = (int)(info.st_mode & 07777);
-
-    if (::geteuid() != 0)
-    {
-        // Without write permission on a folder nothing in it can be created, renamed
-        // or deleted; a file's own bits would not stop a rename over it.
-        active = target.isDirectory() && ::chmod (path.toRawUTF8(), (mode_t)(previousMode & ~0222)) == 0;
-        return;
-    }
-    active = usedImmutableFlag = setImmutable (target, true);
-}
-
-ScopedUnwritable::~ScopedUnwritable()
-{
-    if (!active)
-        return;
-    if (usedImmutableFlag)
-        setImmutable (target, false);
-    else
-        ::chmod (target.getFullPathName().toRawUTF8(), (mode_t)previousMode);
-}
-
-//==============================================================================
-ScopedFileSizeLimit::ScopedFileSizeLimit (juce::int64 bytes)
-{
-    // Past the limit a write fails with EFBIG, once the signal it raises is ignored.
-    previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-    rlimit limit{};
-    ::getrlimit (RLIMIT_FSIZE, &limit);
-    previousLimit = (juce::int64)limit.rlim_cur;
-    limit.rlim_cur = (rlim_t)bytes;
-    ::setrlimit (RLIMIT_FSIZE, &limit);
-}
-
-ScopedFileSizeLimit::~ScopedFileSizeLimit()
-{
-    rlimit limit{};
-    ::getrlimit (RLIMIT_FSIZE, &limit);
-    limit.rlim_cur = (rlim_t)previousLimit;
-    ::setrlimit (RLIMIT_FSIZE, &limit);
-    std::signal (SIGXFSZ, previousHandler);
 }
 } // namespace mvtest

@@ -3,6 +3,8 @@
 #include "controller/ActionBridge.h"
 #include "state/AppState.h"
 #include "support/FakeMainComponentServices.h"
+#include "support/FileSizeLimit.h"
+#include "support/ScopedUnwritable.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -46,39 +48,4 @@ private:
     ScopedDataRoot root;
 };
 
-/** Makes a file or folder refuse writes for the life of the object: its permission
-    bits stop an ordinary user, the file system's immutable flag stops root. isActive()
-    is false where neither works (the caller then skips its test). */
-class ScopedUnwritable
-{
-public:
-    explicit ScopedUnwritable (const juce::File& target);
-    ~ScopedUnwritable();
-
-    bool isActive() const noexcept { return active; }
-
-private:
-    juce::File target;
-    bool active = false;
-    bool usedImmutableFlag = false;
-    int previousMode = 0;
-
-    JUCE_DECLARE_NON_COPYABLE (ScopedUnwritable)
-};
-
-/** Writes that would make a file longer than `bytes` fail for the life of the object,
-    as on a full disk; deleting and renaming still work. Process-wide: use it only
-    while no other thread writes files. */
-class ScopedFileSizeLimit
-{
-public:
-    explicit ScopedFileSizeLimit (juce::int64 bytes);
-    ~ScopedFileSizeLimit();
-
-private:
-    juce::int64 previousLimit = 0;
-    void (*previousHandler) (int) = nullptr;
-
-    JUCE_DECLARE_NON_COPYABLE (ScopedFileSizeLimit)
-};
 } // namespace mvtest

@@ -572,6 +572,40 @@ TEST (AudioTuner, ReadsANewNoteQuickly)
     }
 }
 
+// A brass or reed note often starts a quarter tone flat and rises to its pitch
+// within the first 100 ms or so: while the long frame fills with the note, the
+// readings between its steps follow that rise instead of showing the pitch a
+// step found up to a hop before.
+TEST (AudioTuner, FollowsTheRisingPitchOfAnAttack)
+{
+    for (const double note : { 64.0, 76.0 }) // E4, E5
+    {
+        auto tuner = makeTuner (playRate);
+        const auto pitchAt = [note] (double t) { return note - 0.3 * std::max (0.0, 1.0 - t / 0.12); };
+        const auto readings = play (*tuner, silenceThen (0.4, playedTone (richTone, 0.6, pitchAt)));
+        double last = -1.0;
+        int followed = 0;
+        for (const auto& r : readings)
+        {
+            const double t = r.seconds - 0.4;
+            if (t < 0.04 || t > 0.15)
+                continue;
+            ASSERT_TRUE (r.valid) << "note " << note << " at " << t;
+            if (last >= 0.0)
+            {
+                EXPECT_LE (t - last, 1.5 * playBlock / playRate) << "note " << note << ": no reading before " << t;
+            }
+            last = t;
+            // A short frame's pitch is that of its centre, up to 32 ms back.
+            double nearest = 1.0e9;
+            for (double lag = 0.0; lag <= 0.035; lag += 0.001)
+                nearest = std::min (nearest, std::abs (r.note - pitchAt (t - lag)));
+            followed += nearest <= 0.03 ? 1 : 0;
+        }
+        EXPECT_GE (followed, 15) << "note " << note;
+    }
+}
+
 // A low note whose fundamental and odd harmonics are weak (here 26 and some
 // 10 dB under their neighbours) shows, in a frame too short to resolve it,
 // mostly its even harmonics: the series of the octave above. No reading may

@@ -380,7 +380,7 @@ TEST (DroneSequencePreset, MissingAttributesGiveTheDefaults)
 TEST (DroneSequencePreset, DamagedTimelineLoadsAsFarAsItIsValid)
 {
     auto e = mvtest::parseXml (R"(<DroneSequencePreset seq_length="-4">
-        <AutoScale end_rest_beats="nan" repeat_note="2000000000" octaves="-99">
+        <AutoScale end_rest_beats="nan" repeat_note="2000000000" octaves="-99" incr_octlimit="999">
           <NoteLengthList><NL val="3"/><NL/><NL val="x"/><NL val="99999"/></NoteLengthList>
           <HarmonicSeriesStartKeys><key val="-5"/><key val="300"/></HarmonicSeriesStartKeys>
         </AutoScale>
@@ -399,6 +399,7 @@ TEST (DroneSequencePreset, DamagedTimelineLoadsAsFarAsItIsValid)
     EXPECT_EQ (p.end_rest_beats, 0.0f);
     EXPECT_EQ (p.repeat_note, RecordLimits::maxRepeats);
     EXPECT_EQ (p.octaves, -12);
+    EXPECT_EQ (p.incr_octlimit, RecordLimits::maxDegreeOctaves);
     EXPECT_EQ (p.NoteLengthList, (std::vector<int>{ 3, RecordLimits::maxCode }));
     EXPECT_EQ (p.HarmonicSeriesStartKeys, (std::vector<int>{ 0, 127 }));
 

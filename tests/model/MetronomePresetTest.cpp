@@ -407,6 +407,14 @@ TEST (MetronomePreset, TempoMapTransitionsFollowEachOther)
         EXPECT_EQ (t[i].transition_start, expected[i].first) << i;
         EXPECT_EQ (t[i].transition_len, expected[i].second) << i;
     }
+
+    // A first ramp asked to start before the preset starts with it.
+    t.resize (1);
+    t[0].transition_start = -4;
+    t[0].transition_end_beat = 3;
+    p.recomputeTempoMapStartBeats();
+    EXPECT_EQ (t[0].transition_start, 0);
+    EXPECT_EQ (t[0].transition_len, 4);
 }
 
 TEST (MetronomePreset, ScaleAllTemposBy)

@@ -4,8 +4,10 @@
 #include "controller/ActionBridge.h"
 #include "engine/DroneSequencer.h"
 #include "engine/Metronome.h"
+#include "model/DroneSequencePresetGroup.h"
 #include "model/NotationType.h"
 #include "pages/exercises/AutoExerciseMainView.h"
+#include "pages/exercises/AutoExercisePresetsView.h"
 #include "pages/exercises/GenericItemData.h"
 #include "pages/tonegen/ToneGenPage.h"
 #include "state/AppState.h"
@@ -272,5 +274,51 @@ TEST_F (ExerciseRunTest, ThePanelOnTheSoundPageStartsAndStopsAScaleExercise)
     panel.startButton->triggerClick();
     EXPECT_TRUE (kittest::runMessageLoopUntil ([this] { return !bridge->isMetronomeEnabled(); }));
     EXPECT_FALSE (config().droneSequenceActive);
+}
+TEST_F (ExerciseRunTest, TheCollectionsBrowserLoadsAnExerciseIntoThePanelAndStartsAndStopsIt)
+{
+    auto& c = config();
+    c.droneSeqGroups.assign (1, DroneSequencePresetGroup());
+    DroneSequencePreset fifths;
+    fifths.name = "Fifths";
+    fifths.root_key = 7;
+    fifths.root_octave = 3;
+    c.droneSeqGroups[0].insertPreset (0, fifths);
+    c.current_seq_group = 0;
+
+    juce::Component window;
+    window.setSize (1024, 768);
+    AutoExerciseMainView panel;
+    panel.setSize (320, 120);
+    window.addAndMakeVisible (panel);
+    panel.showExercisePresets (&panel.presetButton);
+    auto* browser = kittest::findCallOutContent<AutoExercisePresetsView> (window);
+    ASSERT_NE (browser, nullptr);
+    auto& editor = browser->groupEditView;
+
+    // The editor's play button reaches the panel's start.
+    editor.buttonClicked (&editor.playStopButton);
+    EXPECT_TRUE (bridge->isMetronomeEnabled());
+    EXPECT_EQ (panel.startButton->getButtonText(), "STOP");
+    device->render (block);
+
+    // A tap loads the exercise into the panel and restarts the running exercise on it.
+    ASSERT_EQ (editor.rows.size(), 1);
+    auto& row = *editor.rows[0];
+    row.mouseDown (widgettest::mouseEvent (row, {}));
+    row.mouseUp (widgettest::mouseEvent (row, {}));
+    EXPECT_EQ (c.getActiveAutomatePreset().droneSequencePreset.name, "Fifths");
+    EXPECT_EQ (c.key_note, 7.0f);
+    EXPECT_EQ (c.tone_octave, 3);
+    EXPECT_EQ (c.currentDroneSequencePreset.name, "Fifths"); // rebuilt for the engine
+    EXPECT_TRUE (bridge->isMetronomeEnabled());
+    EXPECT_TRUE (c.droneSequenceActive);
+
+    editor.buttonClicked (&editor.playStopButton);
+    EXPECT_FALSE (bridge->isMetronomeEnabled());
+    EXPECT_TRUE (panel.startButton->getButtonText().startsWith ("START from "));
+
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    kittest::runMessageLoop (20);
 }
 } // namespace

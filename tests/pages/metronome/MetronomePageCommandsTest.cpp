@@ -343,7 +343,9 @@ TEST_F (MetronomePageCommands, APlayingSequenceAsksBeforeItsMeterOrPadsChange)
     ASSERT_NE (page->presetGroupView, nullptr);
     EXPECT_TRUE (page->presetGroupView->isVisible());
     EXPECT_EQ (page->presetGroupView->getBounds(), juce::Rectangle<int> (0, 0, 640, 900));
-    EXPECT_EQ (page->presetGroupView->presetIndex, 1);
+    ASSERT_NE (page->presetGroupView->presetEditor, nullptr);
+    EXPECT_EQ (page->presetGroupView->presetEditor->presetIndex, 1);
+    EXPECT_EQ (page->presetGroupView->viewMode, MetroPresetGroupView::presetEditorMode);
     EXPECT_TRUE (config().metroAutoAdvance);
 
     page->genericItemChooserSelected (&warning, 1);

@@ -1,7 +1,6 @@
 #include "pages/presets/MetroPresetEditView.h"
 
-#include "pages/VavaderAvazoPage.h"
-#include "pages/presets/PresetStripTestSupport.h"
+#include "pages/presets/EditViewTestSupport.h"
 #include "support/gui/KitTestHelpers.h"
 #include "support/gui/ScreenShots.h"
 #include "support/gui/WidgetTestHelpers.h"
@@ -10,51 +9,11 @@
 
 namespace
 {
-using presetstriptest::PresetStripTest;
+using editviewtest::HostPage;
 
-/** A page to host the editor, as the browser frame does. */
-struct HostPage : juce::Component, VavaderAvazoPage
-{
-    void resized() override
-    {
-        for (auto* c : getChildren())
-            c->setBounds (getLocalBounds());
-    }
-};
-
-struct RecordingEditListener : MetroPresetEditView::Listener
-{
-    void metroPresetEditViewPresetChanged (MetroPresetEditView*, int g, int p, bool full) override
-    {
-        heard.push_back ("changed " + std::to_string (g) + " " + std::to_string (p) + (full ? " full" : ""));
-    }
-    std::vector<std::string> heard;
-};
-
-class MetroPresetEditViewTest : public PresetStripTest
+class MetroPresetEditViewTest : public editviewtest::EditViewTest
 {
 protected:
-    void SetUp() override
-    {
-        PresetStripTest::SetUp();
-        addPresets (2);
-        // A new preset with every switch off.
-        for (auto& p : group().presets)
-            p.usemetbeats = false;
-        editor = std::make_unique<MetroPresetEditView>();
-        editor->groupIndex = 0;
-        editor->presetIndex = 0;
-        editor->addListener (&heard);
-    }
-
-    void TearDown() override
-    {
-        editor.reset();
-        PresetStripTest::TearDown();
-    }
-
-    MetronomePreset& preset() { return group().presets[0]; }
-
     void layOut (int w = 420, int h = 900)
     {
         if (editor->getWidth() == w && editor->getHeight() == h)
@@ -162,9 +121,6 @@ protected:
         }
         return section;
     }
-
-    std::unique_ptr<MetroPresetEditView> editor;
-    RecordingEditListener heard;
 };
 
 std::string groupsXml (MVConfig& config)

@@ -187,7 +187,7 @@ TEST_F (SessionPageTest, AnEventOpenedWithoutARangeShowsItsSpanAndAMissingOneSho
     auto missing = open ({}, false, id + 40);
     const auto& r = missing->getBody().getShownResults();
     EXPECT_TRUE (r.eventMissing);
-    EXPECT_TRUE (missing->getBody().textBox.eventMissing);
+    EXPECT_FALSE (missing->getBody().textBox.isVisible()) << "nothing to name";
     EXPECT_EQ (r.tunerTotals.count, 0);
     EXPECT_TRUE (r.noteStats.inNoteOrder.empty());
     EXPECT_EQ (missing->getBody().stopwatchLabel.getText(), "0s");
@@ -200,8 +200,8 @@ TEST_F (SessionPageTest, NoNotesGiveOneOctaveAndTheSessionStartButtonKnowsTheSes
     auto& body = page->getBody();
     EXPECT_EQ (body.getShownResults().lowOctave, 3);
     EXPECT_EQ (body.getShownResults().highOctave, 3);
-    EXPECT_EQ (body.gridView.lowNote, 48);
-    EXPECT_EQ (body.gridView.highNote, 59);
+    EXPECT_EQ (body.gridView.grid.lowNote, 48);
+    EXPECT_EQ (body.gridView.grid.highNote, 59);
     EXPECT_FALSE (body.useSessionStartTimeButton.isEnabled());
 
     body.setStartTimeToNowButton.triggerClick();
