@@ -3,9 +3,12 @@
 // chooser stays open and is rebuilt in place after every choice.
 #include "controller/ActionBridge.h"
 #include "pages/exercises/AutoExerciseMainView.h"
+#include "pages/exercises/ExerciseChooserRows.h"
 #include "pages/exercises/ExerciseNoteNames.h"
 #include "pages/exercises/GenericItemData.h"
 #include "state/AppState.h"
+
+using namespace ExerciseChooserRows;
 
 namespace
 {
@@ -37,18 +40,6 @@ constexpr const char* partialNames[] = {
 static_assert (std::size (partialNames) == highestPartial + 1);
 
 const juce::String arrow = juce::String (juce::CharPointer_UTF8 (" \xe2\x86\x92 "));
-
-DroneSequencePreset& currentExercise()
-{
-    return AppState::getInstance()->config.getActiveAutomatePreset().droneSequencePreset;
-}
-
-GenericItemChooserItem headerRow (const juce::String& text)
-{
-    GenericItemChooserItem row (text);
-    row.disabled = true;
-    return row;
-}
 
 GenericItemChooserItem textRow (const juce::String& text, bool separator)
 {
@@ -140,13 +131,6 @@ void refreshPages()
 {
     if (auto* services = AppState::getInstance()->mainComponentServices)
         services->updateStuff (false);
-}
-
-void finishChoice (AutoExerciseMainView& panel, bool commit)
-{
-    if (commit)
-        panel.commitAutoScaleSettingsAndRestart();
-    panel.updateState();
 }
 
 //==============================================================================
