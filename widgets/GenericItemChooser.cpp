@@ -133,6 +133,17 @@ juce::Rectangle<int> GenericItemChooser::getRowArea (int row) const
     return list.getRowPosition (row, true) + list.getPosition();
 }
 
+int GenericItemChooser::getScrollY() const
+{
+    return list.getViewport()->getViewPositionY();
+}
+
+void GenericItemChooser::setScrollY (int y)
+{
+    auto* viewport = list.getViewport();
+    viewport->setViewPosition (viewport->getViewPositionX(), y);
+}
+
 void GenericItemChooser::paint (juce::Graphics&) {}
 
 void GenericItemChooser::resized()

@@ -68,6 +68,12 @@ public:
         content width, the row height. For pop-ups opened at a row. */
     juce::Rectangle<int> getRowArea (int row) const;
 
+    /** How far the list is scrolled down, in pixels. Resizing may move it (a list
+        that grows to show every row is at the top): owners that replace and resize
+        the rows in place read it before and set it again after. */
+    int getScrollY() const;
+    void setScrollY (int y);
+
     void addListener (Listener* l) { listeners.add (l); }
     void removeListener (Listener* l) { listeners.remove (l); }
 

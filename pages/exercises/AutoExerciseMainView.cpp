@@ -414,9 +414,3 @@ void AutoExerciseMainView::resized()
         height += item.minHeight + item.margin.top + item.margin.bottom;
     preferredHeight = juce::roundToInt (height);
 }
-
-void AutoExerciseMainView::open (const Opener& opener, juce::Component& anchor)
-{
-    if (opener)
-        opener (*this, anchor);
-}

@@ -63,11 +63,6 @@ public:
     void showExerciseOptions (juce::Component* anchor);
     void showExercisePresets (juce::Component* anchor);
 
-    /** Openers of what the buttons show; each gets the pressed button and the panel.
-        Empty ones open nothing. */
-    using Opener = std::function<void (AutoExerciseMainView&, juce::Component&)>;
-    Opener lipSlurSetupOpener;
-
     /** The choosers of the mode, setup, range and pattern buttons; each points at
         the pressed button. The setup button opens the lip-slur, scale or interval
         chooser by the exercise kind. */
@@ -77,6 +72,22 @@ public:
     void showScalePopup (juce::Component* anchor);
     void showRangePopup (juce::Component* anchor);
     void showPatternPopup (juce::Component* anchor);
+
+    /** The lip-slur setup: instrument, start keys, the play order of the partials
+        and display options, in a chooser that stays open. It and its two nested
+        pop-ups leave lastCallout as it is. */
+    void showHarmonicSeriesPopup (juce::Component* anchor);
+    /** Puts the lip-slur rows for the current state into the chooser (keeping its
+        scroll position), sizes it and marks the options that are on. */
+    void setupHarmonicSeriesChooser (GenericItemChooser* chooser, bool scrollToMarks);
+    /** The nested start-key and instrument pop-ups, at a row of the lip-slur
+        chooser (rowArea in the top-level component); refresh rebuilds that chooser. */
+    void showHarmStartKeysPopup (GenericItemChooser* lipSlurChooser, juce::Rectangle<int> rowArea,
+                                 std::function<void()> refresh);
+    void showHarmInstrumentPopup (GenericItemChooser* lipSlurChooser, juce::Rectangle<int> rowArea,
+                                  std::function<void()> refresh);
+    static constexpr int lipSlurChooserMaxHeight = 700;
+    static constexpr int startKeysMinWidth = 200;
 
     //==============================================================================
     // Showing a chooser from the panel; every chooser it opens goes through here.
@@ -195,7 +206,6 @@ private:
     void showNoteLengthPicture (int noteLengthId);
     static bool isAutomatic();
     bool isManualSounding() const;
-    void open (const Opener& opener, juce::Component& anchor);
     void showRhythmSubChooser (const juce::Array<GenericItemChooserItem>& rows, const juce::SparseSet<int>& marks,
                                GenericItemChooser* rhythmChooser, juce::Rectangle<int> rowArea,
                                std::function<void (int)> store, std::function<void()> onChosen);

@@ -6,38 +6,20 @@
 #include "model/MeterSubdivInfo.h"
 #include "model/ScaleManager.h"
 #include "pages/exercises/AutoExerciseMainView.h"
+#include "pages/exercises/ExerciseChooserRows.h"
 #include "pages/exercises/GenericItemData.h"
 #include "pages/exercises/ScaleItemData.h"
 #include "state/AppState.h"
+
+using namespace ExerciseChooserRows;
 
 namespace
 {
 using Panel = juce::Component::SafePointer<AutoExerciseMainView>;
 
-DroneSequencePreset& currentExercise()
-{
-    // Looked up at each use: a load or a mode change may replace the preset.
-    return AppState::getInstance()->config.getActiveAutomatePreset().droneSequencePreset;
-}
-
 bool automaticMode()
 {
     return AppState::getInstance()->config.auto_tone_mode_new;
-}
-
-/** The end of every choice: commit and restart when asked, then refresh. */
-void finishChoice (AutoExerciseMainView& panel, bool commit)
-{
-    if (commit)
-        panel.commitAutoScaleSettingsAndRestart();
-    panel.updateState();
-}
-
-GenericItemChooserItem headerRow (const juce::String& text)
-{
-    GenericItemChooserItem row (text);
-    row.disabled = true;
-    return row;
 }
 
 juce::SparseSet<int> markedRows (std::initializer_list<int> rows)
@@ -201,7 +183,7 @@ void AutoExerciseMainView::showSetupPopup (juce::Component* anchor)
         return;
     const auto& config = AppState::getInstance()->config;
     if (config.tone_use_harm_series)
-        open (lipSlurSetupOpener, *anchor);
+        showHarmonicSeriesPopup (anchor);
     else if (config.tone_transpose_with_scale)
         showScalePopup (anchor);
     else

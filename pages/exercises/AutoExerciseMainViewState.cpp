@@ -3,6 +3,7 @@
 #include "model/ScaleManager.h"
 #include "model/TuningManager.h"
 #include "pages/exercises/AutoExerciseMainView.h"
+#include "pages/exercises/ExerciseNoteNames.h"
 #include "state/AppState.h"
 
 #include <cmath>
@@ -15,29 +16,16 @@ constexpr juce::uint32 placeholderColour = 0xff888888;
 constexpr const char* patternNames[] = { NEEDS_TRANS ("Up"), NEEDS_TRANS ("Down"), NEEDS_TRANS ("Up/Down"),
                                          NEEDS_TRANS ("Down/Up") };
 
-float pitchClass (float keyNote)
-{
-    const float k = std::fmod (keyNote, 12.0f);
-    return k < 0.0f ? k + 12.0f : k;
-}
+using ExerciseNoteNames::pitchClass;
 
-/** Semitones the note names are shifted by: the key in the movable-Do
-    notations, the transposition otherwise. */
 int displayTransposition (const MVConfig& config)
 {
-    if (config.notation_type >= 6 && config.notation_type <= 8)
-    {
-        float k = pitchClass (config.key_note);
-        if (k > 6.0f)
-            k -= 12.0f;
-        return (int)k; // toward zero
-    }
-    return config.transpose_note;
+    return ExerciseNoteNames::writtenPitchOffset (config);
 }
 
 juce::String noteName (float note)
 {
-    return KavoAudio::TuningManager::getNoteName (juce::roundToInt (note), gNotationType);
+    return ExerciseNoteNames::withOctave (note);
 }
 
 const KavoAudio::ScaleInfo& currentScale (const AppState& state)

@@ -226,6 +226,13 @@ TEST (GenericItemChooser, RowAreaFollowsTheScrollOffset)
     // Row 10 now starts 100 px below the list's top; row 2 lies above the chooser.
     EXPECT_EQ (chooser.getRowArea (10).getY(), list.getY() + 100);
     EXPECT_LT (chooser.getRowArea (2).getBottom(), 0);
+
+    // The offset as the owner reads and sets it; beyond the content it stops at the end.
+    EXPECT_EQ (chooser.getScrollY(), 300);
+    chooser.setScrollY (40);
+    EXPECT_EQ (chooser.getRowArea (3).getY(), list.getY() + 80);
+    chooser.setScrollY (100000);
+    EXPECT_EQ (chooser.getScrollY(), 30 * 40 - list.getViewport()->getViewHeight());
 }
 
 TEST (GenericItemChooser, RowPaintingByState)

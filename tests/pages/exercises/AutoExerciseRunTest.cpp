@@ -8,6 +8,7 @@
 #include "model/NotationType.h"
 #include "pages/exercises/AutoExerciseMainView.h"
 #include "pages/exercises/AutoExercisePresetsView.h"
+#include "pages/exercises/GenericItemData.h"
 #include "pages/tonegen/ToneGenPage.h"
 #include "state/AppState.h"
 #include "support/FakeAudioDevices.h"
@@ -77,6 +78,22 @@ protected:
     mvtest::FakeAudioDevice* device = nullptr;
 };
 
+/** The panel in a 1024 x 768 top-level component where its choosers open, in front. */
+struct PanelInWindow
+{
+    PanelInWindow()
+    {
+        top.setSize (1024, 768);
+        top.addAndMakeVisible (panel);
+        panel.setBounds (300, 400, 320, 120);
+    }
+
+    bool inFront = true;
+    const widgettest::ScopedForegroundAnswer foreground{ inFront };
+    juce::Component top;
+    AutoExerciseMainView panel;
+};
+
 TEST_F (ExerciseRunTest, StartBuildsTheExerciseAndRunsTheMetronomeAndStopClearsTheFlags)
 {
     AutoExerciseMainView panel;
@@ -126,6 +143,116 @@ TEST_F (ExerciseRunTest, AChangeWhileRunningRestartsTheExercise)
     EXPECT_TRUE (bridge->isMetronomeEnabled());
     EXPECT_TRUE (config().droneSequenceActive);
     EXPECT_EQ (panel.startButton->getButtonText(), "STOP");
+}
+
+TEST_F (ExerciseRunTest, AChoiceInAChooserRebuildsAndRestartsTheRunningExercise)
+{
+    PanelInWindow window;
+    auto& panel = window.panel;
+    auto& exercise = config().getActiveAutomatePreset().droneSequencePreset;
+    exercise.octaves = 1;
+
+    panel.startButtonPressed();
+    device->render (block);
+    ASSERT_TRUE (state().metronome->enabled.load());
+    auto playedLength = [this]
+    {
+        KavoAudio::MetroState item;
+        auto& m = *state().metronome;
+        return m.getSequenceItem (m.currentSequenceIndex.load(), item) ? item.droneSequence.notes.size() : size_t (0);
+    };
+    const auto lengthBefore = playedLength();
+    ASSERT_GT (lengthBefore, 0u);
+    const auto notesBefore = exercise.droneSequence.notes.size();
+
+    auto choose = [&panel] (juce::Button& button, int row)
+    {
+        button.onClick();
+        auto* box = panel.lastCallout.getComponent();
+        ASSERT_NE (box, nullptr);
+        auto* chooser = dynamic_cast<GenericItemChooser*> (box->getChildComponent (0));
+        ASSERT_NE (chooser, nullptr);
+        kittest::clickListRow (kittest::listOf (*chooser), row);
+    };
+    choose (*panel.rangeButton, 4); // two octaves
+    EXPECT_EQ (exercise.octaves, 2);
+    EXPECT_GT (exercise.droneSequence.notes.size(), notesBefore);
+    EXPECT_EQ (config().currentDroneSequencePreset.droneSequence.notes.size(), exercise.droneSequence.notes.size());
+    // Restarted: running again on the rebuilt, longer sequence.
+    EXPECT_TRUE (bridge->isMetronomeEnabled());
+    device->render (block);
+    EXPECT_TRUE (state().metronome->enabled.load());
+    EXPECT_GT (playedLength(), lengthBefore);
+    EXPECT_EQ (panel.startButton->getButtonText(), "STOP");
+
+    // The pattern chooser stays open and restarts after each switch.
+    choose (*panel.patternButton, 4);
+    EXPECT_TRUE (exercise.double_len_tonic);
+    EXPECT_TRUE (bridge->isMetronomeEnabled());
+    EXPECT_NE (panel.lastCallout.getComponent(), nullptr);
+    panel.lastCallout->exitModalState (0);
+    kittest::runMessageLoopUntil ([&panel] { return panel.lastCallout == nullptr; });
+    panel.startButtonPressed();
+}
+
+TEST_F (ExerciseRunTest, ALipSlurSetUpThroughItsPopupsStartsOnTheFirstPartialOverTheFirstKey)
+{
+    PanelInWindow window;
+    auto& top = window.top;
+    auto& panel = window.panel;
+    auto& exercise = config().getActiveAutomatePreset().droneSequencePreset;
+    exercise.brass_family = exercise.brass_inst = 100; // B-flat trumpet
+    exercise.HarmonicSeriesStartKeys.clear();
+    exercise.HarmonicSeriesList.clear();
+
+    auto openChoosers = [&top]
+    {
+        std::vector<GenericItemChooser*> choosers;
+        for (auto* c : top.getChildren())
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (c); box != nullptr && box->getNumChildComponents() > 0)
+                choosers.push_back (dynamic_cast<GenericItemChooser*> (box->getChildComponent (0)));
+        return choosers;
+    };
+    auto chooseId = [] (GenericItemChooser& chooser, int id)
+    {
+        for (int row = 0; row < chooser.getItems().size(); ++row)
+            if (auto* data = dynamic_cast<const GenericItemData*> (chooser.getItems()[row].userdata.get());
+                data != nullptr && data->value == id)
+                return kittest::clickListRow (kittest::listOf (chooser), row);
+        FAIL() << "no row " << id;
+    };
+
+    // The kind, then the partials and a start key, all through the pop-ups.
+    panel.modeButton->onClick();
+    kittest::clickListRow (kittest::listOf (*openChoosers().back()), 3);
+    ASSERT_TRUE (kittest::runMessageLoopUntil ([&] { return openChoosers().empty(); }));
+    ASSERT_TRUE (config().tone_use_harm_series);
+    panel.startButtonPressed();
+    EXPECT_FALSE (bridge->isMetronomeEnabled()) << "refused without start keys";
+
+    panel.setupButton->onClick();
+    auto& lipSlurs = *openChoosers().back();
+    chooseId (lipSlurs, 2);
+    chooseId (lipSlurs, 1);
+    chooseId (lipSlurs, -3);
+    ASSERT_EQ (openChoosers().size(), 2u);
+    chooseId (*openChoosers().back(), 43);
+    EXPECT_EQ (exercise.HarmonicSeriesStartKeys, std::vector<int> ({ 43 }));
+    EXPECT_EQ (exercise.HarmonicSeriesList, (std::vector<int>{ 2, 1 }));
+
+    panel.startButtonPressed();
+    EXPECT_TRUE (bridge->isMetronomeEnabled());
+    device->render (block);
+    EXPECT_TRUE (state().metronome->enabled.load());
+    const auto& notes = exercise.droneSequence.notes;
+    const auto first = std::find_if (notes.begin(), notes.end(), [] (const auto& n) { return n.second.note >= 0.0f; });
+    ASSERT_NE (first, notes.end());
+    EXPECT_EQ (first->second.note, DroneSequencePreset::noteForHarmonicSeries (43.0f, 2));
+    panel.startButtonPressed();
+    for (auto* chooser : openChoosers())
+        if (auto* box = chooser->findParentComponentOfClass<juce::CallOutBox>())
+            box->dismiss();
+    EXPECT_TRUE (kittest::runMessageLoopUntil ([&] { return openChoosers().empty(); }));
 }
 
 TEST_F (ExerciseRunTest, ThePanelOnTheSoundPageStartsAndStopsAScaleExercise)
