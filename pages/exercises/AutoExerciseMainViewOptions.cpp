@@ -1,5 +1,6 @@
 #include "pages/exercises/AutoExerciseMainView.h"
 #include "pages/exercises/AutoExerciseOptionsView.h"
+#include "pages/exercises/ExerciseChooserRows.h"
 #include "state/AppState.h"
 #include "widgets/KavoCallOutBox.h"
 
@@ -35,8 +36,7 @@ void AutoExerciseMainView::showExerciseOptions (juce::Component* anchor)
         panel->commitAutoScaleSettingsAndRestart();
         panel->updateState();
     };
-    view->getPreset = []() -> DroneSequencePreset&
-    { return AppState::getInstance()->config.getActiveAutomatePreset().droneSequencePreset; };
+    view->getPreset = &ExerciseChooserRows::currentExercise;
     view->onDismiss = [panel]
     {
         if (panel != nullptr)

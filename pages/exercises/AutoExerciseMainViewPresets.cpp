@@ -1,6 +1,7 @@
 // The exercise panel opening the exercise collections browser.
 #include "pages/exercises/AutoExerciseMainView.h"
 #include "pages/exercises/AutoExercisePresetsView.h"
+#include "pages/exercises/ExerciseChooserRows.h"
 #include "state/AppState.h"
 #include "widgets/KavoCallOutBox.h"
 
@@ -33,8 +34,7 @@ void AutoExerciseMainView::showExercisePresets (juce::Component* anchor)
     // With no collections at all this restores the factory one before the browser shows.
     config.getDroneSeqGroup (current);
 
-    browser->getPreset = []() -> DroneSequencePreset&
-    { return AppState::getInstance()->config.getActiveAutomatePreset().droneSequencePreset; };
+    browser->getPreset = &ExerciseChooserRows::currentExercise;
     browser->onDismiss = [panel = juce::Component::SafePointer<AutoExerciseMainView> (this)]
     {
         if (panel == nullptr)

@@ -3,6 +3,7 @@
 // choosers opened at its rows. Every choice writes the current exercise at once,
 // commits and restarts it, and refreshes the panel.
 #include "pages/exercises/AutoExerciseMainView.h"
+#include "pages/exercises/ExerciseChooserRows.h"
 #include "pages/exercises/GenericItemData.h"
 #include "pages/exercises/RhythmChooserRows.h"
 #include "pages/exercises/RhythmItemData.h"
@@ -16,11 +17,7 @@ namespace
 using namespace RhythmChooserRows;
 using Panel = juce::Component::SafePointer<AutoExerciseMainView>;
 
-DroneSequencePreset& currentExercise()
-{
-    // Looked up at each use: a load or a mode change may replace the preset.
-    return AppState::getInstance()->config.getActiveAutomatePreset().droneSequencePreset;
-}
+using ExerciseChooserRows::currentExercise;
 
 const MeterSubdivInfo* catalogue()
 {
