@@ -54,8 +54,13 @@ constexpr int minEvenPartials = 3;
 // the series an octave up with a quint rank beside it (an organ's 5 1/3'): the
 // quint does not make the pitch drop an octave. A tone that merely lacks its
 // fundamental has partials on the other odd places too.
+// An odd partial weaker than the least odd share above (a noise peak that
+// happens to lie on an odd place) does not show the tone's own odd partials.
+// With fewer than three even partials, only a long frame's (bins this narrow,
+// Hz), whose even partials carry most of the power, is judged so.
 constexpr int highestCheckedOddPlace = 15;
 constexpr int minCheckedOddPlaces = 3;
+constexpr double quintFewEvensBinWidth = 8.0;
 
 // Frequency precision of one partial, in bins: 0.3 / sqrt(peak-to-noise power
 // ratio) for a Hann window, plus a floor for what the model misses (leakage
@@ -359,24 +364,29 @@ bool AudioTunerPitchEstimator::oddPartialsBelong (double fundamental, const Audi
         else
             ++evens;
     }
-    if (evens < minEvenPartials)
-        return true; // too few to be a series of their own
-    if (oddPower < minOddPowerShare * seriesPower)
+    // Too few even partials to be a series of their own, unless a long frame
+    // shows them as the louder part of a quint-rank series (a high organ note
+    // has few partials below the top of the search).
+    const bool fewEvens = evens < minEvenPartials;
+    const bool longQuintLike = spectrum.getBinWidth() <= quintFewEvensBinWidth && oddPower < seriesPower - oddPower;
+    if (fewEvens && !longQuintLike)
+        return true;
+    if (!fewEvens && oddPower < minOddPowerShare * seriesPower)
         return false;
 
     // Places under a partial that may be hum tell nothing either way.
     const double tolerance = matchTolerance * fundamental + 0.5 * spectrum.getBinWidth();
-    const auto placeState = [&] (int h)
+    const auto placeState = [&] (int h, double least = 0.0)
     {
         for (const auto& m : matches)
-            if (m.harmonic == h)
+            if (m.harmonic == h && peaks[(size_t)m.peak].power >= least)
                 return 1;
         for (size_t i = 0; i < peaks.size(); ++i)
             if (humLike[i] && std::abs (peaks[i].frequency - h * fundamental) <= tolerance)
                 return -1;
         return 0;
     };
-    if (placeState (1) == 0 && placeState (2) == 1)
+    if (placeState (1) == 0 && (placeState (2) == 1 || longQuintLike))
     {
         const double top = spectrum.getBinWidth() * spectrum.getSearchedBins();
         const int highestOdd = std::min (highestCheckedOddPlace, (int)(top / fundamental));
@@ -385,11 +395,13 @@ bool AudioTunerPitchEstimator::oddPartialsBelong (double fundamental, const Audi
         {
             const int state = placeState (h);
             oddPlaces += state >= 0 ? 1 : 0;
-            filledOffQuint += state == 1 && h % 3 != 0 ? 1 : 0;
+            filledOffQuint += h % 3 != 0 && placeState (h, minOddPowerShare * seriesPower) == 1 ? 1 : 0;
         }
         if (oddPlaces >= minCheckedOddPlaces && filledOffQuint == 0)
             return false;
     }
+    if (fewEvens)
+        return true;
 
     // The even partials alone, as the series an octave up, tell where its
     // half-way places lie; the odd partials belong when most of their power

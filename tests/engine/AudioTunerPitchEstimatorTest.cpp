@@ -114,26 +114,40 @@ INSTANTIATE_TEST_SUITE_P (
 // (another rank of an organ, a second instrument) they leave the note alone. A
 // quint rank alone (the fifth below the octave and its own harmonics, on the
 // multiples of three of that series) leaves the note alone too: nothing then
-// sounds on the octave below's other odd places.
+// sounds on the octave below's other odd places (a faint peak there is no
+// partial of that series), nor when a high note has only a few partials below
+// the top of the search.
 TEST (AudioTunerPitchEstimator, TakesOddPartialsOffTheSeriesForAnotherSound)
 {
-    constexpr double note = 587.3;
+    using Partials = std::vector<std::pair<double, double>>; // multiples of the note, amplitude
     struct Extra
     {
         const char* name;
-        std::vector<std::pair<double, double>> partials; // multiples of the note, amplitude
-        double expectedRatio;                            // the fundamental found, against the note
+        Partials partials;
+        double expectedRatio; // the fundamental found, against the note
+        double note = 587.3;  // Hz
+        Partials own = {};    // the note's own partials (none given: harmonics 1 to 6)
     };
     const Extra cases[] = {
         { "fifth and twelfth in tune", { { 1.5, 0.1 }, { 2.5, 0.05 } }, 0.5 },
         { "fifth and twelfth 7 cents sharp", { { 1.5 * 1.004, 0.1 }, { 2.5 * 1.004, 0.05 } }, 1.0 },
         { "a quint rank", { { 1.5, 0.18 }, { 4.5, 0.02 } }, 1.0 },
+        { "a quint rank and a faint peak off it", { { 1.5, 0.18 }, { 4.5, 0.02 }, { 6.5, 0.001 } }, 1.0 },
+        { "a quint rank beside a high note",
+          { { 1.5, 0.1 }, { 4.5, 0.02 } },
+          1.0,
+          1318.5,
+          { { 1.0, 0.2 }, { 5.0, 0.06 } } },
     };
     for (const auto& c : cases)
     {
+        const double note = c.note;
         std::vector<std::pair<double, double>> partials; // Hz, amplitude
-        for (int k = 1; k <= 6; ++k)
-            partials.push_back ({ k * note, 0.2 / k });
+        if (c.own.empty())
+            for (int k = 1; k <= 6; ++k)
+                partials.push_back ({ k * note, 0.2 / k });
+        for (const auto& [multiple, amplitude] : c.own)
+            partials.push_back ({ multiple * note, amplitude });
         for (const auto& [multiple, amplitude] : c.partials)
             partials.push_back ({ multiple * note, amplitude });
         std::vector<float> samples ((size_t)(0.25 * rate));
