@@ -57,7 +57,9 @@ constexpr int minEvenPartials = 3;
 // An odd partial weaker than the least odd share above (a noise peak that
 // happens to lie on an odd place) does not show the tone's own odd partials.
 // With fewer than three even partials, only a long frame's (bins this narrow,
-// Hz), whose even partials carry most of the power, is judged so.
+// Hz), whose even partials carry most of the power, is judged so; without a
+// second harmonic, only a series whose even partials carry most of the power
+// and whose third harmonic (the quint itself) sounds.
 constexpr int highestCheckedOddPlace = 15;
 constexpr int minCheckedOddPlaces = 3;
 constexpr double quintFewEvensBinWidth = 8.0;
@@ -368,8 +370,8 @@ bool AudioTunerPitchEstimator::oddPartialsBelong (double fundamental, const Audi
     // shows them as the louder part of a quint-rank series (a high organ note
     // has few partials below the top of the search).
     const bool fewEvens = evens < minEvenPartials;
-    const bool longQuintLike = spectrum.getBinWidth() <= quintFewEvensBinWidth && oddPower < seriesPower - oddPower;
-    if (fewEvens && !longQuintLike)
+    const bool evensLouder = oddPower < seriesPower - oddPower;
+    if (fewEvens && !(spectrum.getBinWidth() <= quintFewEvensBinWidth && evensLouder))
         return true;
     if (!fewEvens && oddPower < minOddPowerShare * seriesPower)
         return false;
@@ -386,7 +388,7 @@ bool AudioTunerPitchEstimator::oddPartialsBelong (double fundamental, const Audi
                 return -1;
         return 0;
     };
-    if (placeState (1) == 0 && (placeState (2) == 1 || longQuintLike))
+    if (placeState (1) == 0 && (placeState (2) == 1 || (evensLouder && placeState (3) == 1)))
     {
         const double top = spectrum.getBinWidth() * spectrum.getSearchedBins();
         const int highestOdd = std::min (highestCheckedOddPlace, (int)(top / fundamental));
