@@ -20,6 +20,11 @@ private:
     SessionStatsQuery& owner;
 };
 
+bool SessionStatsQuery::JobSlot::isInPool() const
+{
+    return pool != nullptr && pool->contains (job.get());
+}
+
 SessionStatsQuery::SessionStatsQuery (std::function<StatsManager*()> s, std::function<double()> clock,
                                       std::function<void()> ready)
     : store (std::move (s))
@@ -27,16 +32,18 @@ SessionStatsQuery::SessionStatsQuery (std::function<StatsManager*()> s, std::fun
     , onResultsReady (std::move (ready))
     , shownResults (std::make_unique<DetailStatsResults>())
     , workingResults (std::make_unique<DetailStatsResults>())
-    , job (std::make_unique<Job> (*this))
 {
+    for (auto& slot : jobSlots)
+        slot.job = std::make_unique<Job> (*this);
 }
 
 SessionStatsQuery::~SessionStatsQuery()
 {
     // A job not started yet is taken off the queue; one that runs is waited for,
     // since it works on this object.
-    if (jobPool != nullptr)
-        jobPool->removeJob (job.get(), false, -1);
+    for (auto& slot : jobSlots)
+        if (slot.pool != nullptr)
+            slot.pool->removeJob (slot.job.get(), false, -1);
 }
 
 void SessionStatsQuery::setRange (TimestampRange r)
@@ -96,6 +103,13 @@ SessionStatsQuery::Request SessionStatsQuery::request (bool force, juce::ThreadP
     if (!force && count <= seenPassageCount.load())
         return Request::unchanged;
 
+    auto* slot = pool == nullptr           ? nullptr
+                 : !jobSlots[0].isInPool() ? &jobSlots[0]
+                 : !jobSlots[1].isInPool() ? &jobSlots[1]
+                                           : nullptr;
+    if (pool != nullptr && slot == nullptr)
+        return Request::busy;
+
     seenPassageCount = count;
     // Set before the job is added, so that a second request before it starts is dropped.
     busy = true;
@@ -104,8 +118,8 @@ SessionStatsQuery::Request SessionStatsQuery::request (bool force, juce::ThreadP
         run();
         return Request::queued;
     }
-    jobPool = pool;
-    pool->addJob (job.get(), false);
+    slot->pool = pool;
+    pool->addJob (slot->job.get(), false);
     return Request::queued;
 }
 

@@ -85,8 +85,16 @@ private:
 
     std::atomic<bool> busy{ false }, resultsReady{ false };
     std::atomic<juce::int64> seenPassageCount{ 0 };
-    std::unique_ptr<Job> job;
-    juce::ThreadPool* jobPool = nullptr;
+    /** A job with the pool it was last added to. A finished job leaves its pool
+        only after its run returns, a moment after it cleared busy, and the pool
+        ignores a job it still holds: a request in that moment takes the other slot. */
+    struct JobSlot
+    {
+        std::unique_ptr<Job> job;
+        juce::ThreadPool* pool = nullptr;
+        bool isInPool() const;
+    };
+    JobSlot jobSlots[2];
 
     JUCE_DECLARE_NON_COPYABLE (SessionStatsQuery)
 };

@@ -20,6 +20,8 @@ struct SessionStatsQueryTest : public ::testing::Test
                                                      {
                                                          ++deliveries;
                                                          delivered.signal();
+                                                         if (afterDelivery)
+                                                             afterDelivery();
                                                      });
         return *query;
     }
@@ -46,6 +48,7 @@ struct SessionStatsQueryTest : public ::testing::Test
     juce::ThreadPool pool{ 1 };
     juce::WaitableEvent started, release{ true }, delivered;
     std::atomic<int> deliveries{ 0 };
+    std::function<void()> afterDelivery;      // runs on the job's thread, set before the first request
     std::unique_ptr<SessionStatsQuery> query; // goes before the pool
 };
 } // namespace
@@ -160,6 +163,32 @@ TEST_F (SessionStatsQueryTest, ARequestDuringAJobIsDroppedAndTheInputsStayUsable
     EXPECT_EQ (deliveries.load(), 1);
     ASSERT_TRUE (q.takeResults());
     EXPECT_EQ (q.shown().noteStats.inNoteOrder.size(), 1u);
+}
+
+TEST_F (SessionStatsQueryTest, ARequestWhileTheLastJobIsStillReportingRunsAndDelivers)
+{
+    // A finished job stays in the pool until its report returns; the request made
+    // in that moment must not be lost (nor leave the query busy for good).
+    juce::WaitableEvent reported, letReturn;
+    afterDelivery = [&]
+    {
+        if (deliveries.load() == 1)
+        {
+            reported.signal();
+            letReturn.wait (5000);
+        }
+    };
+    auto& q = makeQuery();
+    ASSERT_EQ (q.request (true, &pool), SessionStatsQuery::Request::queued);
+    ASSERT_TRUE (reported.wait (5000));
+    ASSERT_TRUE (delivered.wait (0));
+    EXPECT_TRUE (q.takeResults());
+
+    EXPECT_EQ (q.request (true, &pool), SessionStatsQuery::Request::queued);
+    letReturn.signal();
+    EXPECT_TRUE (delivered.wait (30000));
+    EXPECT_EQ (deliveries.load(), 2);
+    EXPECT_FALSE (q.isBusy());
 }
 
 TEST_F (SessionStatsQueryTest, ALiveQueryRunsOnlyForNewPassagesAndMovesItsEndToNow)
