@@ -25,6 +25,22 @@ struct DirtyArea : juce::CachedComponentImage
     }
     void releaseResources() override {}
 
+    /** Paints what was marked dirty since the last call (all of it after an
+        invalidateAll) of the component into the image, and starts afresh. */
+    void paintDirtyPart (juce::Component& component, juce::Image& image)
+    {
+        if (all)
+            dirty = component.getLocalBounds();
+        if (!dirty.isEmpty())
+        {
+            juce::Graphics g (image);
+            g.reduceClipRegion (dirty);
+            component.paintEntireComponent (g, false);
+        }
+        dirty.clear();
+        all = false;
+    }
+
     juce::RectangleList<int> dirty;
     bool all = false;
 };

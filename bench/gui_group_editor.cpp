@@ -82,16 +82,7 @@ int run (double seconds)
         editor.timerCallback (MetroPresetGroupEditView::followTimer);
         const double c1 = threadCpuSeconds();
         editor.rows[item]->progressBar.repaint();
-        if (dirty->all)
-            dirty->dirty = parent.getLocalBounds();
-        if (!dirty->dirty.isEmpty())
-        {
-            juce::Graphics g (image);
-            g.reduceClipRegion (dirty->dirty);
-            parent.paintEntireComponent (g, false);
-        }
-        dirty->dirty.clear();
-        dirty->all = false;
+        dirty->paintDirtyPart (parent, image);
         redrawCpu += threadCpuSeconds() - c1;
         tickCpu += c1 - c0;
     }

@@ -75,16 +75,7 @@ int run (double seconds)
         const double c1 = threadCpuSeconds();
         strip.progressBar.repaint();
         strip.presetButtons[item]->progressBar.repaint();
-        if (dirty->all)
-            dirty->dirty = strip.getLocalBounds();
-        if (!dirty->dirty.isEmpty())
-        {
-            juce::Graphics g (image);
-            g.reduceClipRegion (dirty->dirty);
-            strip.paintEntireComponent (g, false);
-        }
-        dirty->dirty.clear();
-        dirty->all = false;
+        dirty->paintDirtyPart (strip, image);
         redrawCpu += threadCpuSeconds() - c1;
         tickCpu += c1 - c0;
     }

@@ -84,16 +84,7 @@ Figures measure (ToneGenPage& page, juce::Component& parent, DirtyArea& dirty, K
         page.timerCallback (ToneGenPage::readoutTimerId);
         const double c1 = threadCpuSeconds();
 
-        if (dirty.all)
-            dirty.dirty = page.getLocalBounds();
-        if (!dirty.dirty.isEmpty())
-        {
-            juce::Graphics g (image);
-            g.reduceClipRegion (dirty.dirty);
-            page.paintEntireComponent (g, false);
-        }
-        dirty.dirty.clear();
-        dirty.all = false;
+        dirty.paintDirtyPart (page, image);
         redrawCpu += threadCpuSeconds() - c1;
         tickCpu += c1 - c0;
     }
@@ -138,16 +129,7 @@ double measurePresetEditor (double seconds)
             hostNow += editorTickSeconds;
             const double c0 = threadCpuSeconds();
             editor.timerCallback();
-            if (dirty->all)
-                dirty->dirty = editor.getLocalBounds();
-            if (!dirty->dirty.isEmpty())
-            {
-                juce::Graphics g (image);
-                g.reduceClipRegion (dirty->dirty);
-                editor.paintEntireComponent (g, false);
-            }
-            dirty->dirty.clear();
-            dirty->all = false;
+            dirty->paintDirtyPart (editor, image);
             cpu += threadCpuSeconds() - c0;
         }
         return 100.0 * cpu / (ticks * editorTickSeconds);
