@@ -1,5 +1,7 @@
 #include "support/FakeAudioDevices.h"
 
+#include "controller/ActionBridge.h"
+
 namespace mvtest
 {
 FakeAudioDevice::FakeAudioDevice (FakeAudioDeviceType& owner, const Spec& deviceSpec)
@@ -123,5 +125,15 @@ void FakeAudioDeviceManager::createAudioDeviceTypes (juce::OwnedArray<juce::Audi
     types.add (type.release());
     for (const auto& name : extraTypes)
         types.add (new FakeAudioDeviceType (name));
+}
+
+FakeAudioDevice* startOnFakeDevice (ActionBridge& bridge, const FakeAudioDevice::Spec& spec)
+{
+    bridge.createDeviceManager = [spec]
+    { return std::make_unique<FakeAudioDeviceManager> (std::vector<FakeAudioDevice::Spec>{ spec }); };
+    bridge.initState();
+    bridge.initAudioEngine();
+    auto* manager = dynamic_cast<FakeAudioDeviceManager*> (bridge.deviceManager.get());
+    return manager != nullptr ? manager->getFakeType().current : nullptr;
 }
 } // namespace mvtest

@@ -3,6 +3,8 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <vector>
 
+class ActionBridge;
+
 namespace mvtest
 {
 class FakeAudioDeviceType;
@@ -117,4 +119,8 @@ private:
     juce::StringArray extraTypes;
     FakeAudioDeviceType* fakeType = nullptr; // owned by the manager
 };
+
+/** Starts the bridge (its state, then its engine) on a manager offering just this
+    one fake device, and returns the device the engine opened, nullptr if none. */
+FakeAudioDevice* startOnFakeDevice (ActionBridge&, const FakeAudioDevice::Spec&);
 } // namespace mvtest

@@ -34,18 +34,8 @@ protected:
         auto& state = *AppState::getInstance();
         services = std::make_unique<mvtest::FakeMainComponentServices>();
         bridge = std::make_unique<ActionBridge>();
-        bridge->createDeviceManager = []
-        {
-            mvtest::FakeAudioDevice::Spec speakers{ "Speakers", { rate }, { block }, 1, 2 };
-            return std::make_unique<mvtest::FakeAudioDeviceManager> (
-                std::vector<mvtest::FakeAudioDevice::Spec>{ speakers });
-        };
         state.actionBridge = bridge.get();
-        bridge->initState();
-        bridge->initAudioEngine();
-        auto* manager = dynamic_cast<mvtest::FakeAudioDeviceManager*> (bridge->deviceManager.get());
-        ASSERT_NE (manager, nullptr);
-        device = manager->getFakeType().current;
+        device = mvtest::startOnFakeDevice (*bridge, { "Speakers", { rate }, { block }, 1, 2 });
         ASSERT_NE (device, nullptr);
         ASSERT_NE (state.metronome, nullptr);
         ASSERT_NE (state.droneSequencer, nullptr);
