@@ -2,38 +2,23 @@
 
 #include "engine/Metronome.h"
 #include "state/AppState.h"
+#include "widgets/LabelSpec.h"
 #include "widgets/ResourceDrawings.h"
 
 namespace
 {
-struct LabelStyle
-{
-    float height;
-    juce::uint32 colour;
-    int justification; // juce::Justification flags
-    float minimumScale;
-};
-constexpr LabelStyle nameStyle{ 18.0f, 0xffe6e6e6, juce::Justification::centredLeft, 0.6f };
-constexpr LabelStyle meterStyle{ 15.0f, 0xff90cbe8, juce::Justification::centred, 0.3f };
-constexpr LabelStyle tempoStyle{ 18.0f, 0xcccccccc, juce::Justification::centredBottom, 0.3f };
-constexpr LabelStyle durationStyle{ 13.0f, 0xb2cccc99, juce::Justification::centredTop, 0.3f };
-constexpr LabelStyle barStyle{ 13.0f, 0xb2cccccc, juce::Justification::centred, 0.3f };
-constexpr LabelStyle droneStyle{ 13.0f, 0xaa8aec9c, juce::Justification::centredLeft, 0.3f };
+constexpr LabelSpec nameStyle{ "name", "", 18.0f, juce::Justification::centredLeft, 0xffe6e6e6, 0.6f };
+constexpr LabelSpec meterStyle{ "meter", "", 15.0f, juce::Justification::centred, 0xff90cbe8, 0.3f };
+constexpr LabelSpec tempoStyle{ "tempo", "", 18.0f, juce::Justification::centredBottom, 0xcccccccc, 0.3f };
+constexpr LabelSpec durationStyle{ "duration", "", 13.0f, juce::Justification::centredTop, 0xb2cccc99, 0.3f };
+constexpr LabelSpec barStyle{ "bar", "", 13.0f, juce::Justification::centred, 0xb2cccccc, 0.3f };
+constexpr LabelSpec droneStyle{ "drone", "", 13.0f, juce::Justification::centredLeft, 0xaa8aec9c, 0.3f };
 
 constexpr juce::uint32 delBackground = 0xffff0000;
 constexpr juce::uint32 progressBackground = 0x1abfbfbf, progressForeground = 0xff52ca61;
 constexpr float editAlpha = 0.7f, gripAlpha = 0.3f;
 constexpr int progressHeight = 2;
 constexpr int droneIconX = 4, droneIconWidth = 16, droneSpacer = 20;
-
-void style (juce::Label& label, const LabelStyle& s)
-{
-    label.setFont (juce::Font (s.height));
-    label.setColour (juce::Label::textColourId, juce::Colour (s.colour));
-    label.setJustificationType (juce::Justification (s.justification));
-    label.setMinimumHorizontalScale (s.minimumScale);
-    label.setInterceptsMouseClicks (false, false);
-}
 
 juce::FlexItem item (juce::Component& c, float w, float h, float grow = 0.0f)
 {
@@ -50,12 +35,12 @@ MetroPresetRow::MetroPresetRow()
     , delIcon (ResourceDrawings::create ("close-cross.svg"))
     , gripIcon (ResourceDrawings::create ("preset_grip.svg"))
 {
-    style (nameLabel, nameStyle);
-    style (meterLabel, meterStyle);
-    style (tempoLabel, tempoStyle);
-    style (durationLabel, durationStyle);
-    style (barLabel, barStyle);
-    style (droneLabel, droneStyle);
+    nameStyle.applyTo (nameLabel);
+    meterStyle.applyTo (meterLabel);
+    tempoStyle.applyTo (tempoLabel);
+    durationStyle.applyTo (durationLabel);
+    barStyle.applyTo (barLabel);
+    droneStyle.applyTo (droneLabel);
     subdivImage.setImagePlacement (juce::RectanglePlacement::centred);
     subdivImage.setInterceptsMouseClicks (false, false);
 

@@ -2,25 +2,18 @@
 
 #include "controller/ActionBridge.h"
 #include "state/AppState.h"
+#include "widgets/LabelSpec.h"
 #include "widgets/MVXLookAndFeel.h"
 
 #include <cmath>
 
 namespace
 {
-struct LabelStyle
-{
-    float fontHeight;
-    juce::uint32 colour;
-    int justification; // juce::Justification flags
-    float minimumHorizontalScale;
-};
-
-constexpr LabelStyle nameStyle{ 15.0f, 0xb2cccccc, juce::Justification::centred, 0.5f };
-constexpr LabelStyle meterStyle{ 15.0f, 0xe6cccccc, juce::Justification::centred, 0.3f };
-constexpr LabelStyle tempoStyle{ 12.0f, 0xb2cccccc, juce::Justification::centred, 0.3f };
-constexpr LabelStyle lengthStyle{ 11.0f, 0xb2d9d980, juce::Justification::centredRight, 0.3f };
-constexpr LabelStyle droneStyle{ 11.0f, 0xb280f280, juce::Justification::centredLeft, 0.3f };
+constexpr LabelSpec nameStyle{ "name", "", 15.0f, juce::Justification::centred, 0xb2cccccc, 0.5f };
+constexpr LabelSpec meterStyle{ "meter", "", 15.0f, juce::Justification::centred, 0xe6cccccc, 0.3f };
+constexpr LabelSpec tempoStyle{ "tempo", "", 12.0f, juce::Justification::centred, 0xb2cccccc, 0.3f };
+constexpr LabelSpec lengthStyle{ "length", "", 11.0f, juce::Justification::centredRight, 0xb2d9d980, 0.3f };
+constexpr LabelSpec droneStyle{ "drone", "", 11.0f, juce::Justification::centredLeft, 0xb280f280, 0.3f };
 
 constexpr juce::uint32 progressBackground = 0x1abfbfbf, progressForeground = 0xff52ca61;
 
@@ -40,18 +33,6 @@ constexpr float chordStepDb = -1.5f;
 constexpr float silentDb = -160.0f, audibleFromDb = -100.0f;
 constexpr int droneMaxVoices = 29;
 
-void style (juce::Label& label, const LabelStyle& s)
-{
-    label.setFont (juce::Font (s.fontHeight));
-    label.setColour (juce::Label::textColourId, juce::Colour (s.colour));
-    label.setJustificationType (juce::Justification (s.justification));
-    label.setMinimumHorizontalScale (s.minimumHorizontalScale);
-    label.setEditable (false, false, false);
-    // The button takes every press.
-    label.setInterceptsMouseClicks (false, false);
-    label.setBorderSize ({ 0, 1, 0, 1 });
-}
-
 bool autoAdvanceOn()
 {
     return AppState::getInstance()->config.metroAutoAdvance;
@@ -68,13 +49,17 @@ MetroPresetViewButton::MetroPresetViewButton()
 {
     clock = [] { return juce::Time::getMillisecondCounter() / 1000.0; };
 
-    style (nameLabel, nameStyle);
-    style (meterLabel, meterStyle);
-    style (tempoLabel, tempoStyle);
-    style (lengthLabel, lengthStyle);
-    style (droneLabel, droneStyle);
+    nameStyle.applyTo (nameLabel);
+    meterStyle.applyTo (meterLabel);
+    tempoStyle.applyTo (tempoLabel);
+    lengthStyle.applyTo (lengthLabel);
+    droneStyle.applyTo (droneLabel);
+    // The labels let every press through to the button.
     for (auto* label : { &nameLabel, &meterLabel, &tempoLabel, &lengthLabel, &droneLabel })
+    {
+        label->setBorderSize ({ 0, 1, 0, 1 });
         addAndMakeVisible (*label);
+    }
 
     progressBar.setPercentageDisplay (false);
     progressBar.setColour (juce::ProgressBar::backgroundColourId, juce::Colour (progressBackground));
