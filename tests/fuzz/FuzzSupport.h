@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace mvfuzz
 {
@@ -29,10 +30,12 @@ inline const juce::File& scratchFolder()
         ~Scratch() { folder.deleteRecursively(); }
         // In memory where the system offers it: the readers write their files whole
         // and flush them to disk, which would otherwise bound the inputs a second.
+        // The process id in the name keeps fuzzers that CTest starts together from
+        // sharing one folder, which the first to finish would delete under the others.
         juce::File folder =
             (juce::File ("/dev/shm").isDirectory() ? juce::File ("/dev/shm")
                                                    : juce::File::getSpecialLocation (juce::File::tempDirectory))
-                .getNonexistentChildFile ("mvfuzz", {}, false);
+                .getNonexistentChildFile ("mvfuzz-" + juce::String (::getpid()), {}, false);
     } scratch;
     return scratch.folder;
 }
