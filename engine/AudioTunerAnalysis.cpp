@@ -34,6 +34,8 @@ constexpr double maxUnexplainedAtOnset = 0.35;
 // and never further apart than that (semitones).
 constexpr int followFrame = 1; // index into shortFrameSeconds
 constexpr double minAgreement = 0.02, maxAgreement = 0.06;
+// A vibrato takes the pitch this far (a ratio, a semitone) below the long frame's.
+constexpr double vibratoDip = 1.06;
 constexpr double fastFollowBins = 8.0; // a note this many bins of the shorter frame up is resolved well there
 // A short frame a whole number of octaves (or a twelfth) off the long frame
 // has mistaken a harmonic for the fundamental: the long frame resolves the
@@ -729,9 +731,14 @@ void AudioTunerAnalysis::analyseStep (std::uint64_t frameEnd)
         auto& candidate = shortSpectra[(size_t)i];
         if (reference > 0.0 && reference < minFundamentalBins * candidate.getBinWidth())
             continue;
-        if (lookAt (frameEnd, candidate, shortEstimate) && convincesAtStep (shortEstimate))
+        const bool seen = lookAt (frameEnd, candidate, shortEstimate);
+        if (seen && convincesAtStep (shortEstimate))
             shortSpectrum = &candidate;
-        break;
+        // A low note in a wide vibrato dips at its troughs below what this
+        // frame resolves, while the long frame, which spans the cycle, reads
+        // near the crest half a cycle back: the next longer frame follows it.
+        if (seen || reference <= 0.0 || reference > vibratoDip * minFundamentalBins * candidate.getBinWidth())
+            break;
     }
     // A high note's pitch moves so far within the follow frame in a wide,
     // fast vibrato that its partials blur: the next shorter frame, which
@@ -746,11 +753,19 @@ void AudioTunerAnalysis::analyseStep (std::uint64_t frameEnd)
 
     // A short frame that leaves the sounding note by more than the period
     // test's reach while the note's period still repeats has misread it (as
-    // the upper partials of a stiff string).
+    // the upper partials of a stiff string). Not so where it lies a whole
+    // number of times above the note and the samples repeat after its own
+    // period too: the note's period is then a multiple of that pitch's, and
+    // the note was read an octave (or more) low.
     const bool leaves = sounding > 0.0 && std::abs (noteOf (shortEstimate.frequency) - sounding) > repeatTestReach;
-    const bool useShort =
-        shortSpectrum != nullptr && (!longEstimate.found || movedAway (longEstimate, shortEstimate)) &&
-        !mayBeUpperPartials (frameEnd, shortEstimate, *shortSpectrum) && !(leaves && soundingNoteRepeats (frameEnd));
+    const double multiple = leaves ? shortEstimate.frequency / frequencyOf (sounding) : 0.0;
+    const bool aboveSounding =
+        multiple >= 1.5 && std::abs (multiple - std::round (multiple)) <= harmonicRatioTolerance * multiple;
+    const bool misread = leaves && soundingNoteRepeats (frameEnd) &&
+                         !(aboveSounding && repeatsAfterPeriodOf (shortEstimate.frequency, frameEnd));
+    const bool useShort = shortSpectrum != nullptr &&
+                          (!longEstimate.found || movedAway (longEstimate, shortEstimate)) &&
+                          !mayBeUpperPartials (frameEnd, shortEstimate, *shortSpectrum) && !misread;
     // Just after a rise that the sounding note's period does not explain, the
     // frames still show mostly that note's tail: the next note has begun.
     const auto& chosen = useShort ? shortEstimate : longEstimate;
@@ -803,9 +818,12 @@ bool AudioTunerAnalysis::movedAway (const AudioTunerPitchEstimator::Estimate& lo
 
 bool AudioTunerAnalysis::soundingNoteRepeats (std::uint64_t blockEnd)
 {
-    if (!notes.isNoteActive())
-        return false;
-    const auto lags = lagsAround (sampleRate / frequencyOf (notes.getSoundingNote()));
+    return notes.isNoteActive() && repeatsAfterPeriodOf (frequencyOf (notes.getSoundingNote()), blockEnd);
+}
+
+bool AudioTunerAnalysis::repeatsAfterPeriodOf (double frequency, std::uint64_t blockEnd)
+{
+    const auto lags = lagsAround (sampleRate / frequency);
     const int span = blockSize + lags.highest;
     return span <= (int)frame.size() && blockEnd >= historyStart + (std::uint64_t)span &&
            tuner.ring.read (blockEnd, frame.data(), span) &&

@@ -79,6 +79,7 @@ private:
     void confirmAtOnce (std::uint64_t frameEnd, double note, const AudioTunerSpectrum* used);
     void followYoungNote (std::uint64_t blockEnd);
     bool soundingNoteRepeats (std::uint64_t blockEnd);
+    bool repeatsAfterPeriodOf (double frequency, std::uint64_t blockEnd);
     bool readPadded (std::uint64_t frameEnd, int count);
     bool isMainsAtStart (double frequency) const;
     bool isHumFundamental (double frequency) const;

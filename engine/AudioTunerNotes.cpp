@@ -34,6 +34,12 @@ constexpr double stableVariance = 3.5;
 // excellent frames (the turns of a vibrato, which are measured best) cannot
 // outweigh the rest of a note (semitones).
 constexpr double precisionFloor = 0.005;
+
+// The slow track averages a note over about a second, so each frame weighs in
+// its mean by the time it stands for: an early look at the note's first
+// moments (a frame of no samples) counts as this share of a step, or a
+// vibrato's phase at the onset would linger in it.
+constexpr double lookShareOfStep = 1.0e-3;
 } // namespace
 
 void AudioTunerNotes::Track::reset() noexcept
@@ -107,7 +113,13 @@ void AudioTunerNotes::process (const AudioTunerFrame& frame)
     publishFrame ({});
     tuner.stable = false;
     if (inNote && ++missedFrames >= framesToEndNote)
+    {
+        // A jump that came as the note faded (the frame that ends it, say)
+        // still waits for the next frame to confirm it.
+        const int waiting = numCandidates;
         endNote();
+        numCandidates = waiting;
+    }
     if (!inNote)
         statistics.addSilence (frame.samples);
 }
@@ -207,7 +219,8 @@ void AudioTunerNotes::addFrame (const AudioTunerFrame& frame)
     const double precision = 1.0 / (sigma * sigma);
     normal.add (frame.note, precision, tuner.windDamping);
     fast.add (frame.note, precision, tuner.stringsDamping);
-    slow.add (frame.note, precision, tuner.voiceDamping);
+    const double share = frame.samples > 0 ? 1.0 : lookShareOfStep;
+    slow.add (frame.note, share * precision, tuner.voiceDamping);
     normal.publishTo (tuner.normalTrack);
     fast.publishTo (tuner.fastTrack);
     slow.publishTo (tuner.slowTrack);

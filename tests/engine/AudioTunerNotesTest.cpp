@@ -87,6 +87,8 @@ INSTANTIATE_TEST_SUITE_P (
                        Sequence{ "a confirmed jump is a new note", { 69.0, 69.0, 76.0, 76.0 }, 2, true, 76.0 },
                        Sequence{ "one gap keeps the note", { 69.0, 69.0, silence, 69.0 }, 1, true, 69.0 },
                        Sequence{ "two gaps end it", { 69.0, 69.0, silence, silence }, 1, false, 0.0 },
+                       // The jump that ends the fading note is confirmed by the next frame.
+                       Sequence{ "a jump as the note fades", { 69.0, 69.0, silence, 76.0, 76.0 }, 2, true, 76.0 },
                        Sequence{ "a slow glide stays one note", { 60.0, 60.3, 60.6, 60.9, 61.2, 61.5 }, 1, true, 0.0 },
                        // An early look between two long frames does not keep them from agreeing.
                        Sequence{ "a look in between", { 69.0, 81.0, 69.0 }, 1, true, 69.0, 1024.0 },

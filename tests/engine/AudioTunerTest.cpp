@@ -448,13 +448,24 @@ const std::vector<double> richTone{ 0.1, 0.08, 0.06, 0.05, 0.04, 0.03, 0.025, 0.
 } // namespace
 
 // A vibrato 40 cents deep bends every partial: the detector follows the pitch
-// as it moves, within a few cents, and never falls to another octave.
+// as it moves, within a few cents, and never falls to another octave. A low
+// note's wide vibrato dips at its troughs below what the shorter frames
+// resolve; with four steps to a cycle the troughs fall on the same steps.
 TEST (AudioTuner, FollowsAVibratoWithoutOctaveErrors)
 {
-    for (const double centre : { 57.0, 76.0, 91.0 }) // A3, E5 and G6
+    struct Case
     {
+        double centre, depth, rate; // MIDI note, semitones, Hz
+        double followed;            // semitones: most readings this close to the pitch
+    };
+    // (The troughs of the E2 vibrato are seen by a frame of 64 ms, which comes some 15 cents short of them.)
+    for (const auto& c : { Case{ 57.0, 0.4, 6.0, 0.05 }, Case{ 76.0, 0.4, 6.0, 0.05 }, Case{ 91.0, 0.4, 6.0, 0.05 },
+                           Case{ 40.2, 0.43, 5.9, 0.2 } }) // A3, E5, G6, E2
+    {
+        const double centre = c.centre;
         auto tuner = makeTuner (playRate);
-        const auto pitchAt = [centre] (double t) { return centre + 0.4 * std::sin (2.0 * std::numbers::pi * 6.0 * t); };
+        const auto pitchAt = [c] (double t)
+        { return c.centre + c.depth * std::sin (2.0 * std::numbers::pi * c.rate * t); };
         const auto readings = play (*tuner, silenceThen (0.3, playedTone (richTone, 1.5, pitchAt)));
         int valid = 0, settled = 0, close = 0;
         double slowSum = 0.0;
@@ -472,7 +483,7 @@ TEST (AudioTuner, FollowsAVibratoWithoutOctaveErrors)
             for (double lag = 0.0; lag <= 0.03; lag += 0.001)
                 nearest = std::min (nearest, std::abs (r.note - pitchAt (r.seconds - 0.3 - lag)));
             ASSERT_LT (nearest, 0.5) << "centre " << centre << " at " << r.seconds;
-            close += nearest < 0.05 ? 1 : 0;
+            close += nearest < c.followed ? 1 : 0;
         }
         EXPECT_GT (valid, settled * 9 / 10) << "centre " << centre;
         EXPECT_GT (close, valid * 9 / 10) << "centre " << centre;
@@ -653,5 +664,37 @@ TEST (AudioTuner, ReadsTheNextNoteOverTheLastOnesTail)
         {
             EXPECT_LT (std::abs (r.note - 57.0), 0.5) << "at " << r.seconds << ": " << r.note;
         }
+    }
+}
+
+// A pipe may speak an octave low for its first moments (here the odd
+// harmonics of the octave below sound for 30 or 50 ms): once the note's own
+// octave holds alone, the short frames' reading of it takes over, though the
+// note was begun an octave low and its period is one of that lower note's.
+TEST (AudioTuner, LeavesAnOctaveLowStartForTheNotesOwnOctave)
+{
+    struct Case
+    {
+        double note, lowSeconds;
+    };
+    for (const auto& c : { Case{ 64.0, 0.03 }, Case{ 76.0, 0.05 } })
+    {
+        const double lowHz = 440.0 * std::exp2 ((c.note - 12.0 - 69.0) / 12.0);
+        std::vector<float> tone ((size_t)(0.6 * playRate));
+        for (size_t i = 0; i < tone.size(); ++i)
+        {
+            const double t = (double)i / playRate;
+            double x = 0.0;
+            for (int k = 1; k <= 12; ++k)
+            {
+                const double amplitude = k % 2 == 0 ? 0.16 / k : (t < c.lowSeconds ? 0.08 / k : 0.0);
+                x += amplitude * std::sin (2.0 * std::numbers::pi * k * lowHz * t + k);
+            }
+            tone[i] = (float)x;
+        }
+        auto tuner = makeTuner (playRate);
+        const double delay = firstCloseReading (play (*tuner, silenceThen (0.4, tone)), 0.4, c.note, 10.0);
+        EXPECT_GE (delay, 0.0) << "note " << c.note;
+        EXPECT_LE (delay, 0.23) << "note " << c.note;
     }
 }
