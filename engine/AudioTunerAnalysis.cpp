@@ -740,32 +740,41 @@ void AudioTunerAnalysis::analyseStep (std::uint64_t frameEnd)
         if (seen || reference <= 0.0 || reference > vibratoDip * minFundamentalBins * candidate.getBinWidth())
             break;
     }
-    // A high note's pitch moves so far within the follow frame in a wide,
-    // fast vibrato that its partials blur: the next shorter frame, which
-    // resolves it well, follows it.
-    if (shortSpectrum == nullptr && loudEnough && followFrame > 0 && followFrame < shortFramesInUse &&
-        reference >= fastFollowBins * shortSpectra[followFrame - 1].getBinWidth())
-    {
-        auto& candidate = shortSpectra[followFrame - 1];
-        if (lookAt (frameEnd, candidate, shortEstimate) && convincesAtStep (shortEstimate))
-            shortSpectrum = &candidate;
-    }
-
     // A short frame that leaves the sounding note by more than the period
     // test's reach while the note's period still repeats has misread it (as
     // the upper partials of a stiff string). Not so where it lies a whole
     // number of times above the note and the samples repeat after its own
     // period too: the note's period is then a multiple of that pitch's, and
     // the note was read an octave (or more) low.
-    const bool leaves = sounding > 0.0 && std::abs (noteOf (shortEstimate.frequency) - sounding) > repeatTestReach;
-    const double multiple = leaves ? shortEstimate.frequency / frequencyOf (sounding) : 0.0;
-    const bool aboveSounding =
-        multiple >= 1.5 && std::abs (multiple - std::round (multiple)) <= harmonicRatioTolerance * multiple;
-    const bool misread = leaves && soundingNoteRepeats (frameEnd) &&
-                         !(aboveSounding && repeatsAfterPeriodOf (shortEstimate.frequency, frameEnd));
+    const auto misread = [&] (const AudioTunerPitchEstimator::Estimate& e)
+    {
+        if (sounding <= 0.0 || std::abs (noteOf (e.frequency) - sounding) <= repeatTestReach ||
+            !soundingNoteRepeats (frameEnd))
+            return false;
+        const double multiple = e.frequency / frequencyOf (sounding);
+        const bool aboveSounding =
+            multiple >= 1.5 && std::abs (multiple - std::round (multiple)) <= harmonicRatioTolerance * multiple;
+        return !(aboveSounding && repeatsAfterPeriodOf (e.frequency, frameEnd));
+    };
+    // A high note's pitch moves so far within the follow frame in a wide,
+    // fast vibrato that its partials blur (and harmonic 2 may pass there for
+    // the fundamental): the next shorter frame, which resolves it well,
+    // follows it.
+    if ((shortSpectrum == nullptr || misread (shortEstimate)) && loudEnough && followFrame > 0 &&
+        followFrame < shortFramesInUse && reference >= fastFollowBins * shortSpectra[followFrame - 1].getBinWidth())
+    {
+        auto& candidate = shortSpectra[followFrame - 1];
+        AudioTunerPitchEstimator::Estimate shorter;
+        if (lookAt (frameEnd, candidate, shorter) && convincesAtStep (shorter))
+        {
+            shortEstimate = shorter;
+            shortSpectrum = &candidate;
+        }
+    }
+
     const bool useShort = shortSpectrum != nullptr &&
                           (!longEstimate.found || movedAway (longEstimate, shortEstimate)) &&
-                          !mayBeUpperPartials (frameEnd, shortEstimate, *shortSpectrum) && !misread;
+                          !mayBeUpperPartials (frameEnd, shortEstimate, *shortSpectrum) && !misread (shortEstimate);
     // Just after a rise that the sounding note's period does not explain, the
     // frames still show mostly that note's tail: the next note has begun.
     const auto& chosen = useShort ? shortEstimate : longEstimate;
