@@ -140,3 +140,27 @@ TEST (AudioTunerNotes, KeepsTracksAndRecordsNoteStarts)
     EXPECT_TRUE (notes.isNoteActive());
     EXPECT_EQ (tuner.noteSamples, 4 * 2048);
 }
+
+// A look stands for a moment, a step for a hop: the slow track, which
+// averages the note over about a second, gives the looks that started it (a
+// vibrato's crest, say) next to no weight once a step has come, while the
+// faster tracks follow the looks as they came.
+TEST (AudioTunerNotes, WeighsTheStartingLooksLightlyInTheSlowTrack)
+{
+    AudioTuner tuner (AudioTuner::AnalysisThread::caller);
+    KavoAudio::AudioTunerHistory history;
+    KavoAudio::AudioTunerNotes notes (tuner, history);
+    notes.setTiming (2048, 48000.0);
+    for (int i = 0; i < 2; ++i)
+    {
+        auto look = frameOf (60.4, i, 512.0);
+        look.samples = 0;
+        notes.processLook (look);
+    }
+    ASSERT_TRUE (notes.isNoteActive());
+    EXPECT_NEAR (tuner.slowTrack.mean, 60.4, 1.0e-9);
+    notes.process (frameOf (60.0, 1));
+    EXPECT_NEAR (tuner.slowTrack.mean, 60.0, 0.001);
+    EXPECT_GT (tuner.normalTrack.mean, 60.1);
+    EXPECT_NEAR (tuner.slowTrack.weight, 1.0 + 0.96 * (1.0 + 0.96), 1.0e-6); // the frames still count alike
+}
