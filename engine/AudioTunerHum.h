@@ -40,6 +40,10 @@ public:
     /** Whether a partial of a frame may be the hum (only while it is present). */
     bool mayBeHum (const AudioTunerSpectrum::Peak& peak, const AudioTunerSpectrum& spectrum) const noexcept;
 
+    /** Whether a partial that may be the hum is louder than the hum learnt
+        there, so that a partial of a note may lie under it. */
+    bool mayHideMore (const AudioTunerSpectrum::Peak& peak, const AudioTunerSpectrum& spectrum) const noexcept;
+
     /** Whether a fundamental lies on the mains frequencies or their octaves,
         within the grids' own deviation or the share tolerance of them. */
     static bool isOnMains (double frequency, double tolerance = 0.0) noexcept;

@@ -483,15 +483,36 @@ TEST (AudioTuner, FollowsAVibratoWithoutOctaveErrors)
 
 // Mains hum 10 dB below the note is neither read while nothing is played nor
 // taken for the note's fundamental; a note whose partials lie near the hum's
-// is still read to a hundredth of a cent.
+// is still read to a hundredth of a cent. Nor does a hum partial some per cent
+// below the octave under an organ note with a quint rank pass for that
+// octave's fundamental.
 TEST (AudioTuner, ReadsTheNoteAndNotTheHumUnderIt)
 {
-    for (const double note : { 43.0, 55.0, 69.0 }) // G2, G3 (partials near 200, 400, ... Hz), A4
+    struct Case
+    {
+        double note;                    // read
+        double series;                  // fundamental of the partials played
+        std::vector<double> amplitudes; // harmonics 1.. of the series
+        double settled = 0.05;          // seconds after the onset from which every reading is the note
+    };
+    // Eb5 (622 Hz) with a quint rank, as the series of Eb4 (311 Hz, 3.5 %
+    // above the hum's sixth partial) without its fundamental and with odd
+    // partials on the multiples of three only. The short looks at its onset
+    // blur that hum partial with the place of the fundamental and may read the
+    // octave below; the long frame, which resolves the two, settles it.
+    const std::vector<double> quintRank{ 0.0, 0.2, 0.18, 0.1, 0.0, 0.07, 0.0, 0.05, 0.02, 0.04, 0.0, 0.03 };
+    const Case cases[] = {
+        { 43.0, 43.0, richTone }, // G2
+        { 55.0, 55.0, richTone }, // G3: partials near 200, 400, ... Hz
+        { 69.0, 69.0, richTone }, // A4
+        { 75.0, 63.0, quintRank, 0.25 },
+    };
+    for (const auto& [note, series, amplitudes, settled] : cases)
     {
         auto tuner = makeTuner (playRate);
-        auto signal = silenceThen (0.8, playedTone (richTone, 1.2, [note] (double) { return note; }));
+        auto signal = silenceThen (0.8, playedTone (amplitudes, 1.2, [series] (double) { return series; }));
         double power = 0.0;
-        for (double a : richTone)
+        for (double a : amplitudes)
             power += 0.5 * a * a;
         addHum (signal, std::sqrt (power) * std::pow (10.0, -10.0 / 20.0));
         const auto readings = play (*tuner, signal);
@@ -501,7 +522,7 @@ TEST (AudioTuner, ReadsTheNoteAndNotTheHumUnderIt)
             {
                 ASSERT_FALSE (r.valid) << "note " << note << ": the hum read at " << r.seconds << " as " << r.note;
             }
-            else if (r.seconds > 0.85 && r.valid)
+            else if (r.seconds > 0.8 + settled && r.valid)
             {
                 ASSERT_NEAR (r.note, note, 0.1) << "note " << note << " at " << r.seconds;
             }
