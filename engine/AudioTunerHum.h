@@ -32,6 +32,8 @@ public:
     void learn (const AudioTunerSpectrum& spectrum, double soundingHz) noexcept;
 
     bool isPresent() const noexcept { return confirmations >= framesToConfirm; }
+    /** A series has been heard, not yet often enough to be the hum. */
+    bool isBeingConfirmed() const noexcept { return confirmations > 0 && !isPresent(); }
     double getFundamental() const noexcept { return fundamental; } // Hz, 0 while none is known
 
     /** Mean square (linear full scale) of the hum learnt; 0 while none is present. */

@@ -532,6 +532,37 @@ TEST (AudioTuner, ReadsTheNoteAndNotTheHumUnderIt)
     }
 }
 
+// Hum alone, sounding from the start, is learnt within two long frames and
+// then never read as a note, whatever the shape of its series: the first frame
+// that shows it may pass for a note on the mains frequency, and that note must
+// not keep the hum from being learnt.
+TEST (AudioTuner, NeverReadsHumAloneAsANote)
+{
+    struct Hum
+    {
+        double fundamental;         // Hz
+        std::vector<double> levels; // partials 1.., amplitude
+    };
+    const Hum hums[] = {
+        { 50.02, { 1.0, 0.25, 0.5, 0.15, 0.3, 0.1 } },
+        { 59.92, { 1.0, 0.25, 0.38, 0.24, 0.41, 0.1, 0.17, 0.09 } },
+    };
+    for (const auto& hum : hums)
+    {
+        std::vector<float> signal ((size_t)(1.5 * playRate));
+        for (size_t i = 0; i < signal.size(); ++i)
+            for (size_t k = 0; k < hum.levels.size(); ++k)
+                signal[i] += (float)(0.01 * hum.levels[k] *
+                                     std::sin (2.0 * std::numbers::pi * hum.fundamental * (double)(k + 1) * (double)i /
+                                                   playRate +
+                                               0.9 * (double)k));
+        auto tuner = makeTuner (playRate);
+        for (const auto& r : play (*tuner, signal))
+            if (r.seconds > 0.4)
+                ASSERT_FALSE (r.valid) << hum.fundamental << " Hz: read at " << r.seconds << " as " << r.note;
+    }
+}
+
 // Piano strings are stiff: their upper partials run ever sharper. From the
 // lowest string to the middle of the keyboard, the reading is the first
 // partial's pitch, not one that the upper partials pull sharp.
