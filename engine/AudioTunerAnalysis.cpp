@@ -702,7 +702,7 @@ void AudioTunerAnalysis::analyseStep (std::uint64_t frameEnd)
         noteFreeFrameSeen = true;
     const bool humReadAsNote = hum.isBeingConfirmed() && onsetWindowEnd == 0;
     if (filled && (!notes.isNoteActive() || !noteFreeFrameSeen || humReadAsNote))
-        hum.learn (spectrum, notes.isNoteActive() ? frequencyOf (notes.getSoundingNote()) : 0.0);
+        hum.learn (spectrum, notes.isNoteActive() ? frequencyOf (notes.getSoundingNote()) : 0.0, onsetWindowEnd != 0);
     AudioTunerPitchEstimator::Estimate longEstimate;
     if (loudEnough)
         longEstimate = estimator.estimate (spectrum);

@@ -52,7 +52,7 @@ double AudioTunerHum::amplitudeOf (double power, int frameSize) noexcept
     return 4.0 * std::sqrt (std::max (0.0, power)) / frameSize;
 }
 
-void AudioTunerHum::learn (const AudioTunerSpectrum& spectrum, double soundingHz) noexcept
+void AudioTunerHum::learn (const AudioTunerSpectrum& spectrum, double soundingHz, bool louder) noexcept
 {
     if (soundingHz > 0.0 && !isOnMains (soundingHz))
         return;
@@ -106,7 +106,7 @@ void AudioTunerHum::learn (const AudioTunerSpectrum& spectrum, double soundingHz
 
     if (bestFundamental <= 0.0)
     {
-        if (++misses >= framesToForget)
+        if (!louder && ++misses >= framesToForget)
             reset();
         return;
     }

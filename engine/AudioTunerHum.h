@@ -28,8 +28,10 @@ public:
 
     void reset() noexcept;
 
-    /** A long frame; soundingHz: the note sounding (0 for none). */
-    void learn (const AudioTunerSpectrum& spectrum, double soundingHz) noexcept;
+    /** A long frame; soundingHz: the note sounding (0 for none); louder: the
+        frame holds more than the background (a frame without the series then
+        does not count against the hum, which a rising note may cover). */
+    void learn (const AudioTunerSpectrum& spectrum, double soundingHz, bool louder = false) noexcept;
 
     bool isPresent() const noexcept { return confirmations >= framesToConfirm; }
     /** A series has been heard, not yet often enough to be the hum. */
