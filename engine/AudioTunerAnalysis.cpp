@@ -693,14 +693,18 @@ void AudioTunerAnalysis::analyseStep (std::uint64_t frameEnd)
     spectrum.analyse (frame.data(), (int)(tuner.upperFrequency / spectrum.getBinWidth()), kept);
     publishSpectrum (kept);
     // Hum that sounds when the analysis starts may have been taken for a note
-    // before it was known: the frames of that first note teach it too. Only
-    // frames that the signal fills teach it, and until one has, a long frame's
-    // pitch on the mains frequencies may be the hum.
+    // before it was known: the frames of that first note teach it too, and so
+    // do those of a note that sounds while the hum is still being confirmed
+    // and the level has not risen above the background (the hum itself, read
+    // as a note once the first frame without one had shown it). Only frames
+    // that the signal fills teach it, and until one has, a long frame's pitch
+    // on the mains frequencies may be the hum.
     const bool filled = frameEnd >= historyStart + (std::uint64_t)frameSize + 1;
     if (filled && !notes.isNoteActive())
         noteFreeFrameSeen = true;
-    if (filled && (!notes.isNoteActive() || !noteFreeFrameSeen))
-        hum.learn (spectrum, notes.isNoteActive() ? frequencyOf (notes.getSoundingNote()) : 0.0);
+    const bool humReadAsNote = hum.isBeingConfirmed() && onsetWindowEnd == 0;
+    if (filled && (!notes.isNoteActive() || !noteFreeFrameSeen || humReadAsNote))
+        hum.learn (spectrum, notes.isNoteActive() ? frequencyOf (notes.getSoundingNote()) : 0.0, onsetWindowEnd != 0);
     AudioTunerPitchEstimator::Estimate longEstimate;
     if (loudEnough)
         longEstimate = estimator.estimate (spectrum);

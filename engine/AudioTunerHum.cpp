@@ -22,6 +22,10 @@ constexpr double matchToleranceBins = 0.75;
 constexpr double matchToleranceHz = 0.5;
 // ... and is at most this much louder than the hum was (amplitude, 6 dB).
 constexpr double loudnessMargin = 2.0;
+// A partial of the hum measures within this of the hum learnt (amplitude,
+// 4 dB: the hum remembered fades by a fifth in a frame that misses a partial),
+// in short frames too; a louder one may hide a partial of a note.
+constexpr double hidingMargin = 1.6;
 // The hum remembered fades by this each frame that hears it softer.
 constexpr double amplitudeMemory = 0.8;
 } // namespace
@@ -48,7 +52,7 @@ double AudioTunerHum::amplitudeOf (double power, int frameSize) noexcept
     return 4.0 * std::sqrt (std::max (0.0, power)) / frameSize;
 }
 
-void AudioTunerHum::learn (const AudioTunerSpectrum& spectrum, double soundingHz) noexcept
+void AudioTunerHum::learn (const AudioTunerSpectrum& spectrum, double soundingHz, bool louder) noexcept
 {
     if (soundingHz > 0.0 && !isOnMains (soundingHz))
         return;
@@ -102,7 +106,7 @@ void AudioTunerHum::learn (const AudioTunerSpectrum& spectrum, double soundingHz
 
     if (bestFundamental <= 0.0)
     {
-        if (++misses >= framesToForget)
+        if (!louder && ++misses >= framesToForget)
             reset();
         return;
     }
@@ -134,5 +138,15 @@ bool AudioTunerHum::mayBeHum (const AudioTunerSpectrum::Peak& peak, const AudioT
     const double tolerance = std::max (matchToleranceHz, matchToleranceBins * spectrum.getBinWidth());
     return std::abs (peak.frequency - n * fundamental) <= tolerance &&
            amplitudeOf (peak.power, spectrum.getFrameSize()) <= loudnessMargin * amplitudes[(size_t)n];
+}
+
+bool AudioTunerHum::mayHideMore (const AudioTunerSpectrum::Peak& peak,
+                                 const AudioTunerSpectrum& spectrum) const noexcept
+{
+    if (!isPresent())
+        return true;
+    const int n = (int)std::lround (peak.frequency / fundamental);
+    return n < 1 || n > maxHarmonic ||
+           amplitudeOf (peak.power, spectrum.getFrameSize()) > hidingMargin * amplitudes[(size_t)n];
 }
 } // namespace KavoAudio

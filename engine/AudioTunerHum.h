@@ -28,10 +28,14 @@ public:
 
     void reset() noexcept;
 
-    /** A long frame; soundingHz: the note sounding (0 for none). */
-    void learn (const AudioTunerSpectrum& spectrum, double soundingHz) noexcept;
+    /** A long frame; soundingHz: the note sounding (0 for none); louder: the
+        frame holds more than the background (a frame without the series then
+        does not count against the hum, which a rising note may cover). */
+    void learn (const AudioTunerSpectrum& spectrum, double soundingHz, bool louder = false) noexcept;
 
     bool isPresent() const noexcept { return confirmations >= framesToConfirm; }
+    /** A series has been heard, not yet often enough to be the hum. */
+    bool isBeingConfirmed() const noexcept { return confirmations > 0 && !isPresent(); }
     double getFundamental() const noexcept { return fundamental; } // Hz, 0 while none is known
 
     /** Mean square (linear full scale) of the hum learnt; 0 while none is present. */
@@ -39,6 +43,10 @@ public:
 
     /** Whether a partial of a frame may be the hum (only while it is present). */
     bool mayBeHum (const AudioTunerSpectrum::Peak& peak, const AudioTunerSpectrum& spectrum) const noexcept;
+
+    /** Whether a partial that may be the hum is louder than the hum learnt
+        there, so that a partial of a note may lie under it. */
+    bool mayHideMore (const AudioTunerSpectrum::Peak& peak, const AudioTunerSpectrum& spectrum) const noexcept;
 
     /** Whether a fundamental lies on the mains frequencies or their octaves,
         within the grids' own deviation or the share tolerance of them. */

@@ -376,7 +376,10 @@ bool AudioTunerPitchEstimator::oddPartialsBelong (double fundamental, const Audi
     if (!fewEvens && oddPower < minOddPowerShare * seriesPower)
         return false;
 
-    // Places under a partial that may be hum tell nothing either way.
+    // Places under a partial that may be hum tell nothing either way; the
+    // fundamental's place only while that partial is louder than the hum itself
+    // (a short frame blurs a hum partial some per cent off the place with it,
+    // and a quint rank over hum would otherwise read an octave low).
     const double tolerance = matchTolerance * fundamental + 0.5 * spectrum.getBinWidth();
     const auto placeState = [&] (int h, double least = 0.0)
     {
@@ -384,7 +387,8 @@ bool AudioTunerPitchEstimator::oddPartialsBelong (double fundamental, const Audi
             if (m.harmonic == h && peaks[(size_t)m.peak].power >= least)
                 return 1;
         for (size_t i = 0; i < peaks.size(); ++i)
-            if (humLike[i] && std::abs (peaks[i].frequency - h * fundamental) <= tolerance)
+            if (humLike[i] && std::abs (peaks[i].frequency - h * fundamental) <= tolerance &&
+                (h != 1 || hum->mayHideMore (peaks[i], spectrum)))
                 return -1;
         return 0;
     };

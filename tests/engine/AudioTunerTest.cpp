@@ -494,15 +494,36 @@ TEST (AudioTuner, FollowsAVibratoWithoutOctaveErrors)
 
 // Mains hum 10 dB below the note is neither read while nothing is played nor
 // taken for the note's fundamental; a note whose partials lie near the hum's
-// is still read to a hundredth of a cent.
+// is still read to a hundredth of a cent. Nor does a hum partial some per cent
+// below the octave under an organ note with a quint rank pass for that
+// octave's fundamental.
 TEST (AudioTuner, ReadsTheNoteAndNotTheHumUnderIt)
 {
-    for (const double note : { 43.0, 55.0, 69.0 }) // G2, G3 (partials near 200, 400, ... Hz), A4
+    struct Case
+    {
+        double note;                    // read
+        double series;                  // fundamental of the partials played
+        std::vector<double> amplitudes; // harmonics 1.. of the series
+        double settled = 0.05;          // seconds after the onset from which every reading is the note
+    };
+    // Eb5 (622 Hz) with a quint rank, as the series of Eb4 (311 Hz, 3.5 %
+    // above the hum's sixth partial) without its fundamental and with odd
+    // partials on the multiples of three only. The short looks at its onset
+    // blur that hum partial with the place of the fundamental and may read the
+    // octave below; the long frame, which resolves the two, settles it.
+    const std::vector<double> quintRank{ 0.0, 0.2, 0.18, 0.1, 0.0, 0.07, 0.0, 0.05, 0.02, 0.04, 0.0, 0.03 };
+    const Case cases[] = {
+        { 43.0, 43.0, richTone }, // G2
+        { 55.0, 55.0, richTone }, // G3: partials near 200, 400, ... Hz
+        { 69.0, 69.0, richTone }, // A4
+        { 75.0, 63.0, quintRank, 0.25 },
+    };
+    for (const auto& [note, series, amplitudes, settled] : cases)
     {
         auto tuner = makeTuner (playRate);
-        auto signal = silenceThen (0.8, playedTone (richTone, 1.2, [note] (double) { return note; }));
+        auto signal = silenceThen (0.8, playedTone (amplitudes, 1.2, [series] (double) { return series; }));
         double power = 0.0;
-        for (double a : richTone)
+        for (double a : amplitudes)
             power += 0.5 * a * a;
         addHum (signal, std::sqrt (power) * std::pow (10.0, -10.0 / 20.0));
         const auto readings = play (*tuner, signal);
@@ -512,13 +533,44 @@ TEST (AudioTuner, ReadsTheNoteAndNotTheHumUnderIt)
             {
                 ASSERT_FALSE (r.valid) << "note " << note << ": the hum read at " << r.seconds << " as " << r.note;
             }
-            else if (r.seconds > 0.85 && r.valid)
+            else if (r.seconds > 0.8 + settled && r.valid)
             {
                 ASSERT_NEAR (r.note, note, 0.1) << "note " << note << " at " << r.seconds;
             }
         }
         EXPECT_TRUE (tuner->valid);
         EXPECT_NEAR (tuner->latestNote, note, 0.0005) << "note " << note;
+    }
+}
+
+// Hum alone, sounding from the start, is learnt within two long frames and
+// then never read as a note, whatever the shape of its series: the first frame
+// that shows it may pass for a note on the mains frequency, and that note must
+// not keep the hum from being learnt.
+TEST (AudioTuner, NeverReadsHumAloneAsANote)
+{
+    struct Hum
+    {
+        double fundamental;         // Hz
+        std::vector<double> levels; // partials 1.., amplitude
+    };
+    const Hum hums[] = {
+        { 50.02, { 1.0, 0.25, 0.5, 0.15, 0.3, 0.1 } },
+        { 59.92, { 1.0, 0.25, 0.38, 0.24, 0.41, 0.1, 0.17, 0.09 } },
+    };
+    for (const auto& hum : hums)
+    {
+        std::vector<float> signal ((size_t)(1.5 * playRate));
+        for (size_t i = 0; i < signal.size(); ++i)
+            for (size_t k = 0; k < hum.levels.size(); ++k)
+                signal[i] += (float)(0.01 * hum.levels[k] *
+                                     std::sin (2.0 * std::numbers::pi * hum.fundamental * (double)(k + 1) * (double)i /
+                                                   playRate +
+                                               0.9 * (double)k));
+        auto tuner = makeTuner (playRate);
+        for (const auto& r : play (*tuner, signal))
+            if (r.seconds > 0.4)
+                ASSERT_FALSE (r.valid) << hum.fundamental << " Hz: read at " << r.seconds << " as " << r.note;
     }
 }
 
