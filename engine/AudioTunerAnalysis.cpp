@@ -735,7 +735,19 @@ void AudioTunerAnalysis::analyseStep (std::uint64_t frameEnd)
         auto& candidate = shortSpectra[(size_t)i];
         if (reference > 0.0 && reference < minFundamentalBins * candidate.getBinWidth())
             continue;
-        const bool seen = lookAt (frameEnd, candidate, shortEstimate);
+        bool seen = lookAt (frameEnd, candidate, shortEstimate);
+        // At a vibrato's trough just below what the frame resolves, its
+        // partials still stand apart well enough to be read to a few cents,
+        // far closer than the next longer frame, which spans half the cycle,
+        // comes to the trough.
+        if (!seen && reference > 0.0 && reference <= vibratoDip * minFundamentalBins * candidate.getBinWidth() &&
+            peakOf (frame.data(), candidate.getFrameSize() + 1) >= levelThreshold())
+        {
+            estimator.setMinBins (minFundamentalBins / vibratoDip);
+            shortEstimate = estimator.estimate (candidate);
+            estimator.setMinBins (minFundamentalBins);
+            seen = shortEstimate.found;
+        }
         if (seen && convincesAtStep (shortEstimate))
             shortSpectrum = &candidate;
         // A low note in a wide vibrato dips at its troughs below what this
@@ -763,13 +775,17 @@ void AudioTunerAnalysis::analyseStep (std::uint64_t frameEnd)
     // A high note's pitch moves so far within the follow frame in a wide,
     // fast vibrato that its partials blur (and harmonic 2 may pass there for
     // the fundamental): the next shorter frame, which resolves it well,
-    // follows it.
+    // follows it. It is centred where the follow frame is, so that its pitch
+    // is that of the same moment: ending with the step, it would run half its
+    // length difference ahead of the steps around it, a whole cent for every
+    // few of a fast vibrato's cents per millisecond.
     if ((shortSpectrum == nullptr || misread (shortEstimate)) && loudEnough && followFrame > 0 &&
         followFrame < shortFramesInUse && reference >= fastFollowBins * shortSpectra[followFrame - 1].getBinWidth())
     {
         auto& candidate = shortSpectra[followFrame - 1];
+        const auto lead = (std::uint64_t) (shortSpectra[followFrame].getFrameSize() - candidate.getFrameSize()) / 2;
         AudioTunerPitchEstimator::Estimate shorter;
-        if (lookAt (frameEnd, candidate, shorter) && convincesAtStep (shorter))
+        if (lookAt (frameEnd - lead, candidate, shorter) && convincesAtStep (shorter))
         {
             shortEstimate = shorter;
             shortSpectrum = &candidate;

@@ -17,6 +17,10 @@ constexpr double agreeDistance = 0.5;
 // ... and the second follows within a hop and a block of the first.
 constexpr std::int64_t agreeSlackSamples = 512;
 constexpr int framesToEndNote = 2;
+// A frame this close (semitones) to the sounding note that the next frame does
+// not confirm may be a turn of the note's vibrato: a wide one (60 cents) swings
+// this far from one turn to the other.
+constexpr double turnReach = 1.25;
 
 // The onset window covers about the first 100 ms of a note.
 constexpr double onsetWindowSeconds = 0.1;
@@ -94,6 +98,7 @@ void AudioTunerNotes::process (const AudioTunerFrame& frame)
         if (inNote && std::abs (frame.note - fast.mean) <= jumpDistance)
         {
             missedFrames = 0;
+            addTurnBefore (frame);
             numCandidates = 0;
             addFrame (frame);
             return;
@@ -147,6 +152,25 @@ bool AudioTunerNotes::showLook (const AudioTunerFrame& look)
     return true;
 }
 
+void AudioTunerNotes::addTurnBefore (const AudioTunerFrame& frame)
+{
+    // The frame before this one left the note, and this one is back on it: the
+    // pitch moved and returned within a step. It was the note's own movement
+    // (the turn of a wide vibrato, measured from a fast track that a note
+    // begun at the other turn still holds there), not a new note, and counts
+    // in the tracks like any other frame of the note.
+    for (int i = numCandidates; --i >= 0;)
+    {
+        const auto& c = candidates[(size_t)i];
+        if (c.samples <= 0)
+            continue; // a look: the frames carry the tracks
+        if (frame.position - c.position <= (double)(hop + agreeSlackSamples) &&
+            std::abs (c.note - fast.mean) <= turnReach)
+            addFrame (c);
+        return;
+    }
+}
+
 const AudioTunerFrame* AudioTunerNotes::findAgreeing (const AudioTunerFrame& frame) const
 {
     for (int i = numCandidates; --i >= 0;)
@@ -194,6 +218,7 @@ void AudioTunerNotes::startNote (const AudioTunerFrame& first)
     normal.reset();
     fast.reset();
     slow.reset();
+    lastSlowPosition = -1.0;
     timbreRun.reset();
     noteStart = first.position;
     onsetFrames = onsetTimbreFrames = 0;
@@ -219,7 +244,12 @@ void AudioTunerNotes::addFrame (const AudioTunerFrame& frame)
     const double precision = 1.0 / (sigma * sigma);
     normal.add (frame.note, precision, tuner.windDamping);
     fast.add (frame.note, precision, tuner.stringsDamping);
-    const double share = frame.samples > 0 ? 1.0 : lookShareOfStep;
+    // A step that comes soon after the look that started the note stands only
+    // for the time since then.
+    const double since = lastSlowPosition < 0.0 ? (double)frame.samples : frame.position - lastSlowPosition;
+    const double share =
+        frame.samples > 0 ? std::clamp (since / (double)frame.samples, lookShareOfStep, 1.0) : lookShareOfStep;
+    lastSlowPosition = std::max (lastSlowPosition, frame.position);
     slow.add (frame.note, share * precision, tuner.voiceDamping);
     normal.publishTo (tuner.normalTrack);
     fast.publishTo (tuner.fastTrack);

@@ -105,8 +105,10 @@ private:
     int numCandidates = 0;
     const AudioTunerFrame* findAgreeing (const AudioTunerFrame& frame) const;
     void addCandidate (const AudioTunerFrame& frame);
+    void addTurnBefore (const AudioTunerFrame& frame);
 
     Track normal, fast, slow;
+    double lastSlowPosition = -1.0; // sample position of the newest frame in the slow track, -1: none
     stats::RunCumulantor1D timbreRun;
     double noteStart = 0.0;
     int onsetFrames = 0, onsetTimbreFrames = 0;

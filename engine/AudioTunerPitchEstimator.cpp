@@ -214,9 +214,22 @@ AudioTunerPitchEstimator::Fit AudioTunerPitchEstimator::fitFundamental (const Au
         if (allowStiffness && matches.size() >= 3 && det > 1.0e-12 * sw * sxx)
         {
             const double stiffB = (sw * sxy - sx * sy) / det;
-            if (stiffB > stiffnessSignificance * std::sqrt (sw / det))
+            const double stiffA = (sxx * sy - sx * sxy) / det;
+            // The partials of a gliding pitch (a vibrato) scatter far beyond
+            // their noise, half the time as if stretched: the stiffness must
+            // stand out of the scatter the stiff model leaves, or the frames
+            // it is believed in read flat (it can only ever be positive).
+            double stiffChiSquare = 0.0;
+            for (const auto& m : matches)
             {
-                a = (sxx * sy - sx * sxy) / det;
+                const double h = m.harmonic;
+                const double r = squaredOf (m) - (stiffA + stiffB * h * h);
+                stiffChiSquare += r * r / varianceOf (m);
+            }
+            const double scatter = std::max (1.0, stiffChiSquare / ((double)matches.size() - 2.0));
+            if (stiffB > stiffnessSignificance * std::sqrt (sw / det * scatter))
+            {
+                a = stiffA;
                 b = stiffB;
                 variance = (sxx + sw - 2.0 * sx) / det;
                 parameters = 2;

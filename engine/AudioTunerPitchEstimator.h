@@ -62,6 +62,9 @@ public:
         minBins bins of the frame no fundamental is believed. */
     void setRange (double minFrequency, double maxFrequency, double minBins);
 
+    /** Below this many bins of the frame no fundamental is believed. */
+    void setMinBins (double bins) noexcept { minBins = bins; }
+
     /** The hum whose partials no fundamental may rest on alone (null: none). */
     void setHum (const AudioTunerHum* newHum) noexcept { hum = newHum; }
 

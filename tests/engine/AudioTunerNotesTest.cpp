@@ -47,6 +47,16 @@ AudioTunerFrame frameOf (double note, int index, double spacing = 2048.0)
     f.position = spacing * (index + 1);
     return f;
 }
+/** Two early looks that agree, 512 samples apart, start a note. */
+void startOnLooks (KavoAudio::AudioTunerNotes& notes, double note)
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        auto look = frameOf (note, i, 512.0);
+        look.samples = 0;
+        notes.processLook (look);
+    }
+}
 } // namespace
 
 // A note starts when two frames agree, a jump needs the next frame to confirm
@@ -144,23 +154,51 @@ TEST (AudioTunerNotes, KeepsTracksAndRecordsNoteStarts)
 // A look stands for a moment, a step for a hop: the slow track, which
 // averages the note over about a second, gives the looks that started it (a
 // vibrato's crest, say) next to no weight once a step has come, while the
-// faster tracks follow the looks as they came.
+// faster tracks follow the looks as they came. A step that ends where those
+// looks ended holds nothing they did not, and weighs as little as they do.
 TEST (AudioTunerNotes, WeighsTheStartingLooksLightlyInTheSlowTrack)
 {
     AudioTuner tuner (AudioTuner::AnalysisThread::caller);
     KavoAudio::AudioTunerHistory history;
     KavoAudio::AudioTunerNotes notes (tuner, history);
     notes.setTiming (2048, 48000.0);
-    for (int i = 0; i < 2; ++i)
-    {
-        auto look = frameOf (60.4, i, 512.0);
-        look.samples = 0;
-        notes.processLook (look);
-    }
+    startOnLooks (notes, 60.4);
     ASSERT_TRUE (notes.isNoteActive());
     EXPECT_NEAR (tuner.slowTrack.mean, 60.4, 1.0e-9);
     notes.process (frameOf (60.0, 1));
     EXPECT_NEAR (tuner.slowTrack.mean, 60.0, 0.001);
     EXPECT_GT (tuner.normalTrack.mean, 60.1);
     EXPECT_NEAR (tuner.slowTrack.weight, 1.0 + 0.96 * (1.0 + 0.96), 1.0e-6); // the frames still count alike
+
+    notes.endNote();
+    startOnLooks (notes, 60.4);
+    auto step = frameOf (60.4, 1, 512.0); // ends with the second look
+    notes.process (step);
+    for (int i = 0; i < 2; ++i)
+    {
+        step.note = 60.0;
+        step.position += 2048.0;
+        notes.process (step);
+    }
+    EXPECT_NEAR (tuner.slowTrack.mean, 60.0, 0.001);
+    EXPECT_GT (tuner.normalTrack.mean, 60.1);
+}
+
+// A wide vibrato swings a note begun at one turn further from its fast track
+// than a jump at the other turn: a frame there that the next frame does not
+// confirm, with the next one back on the note, was the note's own and counts in
+// its tracks; a stray frame further off still does not.
+TEST (AudioTunerNotes, CountsAVibratosTurnInTheNote)
+{
+    AudioTuner tuner (AudioTuner::AnalysisThread::caller);
+    KavoAudio::AudioTunerHistory history;
+    KavoAudio::AudioTunerNotes notes (tuner, history);
+    notes.setTiming (2048, 48000.0);
+    const double pitches[] = { 69.0, 69.0, 69.9, 69.0, 69.0, 71.0, 69.0 };
+    for (int i = 0; i < 7; ++i)
+        notes.process (frameOf (pitches[i], i));
+    ASSERT_TRUE (notes.isNoteActive());
+    EXPECT_EQ (notes.getNoteStart(), 2048.0); // one note throughout
+    EXPECT_EQ (tuner.noteSamples, 6 * 2048);  // the turn counted, the stray frame not
+    EXPECT_GT (tuner.slowTrack.mean, 69.1);
 }

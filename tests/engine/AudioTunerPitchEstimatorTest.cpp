@@ -3,6 +3,7 @@
 #include "TunerTestSignals.h"
 #include "engine/AudioTunerSpectrum.h"
 
+#include <array>
 #include <gtest/gtest.h>
 #include <numbers>
 #include <ostream>
@@ -206,4 +207,54 @@ TEST (AudioTunerPitchEstimator, FindsNoPartialsInNoiseAlone)
     }
     EXPECT_EQ (peaks, 0u);
     EXPECT_EQ (pitched, 0);
+}
+
+// The partials of a wide vibrato glide through a short frame, and in some
+// frames the upper ones come out as if stretched: were a stiff string believed
+// there, those frames would read their first partial alone while the others
+// average all partials, and the note would read flat over a vibrato's cycle.
+// Over the phases of a ±48-cent vibrato at 6 Hz, read in frames of 43 ms, the
+// mean reading keeps to the centre.
+TEST (AudioTunerPitchEstimator, ReadsAVibratoInShortFramesWithoutBias)
+{
+    constexpr int shortFrame = 2048;
+    constexpr int phases = 24;
+    constexpr double depth = 48.0, vibratoRate = 6.0; // cents, Hz
+    AudioTunerSpectrum spectrum;
+    spectrum.prepare (shortFrame, rate);
+    AudioTunerPitchEstimator estimator;
+    estimator.setRange (25.0, 4500.0, 3.5);
+    std::vector<float> samples (shortFrame + 1);
+    double sum = 0.0;
+    int readings = 0;
+    for (const double centre : { 57.0, 62.0, 67.0, 72.0, 77.0, 81.0 }) // A3 to A5
+    {
+        const double f0 = 440.0 * std::exp2 ((centre - 69.0) / 12.0);
+        for (int k = 0; k < phases; ++k)
+        {
+            std::array<double, 6> phase{};
+            for (size_t h = 0; h < phase.size(); ++h)
+                phase[h] = 0.7 * (double)(h + 1);
+            for (int i = 0; i <= shortFrame; ++i)
+            {
+                const double t = (i - shortFrame / 2) / rate;
+                const double f =
+                    f0 * std::exp2 (depth / 1200.0 *
+                                    std::sin (2.0 * std::numbers::pi * (vibratoRate * t + (double)k / phases)));
+                double x = 0.0;
+                for (size_t h = 0; h < phase.size(); ++h)
+                {
+                    x += 0.3 / (double)(h + 1) * std::sin (phase[h]);
+                    phase[h] += 2.0 * std::numbers::pi * (double)(h + 1) * f / rate;
+                }
+                samples[(size_t)i] = (float)x;
+            }
+            spectrum.analyse (samples.data(), (int)(5000.0 / spectrum.getBinWidth()));
+            const auto e = estimator.estimate (spectrum);
+            ASSERT_TRUE (e.found) << "centre " << centre << ", phase " << k;
+            sum += 1200.0 * std::log2 (e.frequency / f0);
+            ++readings;
+        }
+    }
+    EXPECT_NEAR (sum / readings, 0.0, 0.3); // cents; believing every stretch seen put it near -0.6
 }

@@ -449,8 +449,9 @@ const std::vector<double> richTone{ 0.1, 0.08, 0.06, 0.05, 0.04, 0.03, 0.025, 0.
 
 // A vibrato 40 cents deep bends every partial: the detector follows the pitch
 // as it moves, within a few cents, and never falls to another octave. A low
-// note's wide vibrato dips at its troughs below what the shorter frames
-// resolve; with four steps to a cycle the troughs fall on the same steps.
+// note's wide vibrato dips at its troughs just below what the follow frame
+// resolves; with four steps to a cycle the troughs fall on the same steps, and
+// they are read as closely as the rest.
 TEST (AudioTuner, FollowsAVibratoWithoutOctaveErrors)
 {
     struct Case
@@ -458,9 +459,8 @@ TEST (AudioTuner, FollowsAVibratoWithoutOctaveErrors)
         double centre, depth, rate; // MIDI note, semitones, Hz
         double followed;            // semitones: most readings this close to the pitch
     };
-    // (The troughs of the E2 vibrato are seen by a frame of 64 ms, which comes some 15 cents short of them.)
     for (const auto& c : { Case{ 57.0, 0.4, 6.0, 0.05 }, Case{ 76.0, 0.4, 6.0, 0.05 }, Case{ 91.0, 0.4, 6.0, 0.05 },
-                           Case{ 40.2, 0.43, 5.9, 0.2 } }) // A3, E5, G6, E2
+                           Case{ 40.2, 0.43, 5.9, 0.05 } }) // A3, E5, G6, E2
     {
         const double centre = c.centre;
         auto tuner = makeTuner (playRate);
