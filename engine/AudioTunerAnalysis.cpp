@@ -124,25 +124,47 @@ bool convincesAtOnset (const AudioTunerPitchEstimator::Estimate& e)
 // frame cannot resolve the note an octave lower. The lower note's odd harmonics
 // then lie half-way between the look's partials: a look with a partial of some
 // weight there (amplitude a tenth of its strongest partial's or more) is
-// not believed.
+// not believed. Not so where the look's own fundamental sounds and the
+// half-way partials lie only on the lower note's multiples of three, with
+// nothing above a trace (a share of the look's power) on at least three of its
+// other odd places up to the fifteenth: that is a quint rank beside the note
+// (an organ's 5 1/3'), and the lower note, which would sound its other odd
+// harmonics too, is not there. Only a frame whose noise lies well below such a
+// trace can show that nothing sounds there.
 constexpr double halfWayWeight = 0.01; // power
 constexpr int halfWayPlaces = 4;
+constexpr int quintCheckedPlaces = 8;       // half-way places up to the lower note's harmonic 15
+constexpr int minQuintFreePlaces = 3;       // of its odd places off the multiples of three
+constexpr double quintTraceShare = 0.002;   // power, of the look's partials together
+constexpr double quintTraceClearance = 4.0; // the trace's power against the noise's
 
 bool octaveBelowHeard (const AudioTunerPitchEstimator::Estimate& e, const AudioTunerSpectrum& frameSpectrum)
 {
-    double strongest = 0.0;
+    double strongest = 0.0, total = 0.0;
     for (int i = 0; i < e.numPartials; ++i)
+    {
         strongest = std::max (strongest, e.partials[(size_t)i].power);
+        total += e.partials[(size_t)i].power;
+    }
     const double tolerance = 0.08 * e.frequency + 0.5 * frameSpectrum.getBinWidth();
+    bool heard = false, offQuint = false;
     for (const auto& p : frameSpectrum.getPeaks())
     {
         const double place = p.frequency / e.frequency - 0.5;
         const int k = (int)std::lround (place);
-        if (k >= 0 && k < halfWayPlaces && std::abs (p.frequency - (k + 0.5) * e.frequency) <= tolerance &&
-            p.power >= halfWayWeight * strongest)
-            return true;
+        if (k < 0 || k >= quintCheckedPlaces || std::abs (p.frequency - (k + 0.5) * e.frequency) > tolerance)
+            continue;
+        heard = heard || (k < halfWayPlaces && p.power >= halfWayWeight * strongest);
+        offQuint = offQuint || ((2 * k + 1) % 3 != 0 && p.power >= quintTraceShare * total);
     }
-    return false;
+    const double noise = strongest / std::max (e.strongestSnr, 1.0);
+    if (!heard || offQuint || e.partials[0].power <= 0.0 || quintTraceShare * total < quintTraceClearance * noise)
+        return heard;
+    const double top = frameSpectrum.getBinWidth() * frameSpectrum.getSearchedBins();
+    int freePlaces = 0;
+    for (int k = 0; k < quintCheckedPlaces && (k + 0.5) * e.frequency <= top; ++k)
+        freePlaces += (2 * k + 1) % 3 != 0 ? 1 : 0;
+    return freePlaces < minQuintFreePlaces;
 }
 
 // A frame that cannot resolve a fundamental an octave or a twelfth below its

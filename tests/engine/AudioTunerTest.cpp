@@ -583,6 +583,31 @@ TEST (AudioTuner, ReadsANewNoteQuickly)
     }
 }
 
+// An organ note with a quint rank drawn (the fifth above the octave below, 5
+// 1/3') sounds partials at 1, 1.5, 2 and 3 times its pitch: the harmonics 2,
+// 3, 4 and 6 of the octave below, which never sounds its other odd harmonics.
+// The note is read in its own octave from its first looks on, not an octave
+// low until the long frame has filled.
+TEST (AudioTuner, ReadsAnOrganNoteWithAQuintRankInItsOwnOctave)
+{
+    const std::vector<double> quintRank{ 0.0, 0.05, 0.05, 0.1, 0.0, 0.04 }; // of the octave below
+    for (const double note : { 70.0, 74.0, 81.0 })                          // A#4, D5, A5
+    {
+        auto tuner = makeTuner (playRate);
+        const auto readings =
+            play (*tuner, silenceThen (0.4, playedTone (quintRank, 0.6, [&] (double) { return note - 12.0; })));
+        const double delay = firstCloseReading (readings, 0.4, note, 10.0);
+        EXPECT_GE (delay, 0.0) << "note " << note;
+        EXPECT_LE (delay, 0.05) << "note " << note;
+        for (const auto& r : readings)
+            if (r.valid && r.seconds > 0.4 && std::abs (r.note - note) >= 0.5)
+            {
+                ADD_FAILURE() << "note " << note << " read as " << r.note << " at " << r.seconds - 0.4;
+                break;
+            }
+    }
+}
+
 // A brass or reed note often starts a quarter tone flat and rises to its pitch
 // within the first 100 ms or so: while the long frame fills with the note, the
 // readings between its steps follow that rise instead of showing the pitch a
