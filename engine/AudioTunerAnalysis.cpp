@@ -124,7 +124,8 @@ bool convincesAtOnset (const AudioTunerPitchEstimator::Estimate& e)
 // frame cannot resolve the note an octave lower. The lower note's odd harmonics
 // then lie half-way between the look's partials: a look with a partial of some
 // weight there (amplitude a tenth of its strongest partial's or more) is
-// not believed. Not so where the look's own fundamental sounds and the
+// not believed. Not so where a partial sounds on the look's pitch (kept in its
+// fit or not: an attack's first partial may lie some cents off) and the
 // half-way partials lie only on the lower note's multiples of three, with
 // nothing above a trace (a share of the look's power) on at least three of its
 // other odd places up to the fifteenth: that is a quint rank beside the note
@@ -133,10 +134,9 @@ bool convincesAtOnset (const AudioTunerPitchEstimator::Estimate& e)
 // trace can show that nothing sounds there.
 constexpr double halfWayWeight = 0.01; // power
 constexpr int halfWayPlaces = 4;
-constexpr int quintCheckedPlaces = 8;       // half-way places up to the lower note's harmonic 15
-constexpr int minQuintFreePlaces = 3;       // of its odd places off the multiples of three
-constexpr double quintTraceShare = 0.002;   // power, of the look's partials together
-constexpr double quintTraceClearance = 4.0; // the trace's power against the noise's
+constexpr int quintCheckedPlaces = 8;     // half-way places up to the lower note's harmonic 15
+constexpr int minQuintFreePlaces = 3;     // of its odd places off the multiples of three
+constexpr double quintTraceShare = 0.002; // power, of the look's partials together
 
 bool octaveBelowHeard (const AudioTunerPitchEstimator::Estimate& e, const AudioTunerSpectrum& frameSpectrum)
 {
@@ -147,9 +147,11 @@ bool octaveBelowHeard (const AudioTunerPitchEstimator::Estimate& e, const AudioT
         total += e.partials[(size_t)i].power;
     }
     const double tolerance = 0.08 * e.frequency + 0.5 * frameSpectrum.getBinWidth();
-    bool heard = false, offQuint = false;
+    bool heard = false, offQuint = false, fundamentalSounds = false;
     for (const auto& p : frameSpectrum.getPeaks())
     {
+        fundamentalSounds = fundamentalSounds ||
+                            (std::abs (p.frequency - e.frequency) <= tolerance && p.power >= halfWayWeight * strongest);
         const double place = p.frequency / e.frequency - 0.5;
         const int k = (int)std::lround (place);
         if (k < 0 || k >= quintCheckedPlaces || std::abs (p.frequency - (k + 0.5) * e.frequency) > tolerance)
@@ -158,7 +160,8 @@ bool octaveBelowHeard (const AudioTunerPitchEstimator::Estimate& e, const AudioT
         offQuint = offQuint || ((2 * k + 1) % 3 != 0 && p.power >= quintTraceShare * total);
     }
     const double noise = strongest / std::max (e.strongestSnr, 1.0);
-    if (!heard || offQuint || e.partials[0].power <= 0.0 || quintTraceShare * total < quintTraceClearance * noise)
+    if (!heard || offQuint || !fundamentalSounds ||
+        quintTraceShare * total < AudioTunerPitchEstimator::traceClearance * noise)
         return heard;
     const double top = frameSpectrum.getBinWidth() * frameSpectrum.getSearchedBins();
     int freePlaces = 0;

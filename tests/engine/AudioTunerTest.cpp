@@ -591,7 +591,7 @@ TEST (AudioTuner, ReadsANewNoteQuickly)
 TEST (AudioTuner, ReadsAnOrganNoteWithAQuintRankInItsOwnOctave)
 {
     const std::vector<double> quintRank{ 0.0, 0.05, 0.05, 0.1, 0.0, 0.04 }; // of the octave below
-    for (const double note : { 70.0, 74.0, 81.0 })                          // A#4, D5, A5
+    for (const double note : { 70.0, 74.0, 81.0, 88.0 })                    // A#4, D5, A5, E6
     {
         auto tuner = makeTuner (playRate);
         const auto readings =
