@@ -238,6 +238,8 @@ int powerOfTwoAtOrAbove (int n)
 constexpr float onsetRise = 1.58f; // 4 dB
 constexpr double backgroundRiseDbPerSecond = 3.0;
 constexpr float silenceRms = 1.0e-7f; // -140 dBFS: below any real input
+// Blocks below the level threshold (about 21 ms) after which a note's sound has gone.
+constexpr int quietBlocksToEnd = 2;
 
 float rmsOf (const float* samples, int count)
 {
@@ -310,6 +312,7 @@ void AudioTunerAnalysis::restart()
     levelDecayPerBlock = (float)std::exp (-blockSize / (sampleRate * levelReleaseSeconds));
     backgroundRisePerBlock = (float)std::pow (10.0, backgroundRiseDbPerSecond / 20.0 * blockSize / sampleRate);
     level = background = 0.0f;
+    quietBlocks = 0;
     onsetWindowEnd = riseEnd = 0;
     readPosition = historyStart = tuner.ring.getWritePosition();
     notes.endNote();
@@ -390,7 +393,13 @@ void AudioTunerAnalysis::processBlock (std::uint64_t blockEnd)
     {
         onsetWindowEnd = blockEnd + (std::uint64_t)frameSize;
         riseEnd = blockEnd;
+        // A note whose sound had gone before this rise ends here: the long
+        // frame still holds its tail and would keep it alive over the
+        // silence, and the next note's onset would pass for more of it.
+        if (quietBlocks >= quietBlocksToEnd && notes.isNoteActive())
+            notes.endNote();
     }
+    quietBlocks = blockPeak < levelThreshold() ? quietBlocks + 1 : 0;
     tuner.peakLevel = level;
     readPosition = blockEnd;
 

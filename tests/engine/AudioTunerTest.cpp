@@ -444,6 +444,15 @@ double firstCloseReading (const std::vector<Reading>& readings, double onset, do
     return -1.0;
 }
 
+/** The first reading after onset half a semitone or more off the note; null: none. */
+const Reading* firstWrongReading (const std::vector<Reading>& readings, double onset, double note)
+{
+    for (const auto& r : readings)
+        if (r.seconds > onset && r.valid && std::abs (r.note - note) >= 0.5)
+            return &r;
+    return nullptr;
+}
+
 const std::vector<double> richTone{ 0.1, 0.08, 0.06, 0.05, 0.04, 0.03, 0.025, 0.02 };
 } // namespace
 
@@ -599,12 +608,8 @@ TEST (AudioTuner, ReadsAnOrganNoteWithAQuintRankInItsOwnOctave)
         const double delay = firstCloseReading (readings, 0.4, note, 10.0);
         EXPECT_GE (delay, 0.0) << "note " << note;
         EXPECT_LE (delay, 0.05) << "note " << note;
-        for (const auto& r : readings)
-            if (r.valid && r.seconds > 0.4 && std::abs (r.note - note) >= 0.5)
-            {
-                ADD_FAILURE() << "note " << note << " read as " << r.note << " at " << r.seconds - 0.4;
-                break;
-            }
+        if (const auto* wrong = firstWrongReading (readings, 0.4, note))
+            ADD_FAILURE() << "note " << note << " read as " << wrong->note << " at " << wrong->seconds - 0.4;
     }
 }
 
@@ -690,6 +695,29 @@ TEST (AudioTuner, ReadsTheNextNoteOverTheLastOnesTail)
             EXPECT_LT (std::abs (r.note - 57.0), 0.5) << "at " << r.seconds << ": " << r.note;
         }
     }
+}
+
+// A note whose sound has gone ends before the next one begins, though the
+// long frame still holds its tail (here 120 ms after a 50 ms fade): the next
+// note an octave below it, whose strong harmonic 2 repeats after the last
+// note's period, is no more of that note.
+TEST (AudioTuner, EndsANoteWhoseSoundHasGoneBeforeTheNextOne)
+{
+    constexpr double release = 0.5, onset = 0.62;
+    auto signal = playedTone (richTone, release, [] (double) { return 62.0; });
+    for (size_t i = (size_t)(0.45 * playRate); i < signal.size(); ++i)
+        signal[i] *= (float)((release * playRate - (double)i) / (0.05 * playRate)); // fades out in 50 ms
+    signal.resize ((size_t)(onset * playRate), 0.0f);
+    const std::vector<double> strongSecond{ 0.02, 0.1, 0.03, 0.05, 0.01, 0.03 };
+    const auto next = playedTone (strongSecond, 0.5, [] (double) { return 50.0; });
+    signal.insert (signal.end(), next.begin(), next.end());
+    auto tuner = makeTuner (playRate);
+    const auto readings = play (*tuner, signal);
+    const double delay = firstCloseReading (readings, onset, 50.0, 10.0);
+    EXPECT_GE (delay, 0.0);
+    EXPECT_LE (delay, 0.05);
+    if (const auto* wrong = firstWrongReading (readings, onset, 50.0))
+        ADD_FAILURE() << "read as " << wrong->note << " at " << wrong->seconds - onset;
 }
 
 // A pipe may speak an octave low for its first moments (here the odd
