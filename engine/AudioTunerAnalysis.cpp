@@ -124,25 +124,50 @@ bool convincesAtOnset (const AudioTunerPitchEstimator::Estimate& e)
 // frame cannot resolve the note an octave lower. The lower note's odd harmonics
 // then lie half-way between the look's partials: a look with a partial of some
 // weight there (amplitude a tenth of its strongest partial's or more) is
-// not believed.
+// not believed. Not so where a partial sounds on the look's pitch (kept in its
+// fit or not: an attack's first partial may lie some cents off) and the
+// half-way partials lie only on the lower note's multiples of three, with
+// nothing above a trace (a share of the look's power) on at least three of its
+// other odd places up to the fifteenth: that is a quint rank beside the note
+// (an organ's 5 1/3'), and the lower note, which would sound its other odd
+// harmonics too, is not there. Only a frame whose noise lies well below such a
+// trace can show that nothing sounds there.
 constexpr double halfWayWeight = 0.01; // power
 constexpr int halfWayPlaces = 4;
+constexpr int quintCheckedPlaces = 8;     // half-way places up to the lower note's harmonic 15
+constexpr int minQuintFreePlaces = 3;     // of its odd places off the multiples of three
+constexpr double quintTraceShare = 0.002; // power, of the look's partials together
 
 bool octaveBelowHeard (const AudioTunerPitchEstimator::Estimate& e, const AudioTunerSpectrum& frameSpectrum)
 {
-    double strongest = 0.0;
+    double strongest = 0.0, total = 0.0;
     for (int i = 0; i < e.numPartials; ++i)
+    {
         strongest = std::max (strongest, e.partials[(size_t)i].power);
+        total += e.partials[(size_t)i].power;
+    }
     const double tolerance = 0.08 * e.frequency + 0.5 * frameSpectrum.getBinWidth();
+    bool heard = false, offQuint = false, fundamentalSounds = false;
     for (const auto& p : frameSpectrum.getPeaks())
     {
+        fundamentalSounds = fundamentalSounds ||
+                            (std::abs (p.frequency - e.frequency) <= tolerance && p.power >= halfWayWeight * strongest);
         const double place = p.frequency / e.frequency - 0.5;
         const int k = (int)std::lround (place);
-        if (k >= 0 && k < halfWayPlaces && std::abs (p.frequency - (k + 0.5) * e.frequency) <= tolerance &&
-            p.power >= halfWayWeight * strongest)
-            return true;
+        if (k < 0 || k >= quintCheckedPlaces || std::abs (p.frequency - (k + 0.5) * e.frequency) > tolerance)
+            continue;
+        heard = heard || (k < halfWayPlaces && p.power >= halfWayWeight * strongest);
+        offQuint = offQuint || ((2 * k + 1) % 3 != 0 && p.power >= quintTraceShare * total);
     }
-    return false;
+    const double noise = strongest / std::max (e.strongestSnr, 1.0);
+    if (!heard || offQuint || !fundamentalSounds ||
+        quintTraceShare * total < AudioTunerPitchEstimator::traceClearance * noise)
+        return heard;
+    const double top = frameSpectrum.getBinWidth() * frameSpectrum.getSearchedBins();
+    int freePlaces = 0;
+    for (int k = 0; k < quintCheckedPlaces && (k + 0.5) * e.frequency <= top; ++k)
+        freePlaces += (2 * k + 1) % 3 != 0 ? 1 : 0;
+    return freePlaces < minQuintFreePlaces;
 }
 
 // A frame that cannot resolve a fundamental an octave or a twelfth below its
@@ -213,6 +238,8 @@ int powerOfTwoAtOrAbove (int n)
 constexpr float onsetRise = 1.58f; // 4 dB
 constexpr double backgroundRiseDbPerSecond = 3.0;
 constexpr float silenceRms = 1.0e-7f; // -140 dBFS: below any real input
+// Blocks below the level threshold (about 21 ms) after which a note's sound has gone.
+constexpr int quietBlocksToEnd = 2;
 
 float rmsOf (const float* samples, int count)
 {
@@ -285,6 +312,7 @@ void AudioTunerAnalysis::restart()
     levelDecayPerBlock = (float)std::exp (-blockSize / (sampleRate * levelReleaseSeconds));
     backgroundRisePerBlock = (float)std::pow (10.0, backgroundRiseDbPerSecond / 20.0 * blockSize / sampleRate);
     level = background = 0.0f;
+    quietBlocks = 0;
     onsetWindowEnd = riseEnd = 0;
     readPosition = historyStart = tuner.ring.getWritePosition();
     notes.endNote();
@@ -365,7 +393,13 @@ void AudioTunerAnalysis::processBlock (std::uint64_t blockEnd)
     {
         onsetWindowEnd = blockEnd + (std::uint64_t)frameSize;
         riseEnd = blockEnd;
+        // A note whose sound had gone before this rise ends here: the long
+        // frame still holds its tail and would keep it alive over the
+        // silence, and the next note's onset would pass for more of it.
+        if (quietBlocks >= quietBlocksToEnd && notes.isNoteActive())
+            notes.endNote();
     }
+    quietBlocks = blockPeak < levelThreshold() ? quietBlocks + 1 : 0;
     tuner.peakLevel = level;
     readPosition = blockEnd;
 

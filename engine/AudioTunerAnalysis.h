@@ -133,6 +133,7 @@ private:
     float level = 0.0f;
     float levelDecayPerBlock = 0.99f;
     float background = 0.0f; // quietest recent block RMS
+    int quietBlocks = 0;     // blocks in a row below the level threshold
     float backgroundRisePerBlock = 1.0f;
     int steps = 0;
 };

@@ -366,19 +366,84 @@ AudioTunerPitchEstimator::Fit AudioTunerPitchEstimator::fitStiffString (const Au
     return fit;
 }
 
+AudioTunerPitchEstimator::SeriesPowers AudioTunerPitchEstimator::powersOf (const std::vector<Match>& series,
+                                                                           const AudioTunerSpectrum& spectrum) noexcept
+{
+    SeriesPowers sum;
+    for (const auto& m : series)
+    {
+        const double power = spectrum.getPeaks()[(size_t)m.peak].power;
+        sum.all += power;
+        if (m.harmonic % 2 == 1)
+            sum.odd += power;
+        else
+            ++sum.evens;
+    }
+    return sum;
+}
+
+bool AudioTunerPitchEstimator::isQuintRankBeside (double fundamental, const AudioTunerSpectrum& spectrum,
+                                                  const std::vector<Match>& series) const noexcept
+{
+    const auto& peaks = spectrum.getPeaks();
+    const auto [oddPower, seriesPower, evens] = powersOf (series, spectrum);
+    const bool evensLouder = oddPower < seriesPower - oddPower;
+    if (evens < minEvenPartials && !(spectrum.getBinWidth() <= quintFewEvensBinWidth && evensLouder))
+        return false;
+
+    // Places under a partial that may be hum tell nothing either way; the
+    // fundamental's place only while that partial is louder than the hum itself
+    // (a short frame blurs a hum partial some per cent off the place with it,
+    // and a quint rank over hum would otherwise read an octave low).
+    const double tolerance = matchTolerance * fundamental + 0.5 * spectrum.getBinWidth();
+    const auto placeState = [&] (int h, double least = 0.0)
+    {
+        for (const auto& m : series)
+            if (m.harmonic == h && peaks[(size_t)m.peak].power >= least)
+                return 1;
+        for (size_t i = 0; i < peaks.size(); ++i)
+            if (humLike[i] && std::abs (peaks[i].frequency - h * fundamental) <= tolerance &&
+                (h != 1 || hum->mayHideMore (peaks[i], spectrum)))
+                return -1;
+        return 0;
+    };
+    if (placeState (1) != 0 || !(placeState (2) == 1 || (evensLouder && placeState (3) == 1)))
+        return false;
+    const double top = spectrum.getBinWidth() * spectrum.getSearchedBins();
+    const int highestOdd = std::min (highestCheckedOddPlace, (int)(top / fundamental));
+    int oddPlaces = 0, filledOffQuint = 0;
+    for (int h = 1; h <= highestOdd; h += 2)
+    {
+        const int state = placeState (h);
+        oddPlaces += state >= 0 ? 1 : 0;
+        filledOffQuint += h % 3 != 0 && placeState (h, minOddPowerShare * seriesPower) == 1 ? 1 : 0;
+    }
+    return oddPlaces >= minCheckedOddPlaces && filledOffQuint == 0;
+}
+
+bool AudioTunerPitchEstimator::traceStandsClear (const std::vector<Match>& series,
+                                                 const AudioTunerSpectrum& spectrum) const noexcept
+{
+    const auto& peaks = spectrum.getPeaks();
+    double seriesPower = 0.0, noise = 0.0;
+    for (const auto& m : series)
+    {
+        seriesPower += peaks[(size_t)m.peak].power;
+        noise = std::max (noise, peaks[(size_t)m.peak].noise);
+    }
+    return minOddPowerShare * seriesPower >= traceClearance * noise;
+}
+
 bool AudioTunerPitchEstimator::oddPartialsBelong (double fundamental, const AudioTunerSpectrum& spectrum) noexcept
 {
     const auto& peaks = spectrum.getPeaks();
-    double oddPower = 0.0, seriesPower = 0.0;
-    int evens = 0;
-    for (const auto& m : matches)
-    {
-        seriesPower += peaks[(size_t)m.peak].power;
-        if (m.harmonic % 2 == 1)
-            oddPower += peaks[(size_t)m.peak].power;
-        else
-            ++evens;
-    }
+    const auto [oddPower, seriesPower, evens] = powersOf (matches, spectrum);
+    // A quint rank shows as such among all the partials the series matched,
+    // though the fit may have left some out (a short frame at an onset
+    // measures them coarsely): where the frame's noise lies well below the
+    // least odd share, nothing on the other odd places means nothing sounds there.
+    if (traceStandsClear (bestMatches, spectrum) && isQuintRankBeside (fundamental, spectrum, bestMatches))
+        return false;
     // Too few even partials to be a series of their own, unless a long frame
     // shows them as the louder part of a quint-rank series (a high organ note
     // has few partials below the top of the search).
@@ -389,36 +454,8 @@ bool AudioTunerPitchEstimator::oddPartialsBelong (double fundamental, const Audi
     if (!fewEvens && oddPower < minOddPowerShare * seriesPower)
         return false;
 
-    // Places under a partial that may be hum tell nothing either way; the
-    // fundamental's place only while that partial is louder than the hum itself
-    // (a short frame blurs a hum partial some per cent off the place with it,
-    // and a quint rank over hum would otherwise read an octave low).
-    const double tolerance = matchTolerance * fundamental + 0.5 * spectrum.getBinWidth();
-    const auto placeState = [&] (int h, double least = 0.0)
-    {
-        for (const auto& m : matches)
-            if (m.harmonic == h && peaks[(size_t)m.peak].power >= least)
-                return 1;
-        for (size_t i = 0; i < peaks.size(); ++i)
-            if (humLike[i] && std::abs (peaks[i].frequency - h * fundamental) <= tolerance &&
-                (h != 1 || hum->mayHideMore (peaks[i], spectrum)))
-                return -1;
-        return 0;
-    };
-    if (placeState (1) == 0 && (placeState (2) == 1 || (evensLouder && placeState (3) == 1)))
-    {
-        const double top = spectrum.getBinWidth() * spectrum.getSearchedBins();
-        const int highestOdd = std::min (highestCheckedOddPlace, (int)(top / fundamental));
-        int oddPlaces = 0, filledOffQuint = 0;
-        for (int h = 1; h <= highestOdd; h += 2)
-        {
-            const int state = placeState (h);
-            oddPlaces += state >= 0 ? 1 : 0;
-            filledOffQuint += h % 3 != 0 && placeState (h, minOddPowerShare * seriesPower) == 1 ? 1 : 0;
-        }
-        if (oddPlaces >= minCheckedOddPlaces && filledOffQuint == 0)
-            return false;
-    }
+    if (isQuintRankBeside (fundamental, spectrum, matches))
+        return false;
     if (fewEvens)
         return true;
 

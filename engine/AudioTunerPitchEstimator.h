@@ -33,6 +33,9 @@ class AudioTunerPitchEstimator
 {
 public:
     static constexpr int maxReportedHarmonic = 16;
+    // Absence of a partial is believed only where one at a trace's level
+    // would stand this far (power) above the frame's noise.
+    static constexpr double traceClearance = 4.0;
 
     struct Partial
     {
@@ -98,7 +101,19 @@ private:
     Fit fitFundamental (const AudioTunerSpectrum& spectrum, bool allowStiffness) noexcept;
     Fit fitSeries (const AudioTunerSpectrum& spectrum) noexcept;
     Fit fitStiffString (const AudioTunerSpectrum& spectrum, bool gradually) noexcept;
+    struct SeriesPowers
+    {
+        double odd = 0.0, all = 0.0; // power of the odd partials, of all
+        int evens = 0;               // even partials
+    };
+    static SeriesPowers powersOf (const std::vector<Match>& series, const AudioTunerSpectrum& spectrum) noexcept;
     bool oddPartialsBelong (double fundamental, const AudioTunerSpectrum& spectrum) noexcept;
+    /** Whether the series, with nothing at its fundamental and odd partials
+        only on multiples of three, is the series an octave up with a quint
+        rank beside it. */
+    bool isQuintRankBeside (double fundamental, const AudioTunerSpectrum& spectrum,
+                            const std::vector<Match>& series) const noexcept;
+    bool traceStandsClear (const std::vector<Match>& series, const AudioTunerSpectrum& spectrum) const noexcept;
 
     double minFrequency = 25.0, maxFrequency = 4500.0, minBins = 3.5;
     std::vector<Match> matches;                     // of the proposal being judged

@@ -166,6 +166,38 @@ TEST (AudioTunerPitchEstimator, TakesOddPartialsOffTheSeriesForAnotherSound)
     }
 }
 
+// A short frame at an organ note's onset measures the partials of a quint
+// rank coarsely, and the pipe's first partial may still sound some cents off:
+// the fit leaves that partial out, yet the partials the series matched show
+// the quint rank, and the note is read in its own octave.
+TEST (AudioTunerPitchEstimator, ReadsAQuintRankInItsOwnOctaveInAShortFrame)
+{
+    constexpr int shortFrame = 1024;
+    const double note = 587.3;
+    for (const double firstPartialCents : { 0.0, 12.0 })
+    {
+        const std::pair<double, double> partials[] = { // Hz, amplitude
+                                                       { note * std::exp2 (firstPartialCents / 1200.0), 0.05 },
+                                                       { 1.5 * note, 0.05 },
+                                                       { 2.0 * note, 0.1 },
+                                                       { 3.0 * note, 0.04 }
+        };
+        std::vector<float> samples (shortFrame + 1);
+        for (size_t i = 0; i < samples.size(); ++i)
+            for (const auto& [hz, amplitude] : partials)
+                samples[i] += (float)(amplitude * std::sin (2.0 * std::numbers::pi * hz * (double)i / rate));
+        AudioTunerSpectrum spectrum;
+        spectrum.prepare (shortFrame, rate);
+        spectrum.analyse (samples.data(), (int)(10000.0 / spectrum.getBinWidth()));
+        AudioTunerPitchEstimator estimator;
+        estimator.setRange (25.0, 4500.0, 3.5);
+        const auto e = estimator.estimate (spectrum);
+        ASSERT_TRUE (e.found) << firstPartialCents;
+        EXPECT_LT (std::abs (1200.0 * std::log2 (e.frequency / note)), 20.0)
+            << "first partial " << firstPartialCents << " cents off: found " << e.frequency << " Hz";
+    }
+}
+
 TEST (AudioTunerPitchEstimator, ReportsHarmonicLevelsAndTimbre)
 {
     Signal signal (rate);

@@ -444,6 +444,15 @@ double firstCloseReading (const std::vector<Reading>& readings, double onset, do
     return -1.0;
 }
 
+/** The first reading after onset half a semitone or more off the note; null: none. */
+const Reading* firstWrongReading (const std::vector<Reading>& readings, double onset, double note)
+{
+    for (const auto& r : readings)
+        if (r.seconds > onset && r.valid && std::abs (r.note - note) >= 0.5)
+            return &r;
+    return nullptr;
+}
+
 const std::vector<double> richTone{ 0.1, 0.08, 0.06, 0.05, 0.04, 0.03, 0.025, 0.02 };
 } // namespace
 
@@ -635,6 +644,27 @@ TEST (AudioTuner, ReadsANewNoteQuickly)
     }
 }
 
+// An organ note with a quint rank drawn (the fifth above the octave below, 5
+// 1/3') sounds partials at 1, 1.5, 2 and 3 times its pitch: the harmonics 2,
+// 3, 4 and 6 of the octave below, which never sounds its other odd harmonics.
+// The note is read in its own octave from its first looks on, not an octave
+// low until the long frame has filled.
+TEST (AudioTuner, ReadsAnOrganNoteWithAQuintRankInItsOwnOctave)
+{
+    const std::vector<double> quintRank{ 0.0, 0.05, 0.05, 0.1, 0.0, 0.04 }; // of the octave below
+    for (const double note : { 70.0, 74.0, 81.0, 88.0 })                    // A#4, D5, A5, E6
+    {
+        auto tuner = makeTuner (playRate);
+        const auto readings =
+            play (*tuner, silenceThen (0.4, playedTone (quintRank, 0.6, [&] (double) { return note - 12.0; })));
+        const double delay = firstCloseReading (readings, 0.4, note, 10.0);
+        EXPECT_GE (delay, 0.0) << "note " << note;
+        EXPECT_LE (delay, 0.05) << "note " << note;
+        if (const auto* wrong = firstWrongReading (readings, 0.4, note))
+            ADD_FAILURE() << "note " << note << " read as " << wrong->note << " at " << wrong->seconds - 0.4;
+    }
+}
+
 // A brass or reed note often starts a quarter tone flat and rises to its pitch
 // within the first 100 ms or so: while the long frame fills with the note, the
 // readings between its steps follow that rise instead of showing the pitch a
@@ -717,6 +747,29 @@ TEST (AudioTuner, ReadsTheNextNoteOverTheLastOnesTail)
             EXPECT_LT (std::abs (r.note - 57.0), 0.5) << "at " << r.seconds << ": " << r.note;
         }
     }
+}
+
+// A note whose sound has gone ends before the next one begins, though the
+// long frame still holds its tail (here 120 ms after a 50 ms fade): the next
+// note an octave below it, whose strong harmonic 2 repeats after the last
+// note's period, is no more of that note.
+TEST (AudioTuner, EndsANoteWhoseSoundHasGoneBeforeTheNextOne)
+{
+    constexpr double release = 0.5, onset = 0.62;
+    auto signal = playedTone (richTone, release, [] (double) { return 62.0; });
+    for (size_t i = (size_t)(0.45 * playRate); i < signal.size(); ++i)
+        signal[i] *= (float)((release * playRate - (double)i) / (0.05 * playRate)); // fades out in 50 ms
+    signal.resize ((size_t)(onset * playRate), 0.0f);
+    const std::vector<double> strongSecond{ 0.02, 0.1, 0.03, 0.05, 0.01, 0.03 };
+    const auto next = playedTone (strongSecond, 0.5, [] (double) { return 50.0; });
+    signal.insert (signal.end(), next.begin(), next.end());
+    auto tuner = makeTuner (playRate);
+    const auto readings = play (*tuner, signal);
+    const double delay = firstCloseReading (readings, onset, 50.0, 10.0);
+    EXPECT_GE (delay, 0.0);
+    EXPECT_LE (delay, 0.05);
+    if (const auto* wrong = firstWrongReading (readings, onset, 50.0))
+        ADD_FAILURE() << "read as " << wrong->note << " at " << wrong->seconds - onset;
 }
 
 // A pipe may speak an octave low for its first moments (here the odd
