@@ -178,6 +178,7 @@ bool octaveBelowHeard (const AudioTunerPitchEstimator::Estimate& e, const AudioT
 // Until they hold the lower note's period twice, the pitch is not believed.
 constexpr int maxPeriodMultiple = 4;
 constexpr double longerPeriodMargin = 0.02; // correlation
+constexpr double humFreeMargin = 0.015;     // the same for samples with the hum taken out
 constexpr double olderPartShare = 0.1;      // power of the older period against the newest
 constexpr double lowerNoteTop = 100.0;      // Hz: higher notes show their partials apart in time
 constexpr double minRepetition = 0.8;       // correlation after the pitch's own period
@@ -362,6 +363,7 @@ void AudioTunerAnalysis::setUp()
     periodLookTop = shortFramesInUse > 0 ? periodLookTopBins * sampleRate / shortSpectra[0].getFrameSize() : 0.0;
 
     frame.assign ((size_t)std::max (frameSize + 1, (int)blockSize), 0.0f);
+    humFree.assign (frame.size(), 0.0f);
     notes.setTiming (hop(), sampleRate);
     tuner.currentFrame = frameSize;
     tuner.analysisSize = frameSize;
@@ -617,12 +619,10 @@ bool AudioTunerAnalysis::longerPeriodHeard (std::uint64_t frameEnd, double frequ
     const double period = sampleRate / frequency;
     const int window = (int)std::ceil (period);
     const int span = window + lagsAround (longest * period).highest + 1;
-    if (span > (int)frame.size() || !readPadded (frameEnd, span))
+    const double humPeriod = hum.isPresent() ? sampleRate / hum.getFundamental() : 0.0;
+    const int humSpan = humPeriod > 0.0 ? (int)std::ceil (humPeriod) + 1 : 0;
+    if (span + humSpan > (int)frame.size() || !readPadded (frameEnd, span + humSpan))
         return true;
-    const float* newest = frame.data() + span - window;
-    double newestPower = 0.0;
-    for (int i = 0; i < window; ++i)
-        newestPower += (double)newest[i] * newest[i];
 
     // The correlation of a period of samples with the one a lag later (blind
     // to a level that still rises), at the lag about the one given that fits
@@ -661,28 +661,70 @@ bool AudioTunerAnalysis::longerPeriodHeard (std::uint64_t frameEnd, double frequ
         return best;
     };
 
-    // Hum under the note moves either correlation by up to twice its share of the power.
-    const double margin =
-        longerPeriodMargin + 2.0 * std::min (1.0, hum.getPower() * window / std::max (newestPower, 1.0e-30));
-    for (int k = 2; k <= longest; ++k)
+    // Over span samples; allowance: what may move either correlation besides the note.
+    const auto heard = [&] (const float* samples, bool humAllowed)
     {
-        if (frequency / k >= lowerNoteTop || isHumFundamental (frequency / k))
-            continue;
-        // The lower note's period back from the newest samples; the pitch's own
-        // period is measured from those same older samples, so that both see
-        // the note's beginning alike.
-        const float* older = newest - lagsAround (k * period).highest;
-        const double lower = bestLater (older, k * period);
-        double olderPower = 0.0;
+        const float* newest = samples + span - window;
+        double newestPower = 0.0;
         for (int i = 0; i < window; ++i)
-            olderPower += (double)older[i] * older[i];
-        const double own = bestLater (older, period);
-        // Samples that repeat well after neither period cannot tell yet.
-        if (olderPower < olderPartShare * newestPower || lower > own + margin ||
-            own < minRepetition - (margin - longerPeriodMargin))
-            return true;
+            newestPower += (double)newest[i] * newest[i];
+        // Hum under the note moves either correlation by up to twice its share of the power.
+        const double allowance =
+            humAllowed ? 2.0 * std::min (1.0, hum.getPower() * window / std::max (newestPower, 1.0e-30)) : 0.0;
+        for (int k = 2; k <= longest; ++k)
+        {
+            if (frequency / k >= lowerNoteTop || isHumFundamental (frequency / k))
+                continue;
+            // The lower note's period back from the newest samples; the pitch's own
+            // period is measured from those same older samples, so that both see
+            // the note's beginning alike.
+            const float* older = newest - lagsAround (k * period).highest;
+            const double lower = bestLater (older, k * period);
+            double olderPower = 0.0;
+            for (int i = 0; i < window; ++i)
+                olderPower += (double)older[i] * older[i];
+            const double own = bestLater (older, period);
+            if (lower > own + (humAllowed ? longerPeriodMargin : humFreeMargin) + allowance)
+                return true;
+            // Samples that repeat well after neither period cannot tell yet.
+            if (humAllowed && (olderPower < olderPartShare * newestPower || own < minRepetition - allowance))
+                return true;
+        }
+        return false;
+    };
+    if (heard (frame.data() + humSpan, true))
+        return true;
+    if (humSpan == 0)
+        return false;
+
+    // The copy below is the note itself where the samples a hum period earlier
+    // held only the hum, and the note less its own past after that: across
+    // its onset the copy does not repeat, so until the note has sounded a hum
+    // period before the oldest samples tested it cannot tell.
+    const auto notePower = [&] (const float* samples)
+    {
+        double power = 0.0;
+        for (int i = 0; i < window; ++i)
+            power += (double)samples[i] * samples[i];
+        return std::max (0.0, power - hum.getPower() * window);
+    };
+    if (notePower (frame.data()) < olderPartShare * notePower (frame.data() + humSpan + span - window))
+        return true;
+
+    // Hum partials beside the note's may hide its lower period from the test
+    // above: the samples less those one hum period earlier hold no hum,
+    // whatever its phases, and still repeat after the note's periods (a filter
+    // keeps a tone periodic), though weaker where the note's partials lie near
+    // the hum's.
+    for (int i = 0; i < span; ++i)
+    {
+        const double earlier = i + humSpan - humPeriod;
+        const int j = (int)earlier;
+        const double frac = earlier - j;
+        humFree[(size_t)i] =
+            frame[(size_t)(i + humSpan)] - (float)((1.0 - frac) * frame[(size_t)j] + frac * frame[(size_t)j + 1]);
     }
-    return false;
+    return heard (humFree.data(), false);
 }
 
 bool AudioTunerAnalysis::mayBeUnknownHum (double frequency) const

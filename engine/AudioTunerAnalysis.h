@@ -119,6 +119,7 @@ private:
     double lowPeriodTop = 0.0;  // Hz
     double periodLookTop = 0.0; // Hz
     std::vector<float> frame;
+    std::vector<float> humFree; // the period test's samples with the hum taken out
 
     std::uint32_t generation = 0, stops = 0;
     bool started = false;
