@@ -398,17 +398,27 @@ std::vector<float> silenceThen (double seconds, std::vector<float> sound)
     return sound;
 }
 
-/** Mains hum: 50 Hz and its harmonics 2 to 6, the odd ones stronger. */
-void addHum (std::vector<float>& signal, double rms)
+/** A mains hum's fundamental and the levels of its harmonics 1.. */
+struct HumSeries
 {
-    const double levels[] = { 1.0, 0.25, 0.5, 0.15, 0.3, 0.1 };
+    double frequency;
+    std::vector<double> levels;
+};
+
+/** 50 Hz and its harmonics 2 to 6, the odd ones stronger. */
+const HumSeries mainsHum{ 50.02, { 1.0, 0.25, 0.5, 0.15, 0.3, 0.1 } };
+
+void addHum (std::vector<float>& signal, double rms, const HumSeries& hum = mainsHum)
+{
     double power = 0.0;
-    for (double l : levels)
+    for (double l : hum.levels)
         power += 0.5 * l * l;
     for (size_t i = 0; i < signal.size(); ++i)
-        for (int k = 0; k < 6; ++k)
-            signal[i] += (float)(rms / std::sqrt (power) * levels[k] *
-                                 std::sin (2.0 * std::numbers::pi * 50.02 * (k + 1) * (double)i / playRate + k));
+        for (size_t k = 0; k < hum.levels.size(); ++k)
+            signal[i] +=
+                (float)(rms / std::sqrt (power) * hum.levels[k] *
+                        std::sin (2.0 * std::numbers::pi * hum.frequency * (double)(k + 1) * (double)i / playRate +
+                                  (double)k));
 }
 
 struct Reading
@@ -505,7 +515,9 @@ TEST (AudioTuner, FollowsAVibratoWithoutOctaveErrors)
 // taken for the note's fundamental; a note whose partials lie near the hum's
 // is still read to a hundredth of a cent. Nor does a hum partial some per cent
 // below the octave under an organ note with a quint rank pass for that
-// octave's fundamental.
+// octave's fundamental. An E1 with a weak fundamental, whose samples repeat
+// better after half its period with the hum under it, is not read an octave
+// up in its first readings either.
 TEST (AudioTuner, ReadsTheNoteAndNotTheHumUnderIt)
 {
     struct Case
@@ -514,6 +526,8 @@ TEST (AudioTuner, ReadsTheNoteAndNotTheHumUnderIt)
         double series;                  // fundamental of the partials played
         std::vector<double> amplitudes; // harmonics 1.. of the series
         double settled = 0.05;          // seconds after the onset from which every reading is the note
+        HumSeries humSeries = mainsHum;
+        double precision = 0.0005; // semitones: the last reading this close to the note
     };
     // Eb5 (622 Hz) with a quint rank, as the series of Eb4 (311 Hz, 3.5 %
     // above the hum's sixth partial) without its fundamental and with odd
@@ -521,20 +535,23 @@ TEST (AudioTuner, ReadsTheNoteAndNotTheHumUnderIt)
     // blur that hum partial with the place of the fundamental and may read the
     // octave below; the long frame, which resolves the two, settles it.
     const std::vector<double> quintRank{ 0.0, 0.2, 0.18, 0.1, 0.0, 0.07, 0.0, 0.05, 0.02, 0.04, 0.0, 0.03 };
+    const std::vector<double> e1{ 0.089, 0.356, 0.032, 0.243, 0.034, 0.069, 0.015, 0.012,
+                                  0.009, 0.032, 0.023, 0.032, 0.021, 0.017, 0.005, 0.005 };
     const Case cases[] = {
         { 43.0, 43.0, richTone }, // G2
         { 55.0, 55.0, richTone }, // G3: partials near 200, 400, ... Hz
         { 69.0, 69.0, richTone }, // A4
         { 75.0, 63.0, quintRank, 0.25 },
+        { 28.04, 28.04, e1, 0.0, { 50.04, { 1.0, 0.19, 0.22, 0.12, 0.24, 0.09, 0.19, 0.15 } }, 0.002 },
     };
-    for (const auto& [note, series, amplitudes, settled] : cases)
+    for (const auto& [note, series, amplitudes, settled, humSeries, precision] : cases)
     {
         auto tuner = makeTuner (playRate);
         auto signal = silenceThen (0.8, playedTone (amplitudes, 1.2, [series] (double) { return series; }));
         double power = 0.0;
         for (double a : amplitudes)
             power += 0.5 * a * a;
-        addHum (signal, std::sqrt (power) * std::pow (10.0, -10.0 / 20.0));
+        addHum (signal, std::sqrt (power) * std::pow (10.0, -10.0 / 20.0), humSeries);
         const auto readings = play (*tuner, signal);
         for (const auto& r : readings)
         {
@@ -548,7 +565,7 @@ TEST (AudioTuner, ReadsTheNoteAndNotTheHumUnderIt)
             }
         }
         EXPECT_TRUE (tuner->valid);
-        EXPECT_NEAR (tuner->latestNote, note, 0.0005) << "note " << note;
+        EXPECT_NEAR (tuner->latestNote, note, precision) << "note " << note;
     }
 }
 
