@@ -99,6 +99,14 @@ constexpr int minPartialsAtOnset = 3;
 // this, semitones) are two looks that agree.
 constexpr double atOnceAgreement = 0.25;
 constexpr double pureToneSnr = 3.0e4;
+// Two partials pass where one of them is the fundamental itself, standing 30 dB
+// above the noise, on a note above 100 Hz: a horn, a flute or an organ flue
+// begins with its fundamental and octave long before the upper partials rise
+// out of the noise, and harmonics 2 and 4 of a lower note leave the place of
+// their "fundamental" empty. Below 100 Hz an onset frame holds the fundamental
+// in too few bins to tell it from the blur of a lower note's partials.
+constexpr double twoPartialSnr = 1000.0;
+constexpr double twoPartialLowest = 100.0; // Hz
 // Partials that fit their series ten times worse than their noise explains are
 // not yet separate partials (the look is too short for them): no start on them,
 // unless the fit is still good to a few cents. (Partials that glide, as in a
@@ -116,8 +124,10 @@ bool fitsAtOnset (const AudioTunerPitchEstimator::Estimate& e)
 
 bool convincesAtOnset (const AudioTunerPitchEstimator::Estimate& e)
 {
-    return fitsAtOnset (e) &&
-           (e.numMatches >= minPartialsAtOnset || (e.numMatches == 1 && e.strongestSnr >= pureToneSnr));
+    const bool fundamentalAndOne = e.numMatches == 2 && e.partials[0].power > 0.0 && e.strongestSnr >= twoPartialSnr &&
+                                   e.frequency > twoPartialLowest;
+    return fitsAtOnset (e) && (e.numMatches >= minPartialsAtOnset ||
+                               (e.numMatches == 1 && e.strongestSnr >= pureToneSnr) || fundamentalAndOne);
 }
 
 // A short look may take harmonic 2 of a low note for its fundamental when the

@@ -635,17 +635,20 @@ TEST (AudioTuner, ReadsANewNoteQuickly)
         double firstNote, secondNote; // 0: no first note
         double gapSeconds;            // between them (before the only note: silence)
         double withinSeconds;
+        bool twoPartials = false; // only the fundamental and its octave sound
     };
     const Case cases[] = {
-        { "after silence", 0.0, 64.0, 0.4, 0.05 },        { "as the detector starts", 0.0, 64.0, 0.0, 0.05 },
-        { "legato, a fourth up", 60.0, 65.0, 0.0, 0.05 }, { "legato, a third down", 72.0, 68.0, 0.0, 0.05 },
-        { "B0 after silence", 0.0, 23.0, 0.4, 0.1 },      { "E1 after silence", 0.0, 28.0, 0.4, 0.1 },
+        { "after silence", 0.0, 64.0, 0.4, 0.05 },          { "as the detector starts", 0.0, 64.0, 0.0, 0.05 },
+        { "legato, a fourth up", 60.0, 65.0, 0.0, 0.05 },   { "legato, a third down", 72.0, 68.0, 0.0, 0.05 },
+        { "B0 after silence", 0.0, 23.0, 0.4, 0.1 },        { "E1 after silence", 0.0, 28.0, 0.4, 0.1 },
+        { "two partials, G4", 0.0, 67.0, 0.4, 0.05, true }, { "two partials, F6", 0.0, 89.0, 0.4, 0.05, true },
     };
     for (const auto& c : cases)
     {
         auto tuner = makeTuner (playRate);
         const std::vector<double> bass{ 0.05, 0.1, 0.08, 0.06, 0.05, 0.04, 0.03, 0.03, 0.02, 0.02 };
-        const auto& partials = c.secondNote < 40.0 ? bass : richTone;
+        const std::vector<double> octave{ 0.2, 0.1 };
+        const auto& partials = c.twoPartials ? octave : c.secondNote < 40.0 ? bass : richTone;
         std::vector<float> signal ((size_t)(c.gapSeconds * playRate), 0.0f);
         if (c.firstNote > 0.0)
         {
