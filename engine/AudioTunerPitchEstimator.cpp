@@ -87,6 +87,7 @@ AudioTunerPitchEstimator::AudioTunerPitchEstimator()
     bestMatches.reserve (maxHarmonic);
     seriesMatches.reserve (maxHarmonic);
     firstMatches.reserve (maxHarmonic);
+    fittedMatches.reserve (maxHarmonic);
     strongest.reserve (proposers);
     proposed.reserve (proposers * maxDivisor);
     humLike.reserve (256);
@@ -548,6 +549,9 @@ AudioTunerPitchEstimator::Estimate AudioTunerPitchEstimator::estimate (const Aud
     // series an octave up with something else beside it.
     if (2.0 * best.fundamental <= maxFrequency && !oddPartialsBelong (best.fundamental, spectrum))
     {
+        // The octave up is matched in place of the fitted series; when it does
+        // not stand, the fitted series' partials are the ones reported.
+        fittedMatches = matches;
         const auto octaveUp = evaluate (2.0 * best.fundamental, spectrum);
         if (octaveUp.numMatches > 0 && octaveUp.unexplained <= maxUnexplained)
         {
@@ -555,6 +559,8 @@ AudioTunerPitchEstimator::Estimate AudioTunerPitchEstimator::estimate (const Aud
             bestMatches = matches;
             fit = fitSeries (spectrum);
         }
+        else
+            matches = fittedMatches;
     }
     const double fundamental = fit.frequency;
     if (!(fundamental >= lowest && fundamental <= maxFrequency))

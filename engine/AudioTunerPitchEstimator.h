@@ -116,9 +116,9 @@ private:
     bool traceStandsClear (const std::vector<Match>& series, const AudioTunerSpectrum& spectrum) const noexcept;
 
     double minFrequency = 25.0, maxFrequency = 4500.0, minBins = 3.5;
-    std::vector<Match> matches;                     // of the proposal being judged
-    std::vector<Match> bestMatches;                 // of the best proposal so far
-    std::vector<Match> seriesMatches, firstMatches; // scratch
+    std::vector<Match> matches;                                    // of the proposal being judged
+    std::vector<Match> bestMatches;                                // of the best proposal so far
+    std::vector<Match> seriesMatches, firstMatches, fittedMatches; // scratch
     std::vector<int> strongest;
     std::vector<double> proposed; // fundamentals judged in this frame
     const AudioTunerHum* hum = nullptr;

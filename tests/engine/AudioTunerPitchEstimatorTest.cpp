@@ -166,6 +166,35 @@ TEST (AudioTunerPitchEstimator, TakesOddPartialsOffTheSeriesForAnotherSound)
     }
 }
 
+// Where the series an octave up is tried and refused (here a loud fifth and
+// twelfth off tune beside the note leave too much unexplained), the partials
+// reported are those of the series read: each on its own harmonic's place, and
+// no fundamental power where nothing sounds.
+TEST (AudioTunerPitchEstimator, ReportsThePartialsOfTheSeriesItReads)
+{
+    const double note = 587.3;
+    std::vector<std::pair<double, double>> partials; // Hz, amplitude
+    for (int k = 1; k <= 6; ++k)
+        partials.push_back ({ k * note, 0.2 / k });
+    partials.push_back ({ 1.5 * 1.004 * note, 0.5 });
+    partials.push_back ({ 2.5 * 1.004 * note, 0.25 });
+    std::vector<float> samples ((size_t)(0.25 * rate));
+    for (size_t i = 0; i < samples.size(); ++i)
+        for (size_t p = 0; p < partials.size(); ++p)
+            samples[i] += (float)(partials[p].second *
+                                  std::sin (2.0 * std::numbers::pi * partials[p].first * (double)i / rate + (double)p));
+    const auto e = analyse (samples);
+    ASSERT_TRUE (e.found);
+    for (int k = 1; k < e.numPartials; ++k)
+    {
+        const auto& partial = e.partials[(size_t)k];
+        EXPECT_NEAR (partial.frequency / (partial.harmonic * e.frequency), 1.0, 0.01)
+            << "harmonic " << partial.harmonic << " at " << partial.frequency << " Hz of " << e.frequency << " Hz";
+    }
+    const bool fundamentalSounds = std::abs (e.frequency - note) < 0.01 * note;
+    EXPECT_EQ (e.partials[0].power > 0.0, fundamentalSounds) << "read " << e.frequency << " Hz";
+}
+
 // A short frame at an organ note's onset measures the partials of a quint
 // rank coarsely, and the pipe's first partial may still sound some cents off:
 // the fit leaves that partial out, yet the partials the series matched show
