@@ -487,15 +487,21 @@ void AudioTunerAnalysis::processBlock (std::uint64_t blockEnd)
                 offerLook (periodFrame (low, lookEnd), nullptr);
             else
             {
-                // The next longer frame that agrees at once is a second look:
-                // the note starts now, with the pitch of the shorter frame,
-                // which the new note fills the more.
+                // A longer frame that agrees at once is a second look: the
+                // note starts now, with the pitch of the shorter frame, which
+                // the new note fills the more. Any longer frame will do: the
+                // next one may still refuse an attack (a passing partial
+                // half-way between the note's own, say) that the longest
+                // frame already shows clearly.
                 const auto look = toFrame (e, 0, lookEnd, shortSpectra[(size_t)i]);
                 AudioTunerPitchEstimator::Estimate longer;
-                if (i + 1 < shortFramesInUse && !mayBeUnknownHum (e.frequency) && believable (i + 1, longer) &&
-                    std::abs (noteOf (longer.frequency) - look.note) <= atOnceAgreement)
+                int j = mayBeUnknownHum (e.frequency) ? shortFramesInUse : i + 1;
+                while (j < shortFramesInUse &&
+                       !(believable (j, longer) && std::abs (noteOf (longer.frequency) - look.note) <= atOnceAgreement))
+                    ++j;
+                if (j < shortFramesInUse)
                 {
-                    const auto second = toFrame (longer, 0, lookEnd, shortSpectra[(size_t)i + 1]);
+                    const auto second = toFrame (longer, 0, lookEnd, shortSpectra[(size_t)j]);
                     if (notes.processLook (second))
                     {
                         publishHarmonics (longer);
