@@ -269,8 +269,11 @@ Figures measure (const std::vector<const Note*>& notes, const std::map<std::stri
             (high ? f.neverHigh : f.neverLow)++;
         else
         {
-            (high ? firstHigh : firstLow).push_back (first * 1000.0);
-            (n.firstOfFile ? firstOfFile : later).push_back (first * 1000.0);
+            // To the microsecond: the difference of two printed times is not exact in
+            // binary, and a reading exactly 50 ms in must count as within 50 ms.
+            const double ms = std::round (first * 1.0e6) / 1000.0;
+            (high ? firstHigh : firstLow).push_back (ms);
+            (n.firstOfFile ? firstOfFile : later).push_back (ms);
         }
     }
     f.median = percentile (settled, 0.5);
