@@ -70,8 +70,12 @@ void readConnections (const juce::XmlElement& element, MidiSettings::ConnectionM
             continue;
         const auto key = child->getStringAttribute (identAttribute).toStdString();
         const MidiSettings::Connections connection{ child->getBoolAttribute (noteAttribute, false), false };
-        stored.emplace (key, connection); // a repeated identifier keeps its first entry
-        all.emplace (key, connection);
+        // A repeated identifier keeps its first entry. The known entries follow
+        // what is stored: where a later connections element names an identifier
+        // again, its entry replaces the earlier element's, so the page shows what
+        // the next write keeps.
+        if (stored.emplace (key, connection).second)
+            all.insert_or_assign (key, connection);
     }
 }
 } // namespace

@@ -126,14 +126,16 @@ TEST_F (MidiManagerTest, ReadingIsTolerantOfWhereAndHowValuesAreWritten)
           } },
         { "a second connections element replaces the stored entries but not the known ones",
           R"(<MidiSettings FileVersion="1">
-               <OutputConnections><Connection Ident="a" Note="1"/></OutputConnections>
-               <outputconnections><Connection Ident="b" Note="1"/></outputconnections></MidiSettings>)",
+               <OutputConnections><Connection Ident="a" Note="1"/><Connection Ident="c" Note="0"/></OutputConnections>
+               <outputconnections><Connection Ident="b" Note="1"/><Connection Ident="c" Note="1"/></outputconnections>
+             </MidiSettings>)",
           [] (const MidiSettingsManager& m)
           {
               EXPECT_EQ (m.storedOutputConnections.count ("a"), 0u);
               EXPECT_EQ (m.storedOutputConnections.count ("b"), 1u);
               EXPECT_EQ (m.outputConnections.count ("a"), 1u);
               EXPECT_EQ (m.outputConnections.count ("b"), 1u);
+              EXPECT_TRUE (m.outputConnections.at ("c").note) << "known as the stored entry says";
           } },
     };
 
