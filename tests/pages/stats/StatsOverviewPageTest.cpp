@@ -64,6 +64,21 @@ protected:
         return kittest::runMessageLoopUntil ([&] { return !page->getSpinner().isVisible(); });
     }
 
+    /** Waits until every day the week strip shows has its answer in the cache. */
+    bool stripAnswered()
+    {
+        return kittest::runMessageLoopUntil (
+            [&]
+            {
+                Data data;
+                for (auto& cell : page->getWeekStrip().getCellCache().getCellsInUse())
+                    if (cell->getParentComponent() != nullptr &&
+                        !model->tryFetchDataForDate (DateRange (cell->getDate()), data))
+                        return false;
+                return true;
+            });
+    }
+
     StatsCalendarCell* shownCell (Date date)
     {
         for (auto& cell : page->getWeekStrip().getCellCache().getCellsInUse())
@@ -89,6 +104,9 @@ TEST_F (StatsOverviewPageTest, SelectionRefusesTheFutureAndFetchesNewDaysWithThe
     EXPECT_TRUE (overview.getSpinner().isVisible()); // today's first answer
     ASSERT_TRUE (settled());
     EXPECT_EQ (overview.getBody().getShownData().range, today);
+    // The strip asks for its days quietly; their answers may come after today's
+    // (a loaded machine), so they are let in before listening for what the taps ask.
+    ASSERT_TRUE (stripAnswered());
 
     RecordingListener listener;
     model->addListener (&listener);
