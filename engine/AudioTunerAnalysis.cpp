@@ -677,13 +677,18 @@ bool AudioTunerAnalysis::longerPeriodHeard (std::uint64_t frameEnd, double frequ
         return best;
     };
 
+    const auto powerOf = [window] (const float* samples)
+    {
+        double power = 0.0;
+        for (int i = 0; i < window; ++i)
+            power += (double)samples[i] * samples[i];
+        return power;
+    };
     // Over span samples; allowance: what may move either correlation besides the note.
     const auto heard = [&] (const float* samples, bool humAllowed)
     {
         const float* newest = samples + span - window;
-        double newestPower = 0.0;
-        for (int i = 0; i < window; ++i)
-            newestPower += (double)newest[i] * newest[i];
+        const double newestPower = powerOf (newest);
         // Hum under the note moves either correlation by up to twice its share of the power.
         const double allowance =
             humAllowed ? 2.0 * std::min (1.0, hum.getPower() * window / std::max (newestPower, 1.0e-30)) : 0.0;
@@ -696,9 +701,7 @@ bool AudioTunerAnalysis::longerPeriodHeard (std::uint64_t frameEnd, double frequ
             // the note's beginning alike.
             const float* older = newest - lagsAround (k * period).highest;
             const double lower = bestLater (older, k * period);
-            double olderPower = 0.0;
-            for (int i = 0; i < window; ++i)
-                olderPower += (double)older[i] * older[i];
+            const double olderPower = powerOf (older);
             const double own = bestLater (older, period);
             if (lower > own + (humAllowed ? longerPeriodMargin : humFreeMargin) + allowance)
                 return true;
@@ -718,12 +721,7 @@ bool AudioTunerAnalysis::longerPeriodHeard (std::uint64_t frameEnd, double frequ
     // its onset the copy does not repeat, so until the note has sounded a hum
     // period before the oldest samples tested it cannot tell.
     const auto notePower = [&] (const float* samples)
-    {
-        double power = 0.0;
-        for (int i = 0; i < window; ++i)
-            power += (double)samples[i] * samples[i];
-        return std::max (0.0, power - hum.getPower() * window);
-    };
+    { return std::max (0.0, powerOf (samples) - hum.getPower() * window); };
     if (notePower (frame.data()) < olderPartShare * notePower (frame.data() + humSpan + span - window))
         return true;
 
