@@ -133,14 +133,12 @@ bool convincesAtOnset (const AudioTunerPitchEstimator::Estimate& e)
 // A short look may take harmonic 2 of a low note for its fundamental when the
 // frame cannot resolve the note an octave lower. The lower note's odd harmonics
 // then lie half-way between the look's partials: a look with a partial of some
-// weight there (amplitude a tenth of its strongest partial's or more) is
-// not believed. Not so where a partial sounds on the look's pitch (kept in its
-// fit or not: an attack's first partial may lie some cents off) and the
-// half-way partials lie only on the lower note's multiples of three, with
-// nothing above a trace (a share of the look's power) on at least three of its
-// other odd places up to the fifteenth: that is a quint rank beside the note
-// (an organ's 5 1/3'), and the lower note, which would sound its other odd
-// harmonics too, is not there. Only a frame whose noise lies well below such a
+// weight there (amplitude a tenth of its strongest partial's or more, the
+// peak on its pitch counted where the fit left it out) is not believed. Not so where a partial sounds on the look's
+// pitch (kept in its fit or not: an attack's first partial may lie some cents off) and the half-way partials lie only
+// on the lower note's multiples of three, with nothing above a trace (a share of the look's power) on at least three of
+// its other odd places up to the fifteenth: that is a quint rank beside the note (an organ's 5 1/3'), and the lower
+// note, which would sound its other odd harmonics too, is not there. Only a frame whose noise lies well below such a
 // trace can show that nothing sounds there.
 constexpr double halfWayWeight = 0.01; // power
 constexpr int halfWayPlaces = 4;
@@ -157,16 +155,22 @@ bool octaveBelowHeard (const AudioTunerPitchEstimator::Estimate& e, const AudioT
         total += e.partials[(size_t)i].power;
     }
     const double tolerance = 0.08 * e.frequency + 0.5 * frameSpectrum.getBinWidth();
-    bool heard = false, offQuint = false, fundamentalSounds = false;
+    // An attack's first partial, some cents off the series of the others, is
+    // often its loudest though the fit left it out.
+    double onPitch = 0.0;
+    for (const auto& p : frameSpectrum.getPeaks())
+        if (std::abs (p.frequency - e.frequency) <= tolerance)
+            onPitch = std::max (onPitch, p.power);
+    const bool fundamentalSounds = onPitch >= halfWayWeight * strongest;
+    const double loudest = std::max (strongest, onPitch);
+    bool heard = false, offQuint = false;
     for (const auto& p : frameSpectrum.getPeaks())
     {
-        fundamentalSounds = fundamentalSounds ||
-                            (std::abs (p.frequency - e.frequency) <= tolerance && p.power >= halfWayWeight * strongest);
         const double place = p.frequency / e.frequency - 0.5;
         const int k = (int)std::lround (place);
         if (k < 0 || k >= quintCheckedPlaces || std::abs (p.frequency - (k + 0.5) * e.frequency) > tolerance)
             continue;
-        heard = heard || (k < halfWayPlaces && p.power >= halfWayWeight * strongest);
+        heard = heard || (k < halfWayPlaces && p.power >= halfWayWeight * loudest);
         offQuint = offQuint || ((2 * k + 1) % 3 != 0 && p.power >= quintTraceShare * total);
     }
     const double noise = strongest / std::max (e.strongestSnr, 1.0);

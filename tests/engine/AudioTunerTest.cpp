@@ -685,6 +685,43 @@ TEST (AudioTuner, ReadsAnOrganNoteWithAQuintRankInItsOwnOctave)
     }
 }
 
+// A reed's first partial may stand some cents off the series of its upper
+// partials while the note begins, loudest of them all, and the fit of a short
+// look leaves it out; a faint trace half-way between the partials is then no
+// sign of the octave below, and the note starts from its first looks.
+TEST (AudioTuner, ReadsAnAttackWhoseFirstPartialStandsOffItsSeries)
+{
+    struct Case
+    {
+        double note, firstPartialCents, halfWayAmplitude; // of the first partial's
+    };
+    constexpr double attackSeconds = 0.1; // the first partial's offset and the trace fade out in this time
+    for (const auto& c : { Case{ 68.0, 25.0, 0.08 }, Case{ 68.0, 40.0, 0.08 }, Case{ 62.0, 30.0, 0.08 } })
+    {
+        const double hz = 440.0 * std::exp2 ((c.note - 69.0) / 12.0);
+        const std::vector<double> upper{ 0.5, 0.09, 0.03, 0.02 }; // harmonics 2 to 5
+        std::vector<float> tone ((size_t)(0.6 * playRate));
+        double firstPhase = 0.0;
+        for (size_t i = 0; i < tone.size(); ++i)
+        {
+            const double t = (double)i / playRate, attack = std::max (0.0, 1.0 - t / attackSeconds);
+            double x = 0.1 * std::sin (firstPhase);
+            firstPhase += 2.0 * std::numbers::pi * hz * std::exp2 (attack * c.firstPartialCents / 1200.0) / playRate;
+            x += 0.1 * attack * c.halfWayAmplitude * std::sin (2.0 * std::numbers::pi * 2.5 * hz * t);
+            for (size_t k = 0; k < upper.size(); ++k)
+                x += 0.1 * upper[k] * std::sin (2.0 * std::numbers::pi * (double)(k + 2) * hz * t + (double)k);
+            tone[i] = (float)x;
+        }
+        auto tuner = makeTuner (playRate);
+        const auto readings = play (*tuner, silenceThen (0.4, tone));
+        const double delay = firstCloseReading (readings, 0.4, c.note, 10.0);
+        EXPECT_GE (delay, 0.0) << "note " << c.note;
+        EXPECT_LE (delay, 0.05) << "note " << c.note;
+        if (const auto* wrong = firstWrongReading (readings, 0.4, c.note))
+            ADD_FAILURE() << "note " << c.note << " read as " << wrong->note << " at " << wrong->seconds - 0.4;
+    }
+}
+
 // A brass or reed note often starts a quarter tone flat and rises to its pitch
 // within the first 100 ms or so: while the long frame fills with the note, the
 // readings between its steps follow that rise instead of showing the pitch a
