@@ -475,12 +475,21 @@ void AudioTunerAnalysis::processBlock (std::uint64_t blockEnd)
         bool seen = false;
         const auto believable = [&] (int i, AudioTunerPitchEstimator::Estimate& e)
         { return believableLook (lookEnd, shortSpectra[(size_t)i], e); };
+        AudioTunerPitchEstimator::Estimate onTwo; // the first look on the fundamental and one more partial only
+        const AudioTunerSpectrum* onTwoSpectrum = nullptr;
         for (int i = 0; i < shortFramesInUse && !seen; ++i)
         {
             AudioTunerPitchEstimator::Estimate e;
             seen = believable (i, e);
             if (!seen)
+            {
+                if (onTwoSpectrum == nullptr && standsOnTwoPartials (lookEnd, shortSpectra[(size_t)i], e))
+                {
+                    onTwo = e;
+                    onTwoSpectrum = &shortSpectra[(size_t)i];
+                }
                 continue;
+            }
             // A frame too short for a low note's partials shows some of its
             // upper partials alone: a clear period of which the look's pitch is
             // a harmonic is the note.
@@ -519,8 +528,18 @@ void AudioTunerAnalysis::processBlock (std::uint64_t blockEnd)
             }
         }
         if (!seen && periodicityInUse)
-            lookForPeriod (lookEnd);
+            lookForPeriod (lookEnd, onTwoSpectrum != nullptr ? &onTwo : nullptr, onTwoSpectrum);
     }
+}
+
+// A look on the fundamental and one more partial that do not stand far enough
+// above the noise to start a note alone, but would pass every other test.
+bool AudioTunerAnalysis::standsOnTwoPartials (std::uint64_t lookEnd, const AudioTunerSpectrum& frameSpectrum,
+                                              const AudioTunerPitchEstimator::Estimate& e)
+{
+    return e.found && e.numMatches == 2 && e.frequency > twoPartialLowest && convincesAtStep (e) &&
+           !mayBeUnknownHum (e.frequency) && aloneBelow (e, frameSpectrum) && !octaveBelowHeard (e, frameSpectrum) &&
+           !isMainsAtStart (e.frequency) && !mayBeUpperPartials (lookEnd, e, frameSpectrum);
 }
 
 bool AudioTunerAnalysis::believableLook (std::uint64_t lookEnd, AudioTunerSpectrum& frameSpectrum,
@@ -999,11 +1018,29 @@ AudioTunerPeriodicity::Estimate AudioTunerAnalysis::periodAt (std::uint64_t fram
     return e;
 }
 
-bool AudioTunerAnalysis::lookForPeriod (std::uint64_t frameEnd)
+bool AudioTunerAnalysis::lookForPeriod (std::uint64_t frameEnd, const AudioTunerPitchEstimator::Estimate* onTwo,
+                                        const AudioTunerSpectrum* onTwoSpectrum)
 {
     auto e = periodAt (frameEnd, periodicity, periodLookTop);
     if (!e.found && lowPeriodicityInUse)
         e = periodAt (frameEnd, lowPeriodicity, lowPeriodTop);
+    // A spectral look on two partials that the period agrees with at the same
+    // moment is a second look by other means: the note starts now, with the
+    // spectrum's pitch (the period look's is good to a few cents only). A bowed
+    // or blown note over the last one's tail often shows no third partial clear
+    // of the noise until a look later.
+    if (e.found && onTwo != nullptr && std::abs (noteOf (onTwo->frequency) - noteOf (e.frequency)) <= atOnceAgreement)
+    {
+        const auto period = periodFrame (e, frameEnd);
+        if (notes.processLook (period))
+        {
+            publishPeriodHarmonic (period.note);
+            stepTaken (period);
+        }
+        else
+            offerLook (toFrame (*onTwo, 0, frameEnd, *onTwoSpectrum), onTwo);
+        return true;
+    }
     if (e.found)
         offerLook (periodFrame (e, frameEnd), nullptr);
     return e.found;
@@ -1030,10 +1067,7 @@ void AudioTunerAnalysis::offerLook (const AudioTunerFrame& look, const AudioTune
     if (estimate != nullptr)
         publishHarmonics (*estimate);
     else
-    {
-        tuner.harmonicNumbers[0] = 1; // a period gives the fundamental only
-        tuner.harmonicFrequencies[0] = frequencyOf (look.note);
-    }
+        publishPeriodHarmonic (look.note);
     if (sounding)
         stepTaken (look);
     else
@@ -1046,6 +1080,12 @@ void AudioTunerAnalysis::publishSpectrum (int kept)
     for (int k = 0; k < kept; ++k)
         tuner.spectrum[(size_t)k] = powers[(size_t)k];
     tuner.keptBins = kept;
+}
+
+void AudioTunerAnalysis::publishPeriodHarmonic (double note)
+{
+    tuner.harmonicNumbers[0] = 1; // a period gives the fundamental only
+    tuner.harmonicFrequencies[0] = frequencyOf (note);
 }
 
 void AudioTunerAnalysis::publishHarmonics (const AudioTunerPitchEstimator::Estimate& estimate)

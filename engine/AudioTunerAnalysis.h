@@ -32,7 +32,9 @@ class AudioTuner;
     every 256 samples (and, for low notes, at the period of the newest 21 or
     80 ms), so that a note's first pitch is published within a few tens of
     milliseconds of its onset instead of waiting for the long frame to fill.
-    Two frames of different lengths that agree at once start the note; until
+    Two frames of different lengths that agree at once start the note (so do
+    a frame showing the fundamental and one more partial only and the period
+    of the newest samples); until
     the long frame has filled with it, looks between the steps follow its
     pitch (shown as the reading only). A rise
     that the sounding note's period does not explain (the next note over the
@@ -87,7 +89,10 @@ private:
     bool longerPeriodHeard (std::uint64_t frameEnd, double frequency, int multiples);
     bool mayBeUpperPartials (std::uint64_t frameEnd, const AudioTunerPitchEstimator::Estimate& e,
                              const AudioTunerSpectrum& frameSpectrum);
-    bool lookForPeriod (std::uint64_t frameEnd);
+    bool standsOnTwoPartials (std::uint64_t lookEnd, const AudioTunerSpectrum& frameSpectrum,
+                              const AudioTunerPitchEstimator::Estimate& e);
+    bool lookForPeriod (std::uint64_t frameEnd, const AudioTunerPitchEstimator::Estimate* onTwo,
+                        const AudioTunerSpectrum* onTwoSpectrum);
     AudioTunerPeriodicity::Estimate periodAt (std::uint64_t frameEnd, AudioTunerPeriodicity& p, double top);
     AudioTunerFrame periodFrame (const AudioTunerPeriodicity::Estimate& e, std::uint64_t frameEnd) const;
     void offerLook (const AudioTunerFrame& look, const AudioTunerPitchEstimator::Estimate* estimate);
@@ -99,6 +104,7 @@ private:
     int keptSpectrumBins() const;
     void publishSpectrum (int kept);
     void publishHarmonics (const AudioTunerPitchEstimator::Estimate& estimate);
+    void publishPeriodHarmonic (double note);
     AudioTunerFrame toFrame (const AudioTunerPitchEstimator::Estimate& estimate, std::int64_t samples,
                              std::uint64_t frameEnd, const AudioTunerSpectrum& from) const;
     int hop() const;

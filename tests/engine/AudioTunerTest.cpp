@@ -722,6 +722,26 @@ TEST (AudioTuner, ReadsAnAttackWhoseFirstPartialStandsOffItsSeries)
     }
 }
 
+// A note whose spectrum shows only its fundamental and one more partial in
+// noise (too weak for those two to start it alone) starts as soon as the period
+// of the newest samples agrees with them, at the same moment, not a look later.
+TEST (AudioTuner, StartsANoteOnTwoPartialsThatItsPeriodConfirms)
+{
+    for (const double note : { 55.0, 58.0, 63.0 }) // G3, A#3, D#4
+    {
+        Signal signal (playRate);
+        signal.addSilence (0.4, 0.04);
+        signal.addTone ({ 440.0 * std::exp2 ((note - 69.0) / 12.0), { 0.1, 0.0, 0.1 } }, 0.6, 0.04);
+        auto tuner = makeTuner (playRate);
+        const auto readings = play (*tuner, signal.get());
+        const double delay = firstCloseReading (readings, 0.4, note, 10.0);
+        EXPECT_GE (delay, 0.0) << "note " << note;
+        EXPECT_LE (delay, 0.03) << "note " << note;
+        if (const auto* wrong = firstWrongReading (readings, 0.4, note))
+            ADD_FAILURE() << "note " << note << " read as " << wrong->note << " at " << wrong->seconds - 0.4;
+    }
+}
+
 // A brass or reed note often starts a quarter tone flat and rises to its pitch
 // within the first 100 ms or so: while the long frame fills with the note, the
 // readings between its steps follow that rise instead of showing the pitch a
