@@ -693,7 +693,9 @@ TEST (AudioTuner, ReadsAnAttackWhoseFirstPartialStandsOffItsSeries)
 {
     struct Case
     {
-        double note, firstPartialCents, halfWayAmplitude; // of the first partial's
+        double note;
+        double firstPartialCents; // its offset from the series at the onset
+        double halfWayAmplitude;  // of the trace at 2.5 times the pitch, against the first partial's
     };
     constexpr double attackSeconds = 0.1; // the first partial's offset and the trace fade out in this time
     for (const auto& c : { Case{ 68.0, 25.0, 0.08 }, Case{ 68.0, 40.0, 0.08 }, Case{ 62.0, 30.0, 0.08 } })
