@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace KavoAudio
@@ -411,7 +412,16 @@ void AudioTunerAnalysis::processBlock (std::uint64_t blockEnd)
         if (quietBlocks >= quietBlocksToEnd && notes.isNoteActive())
             notes.endNote();
     }
-    quietBlocks = blockPeak < levelThreshold() ? quietBlocks + 1 : 0;
+    // Learnt hum keeps every block above the level threshold: the sound beside
+    // it has gone while the samples less those a hum period earlier are quiet.
+    // A rise of the next note may not yet lift the block 4 dB above the hum
+    // where it already lifts the sound beside the hum that far: a note whose
+    // sound had gone ends there too.
+    const float besideHum = hum.isPresent() ? peakBesideHum (blockEnd) : blockPeak;
+    if (hum.isPresent() && besideHum >= levelThreshold() * onsetRise && quietBlocks >= quietBlocksToEnd &&
+        notes.isNoteActive())
+        notes.endNote();
+    quietBlocks = blockPeak < levelThreshold() || besideHum < levelThreshold() ? quietBlocks + 1 : 0;
     tuner.peakLevel = level;
     readPosition = blockEnd;
 
@@ -730,7 +740,14 @@ bool AudioTunerAnalysis::longerPeriodHeard (std::uint64_t frameEnd, double frequ
     // whatever its phases, and still repeat after the note's periods (a filter
     // keeps a tone periodic), though weaker where the note's partials lie near
     // the hum's.
-    for (int i = 0; i < span; ++i)
+    takeOutHum (humSpan, span);
+    return heard (humFree.data(), false);
+}
+
+void AudioTunerAnalysis::takeOutHum (int humSpan, int count)
+{
+    const double humPeriod = sampleRate / hum.getFundamental();
+    for (int i = 0; i < count; ++i)
     {
         const double earlier = i + humSpan - humPeriod;
         const int j = (int)earlier;
@@ -738,7 +755,17 @@ bool AudioTunerAnalysis::longerPeriodHeard (std::uint64_t frameEnd, double frequ
         humFree[(size_t)i] =
             frame[(size_t)(i + humSpan)] - (float)((1.0 - frac) * frame[(size_t)j] + frac * frame[(size_t)j + 1]);
     }
-    return heard (humFree.data(), false);
+}
+
+float AudioTunerAnalysis::peakBesideHum (std::uint64_t blockEnd)
+{
+    const int humSpan = (int)std::ceil (sampleRate / hum.getFundamental()) + 1;
+    if (blockSize + humSpan > (int)frame.size() || !readPadded (blockEnd, blockSize + humSpan))
+        return std::numeric_limits<float>::max();
+    takeOutHum (humSpan, blockSize);
+    // The copy is the sound less its own past: half of it is no louder than
+    // what sounds beside the hum.
+    return 0.5f * peakOf (humFree.data(), blockSize);
 }
 
 bool AudioTunerAnalysis::mayBeUnknownHum (double frequency) const

@@ -85,6 +85,8 @@ private:
     bool isHumFundamental (double frequency) const;
     bool mayBeUnknownHum (double frequency) const;
     bool longerPeriodHeard (std::uint64_t frameEnd, double frequency, int multiples);
+    void takeOutHum (int humSpan, int count);
+    float peakBesideHum (std::uint64_t blockEnd);
     bool mayBeUpperPartials (std::uint64_t frameEnd, const AudioTunerPitchEstimator::Estimate& e,
                              const AudioTunerSpectrum& frameSpectrum);
     bool lookForPeriod (std::uint64_t frameEnd);

@@ -68,3 +68,24 @@ TEST (AudioTunerHum, IsForgottenOnlyWhereNothingCoversIt)
         EXPECT_EQ (hum.isPresent(), c.stillPresent) << c.name;
     }
 }
+
+// A frame louder than the background may hold a note's partials right beside
+// the hum's (the tail of a note on 99.4 Hz, its partials 1 and 3 beside hum
+// harmonics 2 and 6, about as loud as the hum): they pull the series off the
+// mains frequency, and do not retune the hum already known.
+TEST (AudioTunerHum, KeepsItsFundamentalBesideALouderNote)
+{
+    AudioTunerSpectrum humAlone, beside;
+    humAlone.prepare (longFrame, rate);
+    beside.prepare (longFrame, rate);
+    analyse (humAlone, { mainsHum });
+    analyse (beside, { mainsHum, Tone{ 99.4, { 0.004, 0.002, 0.003 } } });
+    AudioTunerHum hum;
+    hum.learn (humAlone, 0.0);
+    hum.learn (humAlone, 0.0);
+    ASSERT_TRUE (hum.isPresent());
+    for (int i = 0; i < 3; ++i)
+        hum.learn (beside, 0.0, true);
+    EXPECT_TRUE (hum.isPresent());
+    EXPECT_NEAR (hum.getFundamental(), mainsHum.frequency, 0.02);
+}

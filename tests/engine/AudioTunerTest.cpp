@@ -772,24 +772,46 @@ TEST (AudioTuner, ReadsTheNextNoteOverTheLastOnesTail)
 // A note whose sound has gone ends before the next one begins, though the
 // long frame still holds its tail (here 120 ms after a 50 ms fade): the next
 // note an octave below it, whose strong harmonic 2 repeats after the last
-// note's period, is no more of that note.
+// note's period, is no more of that note. So too over mains hum 20 dB below
+// the notes, learnt before the first: the hum keeps every block above the
+// level threshold, and the next note's first block does not yet rise above it.
 TEST (AudioTuner, EndsANoteWhoseSoundHasGoneBeforeTheNextOne)
 {
-    constexpr double release = 0.5, onset = 0.62;
-    auto signal = playedTone (richTone, release, [] (double) { return 62.0; });
-    for (size_t i = (size_t)(0.45 * playRate); i < signal.size(); ++i)
-        signal[i] *= (float)((release * playRate - (double)i) / (0.05 * playRate)); // fades out in 50 ms
-    signal.resize ((size_t)(onset * playRate), 0.0f);
-    const std::vector<double> strongSecond{ 0.02, 0.1, 0.03, 0.05, 0.01, 0.03 };
-    const auto next = playedTone (strongSecond, 0.5, [] (double) { return 50.0; });
-    signal.insert (signal.end(), next.begin(), next.end());
-    auto tuner = makeTuner (playRate);
-    const auto readings = play (*tuner, signal);
-    const double delay = firstCloseReading (readings, onset, 50.0, 10.0);
-    EXPECT_GE (delay, 0.0);
-    EXPECT_LE (delay, 0.05);
-    if (const auto* wrong = firstWrongReading (readings, onset, 50.0))
-        ADD_FAILURE() << "read as " << wrong->note << " at " << wrong->seconds - onset;
+    struct Case
+    {
+        const char* name;
+        double lead;   // seconds of silence (or hum alone) before the first note
+        double humDb;  // hum below the notes; 0: none
+        double within; // seconds from the onset to the first reading within 10 cents
+    };
+    // Under hum the period test waits until the note has sounded a hum period.
+    for (const auto& c : { Case{ "without hum", 0.0, 0.0, 0.05 }, Case{ "over hum", 0.5, 20.0, 0.08 } })
+    {
+        constexpr double release = 0.5;
+        const double onset = c.lead + 0.62;
+        auto signal = playedTone (richTone, release, [] (double) { return 62.0; });
+        for (size_t i = (size_t)(0.45 * playRate); i < signal.size(); ++i)
+            signal[i] *= (float)((release * playRate - (double)i) / (0.05 * playRate)); // fades out in 50 ms
+        signal.resize ((size_t)(0.62 * playRate), 0.0f);
+        const std::vector<double> strongSecond{ 0.02, 0.1, 0.03, 0.05, 0.01, 0.03 };
+        const auto next = playedTone (strongSecond, 0.5, [] (double) { return 50.0; });
+        signal.insert (signal.end(), next.begin(), next.end());
+        signal = silenceThen (c.lead, signal);
+        if (c.humDb > 0.0)
+        {
+            double power = 0.0;
+            for (double a : richTone)
+                power += 0.5 * a * a;
+            addHum (signal, std::sqrt (power) * std::pow (10.0, -c.humDb / 20.0));
+        }
+        auto tuner = makeTuner (playRate);
+        const auto readings = play (*tuner, signal);
+        const double delay = firstCloseReading (readings, onset, 50.0, 10.0);
+        EXPECT_GE (delay, 0.0) << c.name;
+        EXPECT_LE (delay, c.within) << c.name;
+        if (const auto* wrong = firstWrongReading (readings, onset, 50.0))
+            ADD_FAILURE() << c.name << ": read as " << wrong->note << " at " << wrong->seconds - onset;
+    }
 }
 
 // A pipe may speak an octave low for its first moments (here the odd
