@@ -971,9 +971,23 @@ bool AudioTunerAnalysis::repeatsAfterPeriodOf (double frequency, std::uint64_t b
 {
     const auto lags = lagsAround (sampleRate / frequency);
     const int span = blockSize + lags.highest;
-    return span <= (int)frame.size() && blockEnd >= historyStart + (std::uint64_t)span &&
-           tuner.ring.read (blockEnd, frame.data(), span) &&
-           repetitionDifference (frame.data() + lags.highest, blockSize, lags) < changeDifference;
+    if (!(span <= (int)frame.size() && blockEnd >= historyStart + (std::uint64_t)span &&
+          tuner.ring.read (blockEnd, frame.data(), span)))
+        return false;
+    if (repetitionDifference (frame.data() + lags.highest, blockSize, lags) < changeDifference)
+        return true;
+    // Hum under the note does not repeat after the note's period (its upper
+    // partials turn half a cycle and more in a high note's period): the
+    // samples less those a hum period earlier hold the note alone, and still
+    // repeat after its period while it goes on.
+    if (!hum.isPresent())
+        return false;
+    const int humSpan = (int)std::ceil (sampleRate / hum.getFundamental()) + 1;
+    if (span + humSpan > (int)frame.size() || blockEnd < historyStart + (std::uint64_t) (span + humSpan) ||
+        !tuner.ring.read (blockEnd, frame.data(), span + humSpan))
+        return false;
+    takeOutHum (humSpan, span);
+    return repetitionDifference (humFree.data() + lags.highest, blockSize, lags) < changeDifference;
 }
 
 void AudioTunerAnalysis::lookForChange (std::uint64_t blockEnd)

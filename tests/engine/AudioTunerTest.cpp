@@ -569,6 +569,36 @@ TEST (AudioTuner, ReadsTheNoteAndNotTheHumUnderIt)
     }
 }
 
+// Hum 10 dB below a note does not repeat after the note's period: its
+// partials turn part of a cycle in it. Once a note over hum is read, the
+// hum does not make its own next blocks pass for the onset of another note,
+// and no step goes without a reading.
+TEST (AudioTuner, KeepsReadingANoteOverHumOnceRead)
+{
+    for (double note : { 29.0, 39.0, 57.0 }) // F1, D#2, A3
+    {
+        auto tuner = makeTuner (playRate);
+        auto signal = silenceThen (0.8, playedTone (richTone, 1.0, [note] (double) { return note; }));
+        double power = 0.0;
+        for (double a : richTone)
+            power += 0.5 * a * a;
+        addHum (signal, std::sqrt (power) * std::pow (10.0, -10.0 / 20.0));
+        bool read = false;
+        for (const auto& r : play (*tuner, signal))
+        {
+            if (r.seconds < 0.8 || r.seconds > 1.8)
+                continue;
+            read = read || (r.valid && std::abs (r.note - note) < 0.5);
+            if (read)
+            {
+                ASSERT_TRUE (r.valid) << "note " << note << ": no reading at " << r.seconds;
+                ASSERT_NEAR (r.note, note, 0.5) << "note " << note << " at " << r.seconds;
+            }
+        }
+        EXPECT_TRUE (read) << "note " << note;
+    }
+}
+
 // Hum alone, sounding from the start, is learnt within two long frames and
 // then never read as a note, whatever the shape of its series: the first frame
 // that shows it may pass for a note on the mains frequency, and that note must
