@@ -484,7 +484,7 @@ void AudioTunerAnalysis::processBlock (std::uint64_t blockEnd)
         for (int i = 0; i < shortFramesInUse && !seen; ++i)
         {
             AudioTunerPitchEstimator::Estimate e;
-            seen = believable (i, e);
+            seen = believable (i, e) && !(hum.isPresent() && lowerNoteInLongerFrame (lookEnd, i, e));
             if (!seen)
                 continue;
             // A frame too short for a low note's partials shows some of its
@@ -527,6 +527,27 @@ void AudioTunerAnalysis::processBlock (std::uint64_t blockEnd)
         if (!seen && periodicityInUse)
             lookForPeriod (lookEnd);
     }
+}
+
+bool AudioTunerAnalysis::lowerNoteInLongerFrame (std::uint64_t lookEnd, int shorter,
+                                                 const AudioTunerPitchEstimator::Estimate& e)
+{
+    // Under hum the longer frames' looks wait until the note has sounded a
+    // hum period, since the period test cannot tell before: meanwhile a frame
+    // too short to resolve the octave or twelfth below its pitch, where a
+    // longer frame finds that lower note, shows the lower note's upper
+    // partials only (and two such looks would start the note an octave up).
+    const double resolved = minFundamentalBins * shortSpectra[(size_t)shorter].getBinWidth();
+    for (int j = shorter + 1; j < shortFramesInUse; ++j)
+    {
+        AudioTunerPitchEstimator::Estimate longer;
+        if (!lookAt (lookEnd, shortSpectra[(size_t)j], longer) || longer.frequency >= resolved)
+            continue;
+        const double ratio = e.frequency / longer.frequency;
+        if (ratio >= 1.5 && std::abs (ratio - std::round (ratio)) <= harmonicRatioTolerance * ratio)
+            return true;
+    }
+    return false;
 }
 
 bool AudioTunerAnalysis::believableLook (std::uint64_t lookEnd, AudioTunerSpectrum& frameSpectrum,

@@ -76,6 +76,7 @@ private:
     void lookForChange (std::uint64_t blockEnd);
     bool believableLook (std::uint64_t lookEnd, AudioTunerSpectrum& frameSpectrum,
                          AudioTunerPitchEstimator::Estimate& e);
+    bool lowerNoteInLongerFrame (std::uint64_t lookEnd, int shorter, const AudioTunerPitchEstimator::Estimate& e);
     void confirmAtOnce (std::uint64_t frameEnd, double note, const AudioTunerSpectrum* used);
     void followYoungNote (std::uint64_t blockEnd);
     bool soundingNoteRepeats (std::uint64_t blockEnd);

@@ -599,6 +599,32 @@ TEST (AudioTuner, KeepsReadingANoteOverHumOnceRead)
     }
 }
 
+// Under hum the longer early looks wait until the note has sounded a hum
+// period; meanwhile the 21 ms frame, too short to resolve a note below about
+// 160 Hz, shows a note with strong even partials as its octave. Its looks do
+// not start the note an octave up.
+TEST (AudioTuner, StartsANoteOverHumInItsOwnOctave)
+{
+    struct Case
+    {
+        double note, humHz;
+    };
+    const std::vector<double> strongEvens{ 0.03, 0.1, 0.02, 0.06, 0.01, 0.03 };
+    for (const auto& c : { Case{ 46.0, 50.02 }, Case{ 44.0, 59.95 } }) // A#2, G#2
+    {
+        auto tuner = makeTuner (playRate);
+        auto signal = silenceThen (0.8, playedTone (strongEvens, 0.5, [c] (double) { return c.note; }));
+        double power = 0.0;
+        for (double a : strongEvens)
+            power += 0.5 * a * a;
+        addHum (signal, std::sqrt (power) * std::pow (10.0, -20.0 / 20.0), HumSeries{ c.humHz, mainsHum.levels });
+        const auto readings = play (*tuner, signal);
+        EXPECT_GE (firstCloseReading (readings, 0.8, c.note, 10.0), 0.0) << "note " << c.note;
+        if (const auto* wrong = firstWrongReading (readings, 0.8, c.note))
+            ADD_FAILURE() << "note " << c.note << ": read as " << wrong->note << " at " << wrong->seconds - 0.8;
+    }
+}
+
 // Hum alone, sounding from the start, is learnt within two long frames and
 // then never read as a note, whatever the shape of its series: the first frame
 // that shows it may pass for a note on the mains frequency, and that note must
