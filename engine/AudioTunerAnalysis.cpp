@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 
 namespace KavoAudio
@@ -417,11 +416,11 @@ void AudioTunerAnalysis::processBlock (std::uint64_t blockEnd)
     // A rise of the next note may not yet lift the block 4 dB above the hum
     // where it already lifts the sound beside the hum that far: a note whose
     // sound had gone ends there too.
-    const float besideHum = hum.isPresent() ? peakBesideHum (blockEnd) : blockPeak;
-    if (hum.isPresent() && besideHum >= levelThreshold() * onsetRise && quietBlocks >= quietBlocksToEnd &&
-        notes.isNoteActive())
+    const float besideHum = hum.isPresent() ? peakBesideHum (blockEnd) : -1.0f; // below 0: not known
+    if (besideHum >= levelThreshold() * onsetRise && quietBlocks >= quietBlocksToEnd && notes.isNoteActive())
         notes.endNote();
-    quietBlocks = blockPeak < levelThreshold() || besideHum < levelThreshold() ? quietBlocks + 1 : 0;
+    const bool quiet = blockPeak < levelThreshold() || (besideHum >= 0.0f && besideHum < levelThreshold());
+    quietBlocks = quiet ? quietBlocks + 1 : 0;
     tuner.peakLevel = level;
     readPosition = blockEnd;
 
@@ -782,7 +781,7 @@ float AudioTunerAnalysis::peakBesideHum (std::uint64_t blockEnd)
 {
     const int humSpan = (int)std::ceil (sampleRate / hum.getFundamental()) + 1;
     if (blockSize + humSpan > (int)frame.size() || !readPadded (blockEnd, blockSize + humSpan))
-        return std::numeric_limits<float>::max();
+        return -1.0f; // a frame too short for a hum period: not known
     takeOutHum (humSpan, blockSize);
     // The copy is the sound less its own past: half of it is no louder than
     // what sounds beside the hum.

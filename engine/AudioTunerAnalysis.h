@@ -87,6 +87,7 @@ private:
     bool mayBeUnknownHum (double frequency) const;
     bool longerPeriodHeard (std::uint64_t frameEnd, double frequency, int multiples);
     void takeOutHum (int humSpan, int count);
+    /** Half the peak of the block less the samples a hum period earlier; below 0 where it cannot be taken. */
     float peakBesideHum (std::uint64_t blockEnd);
     bool mayBeUpperPartials (std::uint64_t frameEnd, const AudioTunerPitchEstimator::Estimate& e,
                              const AudioTunerSpectrum& frameSpectrum);
