@@ -533,9 +533,9 @@ bool AudioTunerAnalysis::lowerNoteInLongerFrame (std::uint64_t lookEnd, int shor
 {
     // Under hum the longer frames' looks wait until the note has sounded a
     // hum period, since the period test cannot tell before: meanwhile a frame
-    // too short to resolve the octave or twelfth below its pitch, where a
-    // longer frame finds that lower note, shows the lower note's upper
-    // partials only (and two such looks would start the note an octave up).
+    // too short to resolve a note an octave, a twelfth or more below its
+    // pitch, where a longer frame finds that lower note, shows the lower
+    // note's upper partials only (two such looks would start the note there).
     const double resolved = minFundamentalBins * shortSpectra[(size_t)shorter].getBinWidth();
     for (int j = shorter + 1; j < shortFramesInUse; ++j)
     {

@@ -54,9 +54,10 @@ double AudioTunerHum::amplitudeOf (double power, int frameSize) noexcept
 
 void AudioTunerHum::learn (const AudioTunerSpectrum& spectrum, double soundingHz, bool louder) noexcept
 {
-    // Nor does a frame louder than the background retune a hum already known:
-    // a note's partials beside the hum's (the tail of the last, the attack of
-    // the next) pull the series off the mains frequency.
+    // A frame of a note off the mains frequencies teaches nothing, nor does a
+    // frame louder than the background retune a hum already known: a note's
+    // partials beside the hum's (the tail of the last, the attack of the next)
+    // pull the series off the mains frequency.
     if ((soundingHz > 0.0 && !isOnMains (soundingHz)) || (louder && isPresent()))
         return;
 
