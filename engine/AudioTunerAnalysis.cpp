@@ -535,7 +535,7 @@ bool AudioTunerAnalysis::lowerNoteInLongerFrame (std::uint64_t lookEnd, int shor
     // hum period, since the period test cannot tell before: meanwhile a frame
     // too short to resolve a note an octave, a twelfth or more below its
     // pitch, where a longer frame finds that lower note, shows the lower
-    // note's upper partials only (two such looks would start the note there).
+    // note's upper partials only (two such looks would start the note up there).
     const double resolved = minFundamentalBins * shortSpectra[(size_t)shorter].getBinWidth();
     for (int j = shorter + 1; j < shortFramesInUse; ++j)
     {
