@@ -415,7 +415,16 @@ void AudioTunerAnalysis::processBlock (std::uint64_t blockEnd)
         if (quietBlocks >= quietBlocksToEnd && notes.isNoteActive())
             notes.endNote();
     }
-    quietBlocks = blockPeak < levelThreshold() ? quietBlocks + 1 : 0;
+    // Learnt hum keeps every block above the level threshold: the sound beside
+    // it has gone while the samples less those a hum period earlier are quiet.
+    // A rise of the next note may not yet lift the block 4 dB above the hum
+    // where it already lifts the sound beside the hum that far: a note whose
+    // sound had gone ends there too.
+    const float besideHum = hum.isPresent() ? peakBesideHum (blockEnd) : -1.0f; // below 0: not known
+    if (besideHum >= levelThreshold() * onsetRise && quietBlocks >= quietBlocksToEnd && notes.isNoteActive())
+        notes.endNote();
+    const bool quiet = blockPeak < levelThreshold() || (besideHum >= 0.0f && besideHum < levelThreshold());
+    quietBlocks = quiet ? quietBlocks + 1 : 0;
     tuner.peakLevel = level;
     readPosition = blockEnd;
 
@@ -480,10 +489,12 @@ void AudioTunerAnalysis::processBlock (std::uint64_t blockEnd)
         for (int i = 0; i < shortFramesInUse && !seen; ++i)
         {
             AudioTunerPitchEstimator::Estimate e;
-            seen = believable (i, e);
+            const bool believed = believable (i, e);
+            seen = believed && !(hum.isPresent() && lowerNoteInLongerFrame (lookEnd, i, e));
             if (!seen)
             {
-                if (onTwoSpectrum == nullptr && standsOnTwoPartials (lookEnd, shortSpectra[(size_t)i], e))
+                // A look refused as a lower note's upper partials is no start on two partials either.
+                if (!believed && onTwoSpectrum == nullptr && standsOnTwoPartials (lookEnd, shortSpectra[(size_t)i], e))
                 {
                     onTwo = e;
                     onTwoSpectrum = &shortSpectra[(size_t)i];
@@ -530,6 +541,27 @@ void AudioTunerAnalysis::processBlock (std::uint64_t blockEnd)
         if (!seen && periodicityInUse)
             lookForPeriod (lookEnd, onTwoSpectrum != nullptr ? &onTwo : nullptr, onTwoSpectrum);
     }
+}
+
+bool AudioTunerAnalysis::lowerNoteInLongerFrame (std::uint64_t lookEnd, int shorter,
+                                                 const AudioTunerPitchEstimator::Estimate& e)
+{
+    // Under hum the longer frames' looks wait until the note has sounded a
+    // hum period, since the period test cannot tell before: meanwhile a frame
+    // too short to resolve a note an octave, a twelfth or more below its
+    // pitch, where a longer frame finds that lower note, shows the lower
+    // note's upper partials only (two such looks would start the note up there).
+    const double resolved = minFundamentalBins * shortSpectra[(size_t)shorter].getBinWidth();
+    for (int j = shorter + 1; j < shortFramesInUse; ++j)
+    {
+        AudioTunerPitchEstimator::Estimate longer;
+        if (!lookAt (lookEnd, shortSpectra[(size_t)j], longer) || longer.frequency >= resolved)
+            continue;
+        const double ratio = e.frequency / longer.frequency;
+        if (ratio >= 1.5 && std::abs (ratio - std::round (ratio)) <= harmonicRatioTolerance * ratio)
+            return true;
+    }
+    return false;
 }
 
 // A look on the fundamental and one more partial that do not stand far enough
@@ -753,7 +785,14 @@ bool AudioTunerAnalysis::longerPeriodHeard (std::uint64_t frameEnd, double frequ
     // whatever its phases, and still repeat after the note's periods (a filter
     // keeps a tone periodic), though weaker where the note's partials lie near
     // the hum's.
-    for (int i = 0; i < span; ++i)
+    takeOutHum (humSpan, span);
+    return heard (humFree.data(), false);
+}
+
+void AudioTunerAnalysis::takeOutHum (int humSpan, int count)
+{
+    const double humPeriod = sampleRate / hum.getFundamental();
+    for (int i = 0; i < count; ++i)
     {
         const double earlier = i + humSpan - humPeriod;
         const int j = (int)earlier;
@@ -761,7 +800,17 @@ bool AudioTunerAnalysis::longerPeriodHeard (std::uint64_t frameEnd, double frequ
         humFree[(size_t)i] =
             frame[(size_t)(i + humSpan)] - (float)((1.0 - frac) * frame[(size_t)j] + frac * frame[(size_t)j + 1]);
     }
-    return heard (humFree.data(), false);
+}
+
+float AudioTunerAnalysis::peakBesideHum (std::uint64_t blockEnd)
+{
+    const int humSpan = (int)std::ceil (sampleRate / hum.getFundamental()) + 1;
+    if (blockSize + humSpan > (int)frame.size() || !readPadded (blockEnd, blockSize + humSpan))
+        return -1.0f; // a frame too short for a hum period: not known
+    takeOutHum (humSpan, blockSize);
+    // The copy is the sound less its own past: half of it is no louder than
+    // what sounds beside the hum.
+    return 0.5f * peakOf (humFree.data(), blockSize);
 }
 
 bool AudioTunerAnalysis::mayBeUnknownHum (double frequency) const
@@ -967,9 +1016,23 @@ bool AudioTunerAnalysis::repeatsAfterPeriodOf (double frequency, std::uint64_t b
 {
     const auto lags = lagsAround (sampleRate / frequency);
     const int span = blockSize + lags.highest;
-    return span <= (int)frame.size() && blockEnd >= historyStart + (std::uint64_t)span &&
-           tuner.ring.read (blockEnd, frame.data(), span) &&
-           repetitionDifference (frame.data() + lags.highest, blockSize, lags) < changeDifference;
+    if (!(span <= (int)frame.size() && blockEnd >= historyStart + (std::uint64_t)span &&
+          tuner.ring.read (blockEnd, frame.data(), span)))
+        return false;
+    if (repetitionDifference (frame.data() + lags.highest, blockSize, lags) < changeDifference)
+        return true;
+    // Hum under the note does not repeat after the note's period (its upper
+    // partials turn half a cycle and more in a high note's period): the
+    // samples less those a hum period earlier hold the note alone, and still
+    // repeat after its period while it goes on.
+    if (!hum.isPresent())
+        return false;
+    const int humSpan = (int)std::ceil (sampleRate / hum.getFundamental()) + 1;
+    if (span + humSpan > (int)frame.size() || blockEnd < historyStart + (std::uint64_t) (span + humSpan) ||
+        !tuner.ring.read (blockEnd, frame.data(), span + humSpan))
+        return false;
+    takeOutHum (humSpan, span);
+    return repetitionDifference (humFree.data() + lags.highest, blockSize, lags) < changeDifference;
 }
 
 void AudioTunerAnalysis::lookForChange (std::uint64_t blockEnd)

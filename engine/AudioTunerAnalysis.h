@@ -78,6 +78,7 @@ private:
     void lookForChange (std::uint64_t blockEnd);
     bool believableLook (std::uint64_t lookEnd, AudioTunerSpectrum& frameSpectrum,
                          AudioTunerPitchEstimator::Estimate& e);
+    bool lowerNoteInLongerFrame (std::uint64_t lookEnd, int shorter, const AudioTunerPitchEstimator::Estimate& e);
     void confirmAtOnce (std::uint64_t frameEnd, double note, const AudioTunerSpectrum* used);
     void followYoungNote (std::uint64_t blockEnd);
     bool soundingNoteRepeats (std::uint64_t blockEnd);
@@ -87,6 +88,9 @@ private:
     bool isHumFundamental (double frequency) const;
     bool mayBeUnknownHum (double frequency) const;
     bool longerPeriodHeard (std::uint64_t frameEnd, double frequency, int multiples);
+    void takeOutHum (int humSpan, int count);
+    /** Half the peak of the block less the samples a hum period earlier; below 0 where it cannot be taken. */
+    float peakBesideHum (std::uint64_t blockEnd);
     bool mayBeUpperPartials (std::uint64_t frameEnd, const AudioTunerPitchEstimator::Estimate& e,
                              const AudioTunerSpectrum& frameSpectrum);
     bool standsOnTwoPartials (std::uint64_t lookEnd, const AudioTunerSpectrum& frameSpectrum,

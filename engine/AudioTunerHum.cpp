@@ -54,7 +54,11 @@ double AudioTunerHum::amplitudeOf (double power, int frameSize) noexcept
 
 void AudioTunerHum::learn (const AudioTunerSpectrum& spectrum, double soundingHz, bool louder) noexcept
 {
-    if (soundingHz > 0.0 && !isOnMains (soundingHz))
+    // A frame of a note off the mains frequencies teaches nothing, nor does a
+    // frame louder than the background retune a hum already known: a note's
+    // partials beside the hum's (the tail of the last, the attack of the next)
+    // pull the series off the mains frequency.
+    if ((soundingHz > 0.0 && !isOnMains (soundingHz)) || (louder && isPresent()))
         return;
 
     const auto& peaks = spectrum.getPeaks();
@@ -146,7 +150,17 @@ bool AudioTunerHum::mayHideMore (const AudioTunerSpectrum::Peak& peak,
     if (!isPresent())
         return true;
     const int n = (int)std::lround (peak.frequency / fundamental);
-    return n < 1 || n > maxHarmonic ||
-           amplitudeOf (peak.power, spectrum.getFrameSize()) > hidingMargin * amplitudes[(size_t)n];
+    if (n < 1 || n > maxHarmonic)
+        return true;
+    // A short frame, whose bins are wider than the hum's spacing, blurs the
+    // hum partials beside the peak into it: the hum there is what the window
+    // gathers of each, measured as a partial at the peak's own frequency.
+    const double binWidth = spectrum.getBinWidth();
+    double gathered = 0.0;
+    for (int k = 1; k <= maxHarmonic; ++k)
+        gathered += amplitudes[(size_t)k] * AudioTunerSpectrum::windowResponse (peak.bin - k * fundamental / binWidth);
+    gathered /= AudioTunerSpectrum::windowResponse (peak.frequency / binWidth - peak.bin);
+    return amplitudeOf (peak.power, spectrum.getFrameSize()) >
+           hidingMargin * std::max (amplitudes[(size_t)n], gathered);
 }
 } // namespace KavoAudio

@@ -30,7 +30,8 @@ public:
 
     /** A long frame; soundingHz: the note sounding (0 for none); louder: the
         frame holds more than the background (a frame without the series then
-        does not count against the hum, which a rising note may cover). */
+        does not count against the hum, which a rising note may cover, and
+        one with it does not retune a hum already present). */
     void learn (const AudioTunerSpectrum& spectrum, double soundingHz, bool louder = false) noexcept;
 
     bool isPresent() const noexcept { return confirmations >= framesToConfirm; }
@@ -45,7 +46,8 @@ public:
     bool mayBeHum (const AudioTunerSpectrum::Peak& peak, const AudioTunerSpectrum& spectrum) const noexcept;
 
     /** Whether a partial that may be the hum is louder than the hum learnt
-        there, so that a partial of a note may lie under it. */
+        there (in a short frame, than what its window gathers of the hum's
+        partials around it), so that a partial of a note may lie under it. */
     bool mayHideMore (const AudioTunerSpectrum::Peak& peak, const AudioTunerSpectrum& spectrum) const noexcept;
 
     /** Whether a fundamental lies on the mains frequencies or their octaves,

@@ -50,6 +50,11 @@ double hannResponse (double delta) noexcept
 }
 } // namespace
 
+double AudioTunerSpectrum::windowResponse (double delta) noexcept
+{
+    return hannResponse (delta);
+}
+
 struct AudioTunerSpectrum::FftwState
 {
     float* input = nullptr;

@@ -26,6 +26,10 @@ public:
         int bin = 0;            // the bin of the local maximum
     };
 
+    /** The window's response to a partial delta bins from a bin centre,
+        relative to its response at the centre. */
+    static double windowResponse (double delta) noexcept;
+
     AudioTunerSpectrum();
     ~AudioTunerSpectrum();
 

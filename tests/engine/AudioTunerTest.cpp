@@ -569,6 +569,62 @@ TEST (AudioTuner, ReadsTheNoteAndNotTheHumUnderIt)
     }
 }
 
+// Hum 10 dB below a note does not repeat after the note's period: its
+// partials turn part of a cycle in it. Once a note over hum is read, the
+// hum does not make its own next blocks pass for the onset of another note,
+// and no step goes without a reading.
+TEST (AudioTuner, KeepsReadingANoteOverHumOnceRead)
+{
+    for (double note : { 29.0, 39.0, 57.0 }) // F1, D#2, A3
+    {
+        auto tuner = makeTuner (playRate);
+        auto signal = silenceThen (0.8, playedTone (richTone, 1.0, [note] (double) { return note; }));
+        double power = 0.0;
+        for (double a : richTone)
+            power += 0.5 * a * a;
+        addHum (signal, std::sqrt (power) * std::pow (10.0, -10.0 / 20.0));
+        bool read = false;
+        for (const auto& r : play (*tuner, signal))
+        {
+            if (r.seconds < 0.8 || r.seconds > 1.8)
+                continue;
+            read = read || (r.valid && std::abs (r.note - note) < 0.5);
+            if (read)
+            {
+                ASSERT_TRUE (r.valid) << "note " << note << ": no reading at " << r.seconds;
+                ASSERT_NEAR (r.note, note, 0.5) << "note " << note << " at " << r.seconds;
+            }
+        }
+        EXPECT_TRUE (read) << "note " << note;
+    }
+}
+
+// Under hum the longer early looks wait until the note has sounded a hum
+// period; meanwhile the 21 ms frame, too short to resolve a note below about
+// 160 Hz, shows a note with strong even partials as its octave. Its looks do
+// not start the note an octave up.
+TEST (AudioTuner, StartsANoteOverHumInItsOwnOctave)
+{
+    struct Case
+    {
+        double note, humHz;
+    };
+    const std::vector<double> strongEvens{ 0.03, 0.1, 0.02, 0.06, 0.01, 0.03 };
+    for (const auto& c : { Case{ 46.0, 50.02 }, Case{ 44.0, 59.95 } }) // A#2, G#2
+    {
+        auto tuner = makeTuner (playRate);
+        auto signal = silenceThen (0.8, playedTone (strongEvens, 0.5, [c] (double) { return c.note; }));
+        double power = 0.0;
+        for (double a : strongEvens)
+            power += 0.5 * a * a;
+        addHum (signal, std::sqrt (power) * std::pow (10.0, -20.0 / 20.0), HumSeries{ c.humHz, mainsHum.levels });
+        const auto readings = play (*tuner, signal);
+        EXPECT_GE (firstCloseReading (readings, 0.8, c.note, 10.0), 0.0) << "note " << c.note;
+        if (const auto* wrong = firstWrongReading (readings, 0.8, c.note))
+            ADD_FAILURE() << "note " << c.note << ": read as " << wrong->note << " at " << wrong->seconds - 0.8;
+    }
+}
+
 // Hum alone, sounding from the start, is learnt within two long frames and
 // then never read as a note, whatever the shape of its series: the first frame
 // that shows it may pass for a note on the mains frequency, and that note must
@@ -595,8 +651,12 @@ TEST (AudioTuner, NeverReadsHumAloneAsANote)
                                                0.9 * (double)k));
         auto tuner = makeTuner (playRate);
         for (const auto& r : play (*tuner, signal))
+        {
             if (r.seconds > 0.4)
+            {
                 ASSERT_FALSE (r.valid) << hum.fundamental << " Hz: read at " << r.seconds << " as " << r.note;
+            }
+        }
     }
 }
 
@@ -831,24 +891,46 @@ TEST (AudioTuner, ReadsTheNextNoteOverTheLastOnesTail)
 // A note whose sound has gone ends before the next one begins, though the
 // long frame still holds its tail (here 120 ms after a 50 ms fade): the next
 // note an octave below it, whose strong harmonic 2 repeats after the last
-// note's period, is no more of that note.
+// note's period, is no more of that note. So too over mains hum 20 dB below
+// the notes, learnt before the first: the hum keeps every block above the
+// level threshold, and the next note's first block does not yet rise above it.
 TEST (AudioTuner, EndsANoteWhoseSoundHasGoneBeforeTheNextOne)
 {
-    constexpr double release = 0.5, onset = 0.62;
-    auto signal = playedTone (richTone, release, [] (double) { return 62.0; });
-    for (size_t i = (size_t)(0.45 * playRate); i < signal.size(); ++i)
-        signal[i] *= (float)((release * playRate - (double)i) / (0.05 * playRate)); // fades out in 50 ms
-    signal.resize ((size_t)(onset * playRate), 0.0f);
-    const std::vector<double> strongSecond{ 0.02, 0.1, 0.03, 0.05, 0.01, 0.03 };
-    const auto next = playedTone (strongSecond, 0.5, [] (double) { return 50.0; });
-    signal.insert (signal.end(), next.begin(), next.end());
-    auto tuner = makeTuner (playRate);
-    const auto readings = play (*tuner, signal);
-    const double delay = firstCloseReading (readings, onset, 50.0, 10.0);
-    EXPECT_GE (delay, 0.0);
-    EXPECT_LE (delay, 0.05);
-    if (const auto* wrong = firstWrongReading (readings, onset, 50.0))
-        ADD_FAILURE() << "read as " << wrong->note << " at " << wrong->seconds - onset;
+    struct Case
+    {
+        const char* name;
+        double lead;   // seconds of silence (or hum alone) before the first note
+        double humDb;  // hum below the notes; 0: none
+        double within; // seconds from the onset to the first reading within 10 cents
+    };
+    // Under hum the period test waits until the note has sounded a hum period.
+    for (const auto& c : { Case{ "without hum", 0.0, 0.0, 0.05 }, Case{ "over hum", 0.5, 20.0, 0.08 } })
+    {
+        constexpr double release = 0.5;
+        const double onset = c.lead + 0.62;
+        auto signal = playedTone (richTone, release, [] (double) { return 62.0; });
+        for (size_t i = (size_t)(0.45 * playRate); i < signal.size(); ++i)
+            signal[i] *= (float)((release * playRate - (double)i) / (0.05 * playRate)); // fades out in 50 ms
+        signal.resize ((size_t)(0.62 * playRate), 0.0f);
+        const std::vector<double> strongSecond{ 0.02, 0.1, 0.03, 0.05, 0.01, 0.03 };
+        const auto next = playedTone (strongSecond, 0.5, [] (double) { return 50.0; });
+        signal.insert (signal.end(), next.begin(), next.end());
+        signal = silenceThen (c.lead, signal);
+        if (c.humDb > 0.0)
+        {
+            double power = 0.0;
+            for (double a : richTone)
+                power += 0.5 * a * a;
+            addHum (signal, std::sqrt (power) * std::pow (10.0, -c.humDb / 20.0));
+        }
+        auto tuner = makeTuner (playRate);
+        const auto readings = play (*tuner, signal);
+        const double delay = firstCloseReading (readings, onset, 50.0, 10.0);
+        EXPECT_GE (delay, 0.0) << c.name;
+        EXPECT_LE (delay, c.within) << c.name;
+        if (const auto* wrong = firstWrongReading (readings, onset, 50.0))
+            ADD_FAILURE() << c.name << ": read as " << wrong->note << " at " << wrong->seconds - onset;
+    }
 }
 
 // A pipe may speak an octave low for its first moments (here the odd
