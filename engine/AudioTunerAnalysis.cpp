@@ -184,6 +184,36 @@ bool octaveBelowHeard (const AudioTunerPitchEstimator::Estimate& e, const AudioT
     return freePlaces < minQuintFreePlaces;
 }
 
+// A reed's attack (a high saxophone note, say) may swing at every other period
+// for a while: the note's own series then shows a faint partial half-way
+// between its second and third harmonics (or third and fourth), which makes it
+// look like the series of the octave below with nothing on that note's
+// fundamental and third harmonic. A note down there would sound one of the
+// two, or more than a trace on its other odd places: an onset look whose odd
+// partials leave both places empty, begin on the fifth or seventh harmonic and
+// carry less than this share of its power does not start the lower note (a
+// later look, or the long frame, tells which note it is).
+constexpr double passingOddShare = 0.1; // power, of the series
+
+bool restsOnPassingPartial (const AudioTunerPitchEstimator::Estimate& e)
+{
+    double odd = 0.0, all = 0.0;
+    int lowestOdd = 0;
+    for (int i = 0; i < e.numPartials; ++i)
+    {
+        const auto& p = e.partials[(size_t)i];
+        all += p.power;
+        if (p.harmonic % 2 == 1 && p.power > 0.0)
+        {
+            odd += p.power;
+            lowestOdd = lowestOdd == 0 ? p.harmonic : std::min (lowestOdd, p.harmonic);
+        }
+    }
+    // The lower note's odd harmonics checked half-way between the look's partials: 1, 3, 5 and 7.
+    const int highestHalfWay = 2 * halfWayPlaces - 1;
+    return lowestOdd >= 5 && lowestOdd <= highestHalfWay && odd < passingOddShare * all;
+}
+
 // A frame that cannot resolve a fundamental an octave or a twelfth below its
 // pitch cannot tell its pitch from that lower note's harmonic 2 or 3 (or 4).
 // The newest samples then tell it: they repeat after the lower note's period
@@ -577,8 +607,8 @@ bool AudioTunerAnalysis::standsOnTwoPartials (std::uint64_t lookEnd, const Audio
 bool AudioTunerAnalysis::believableLook (std::uint64_t lookEnd, AudioTunerSpectrum& frameSpectrum,
                                          AudioTunerPitchEstimator::Estimate& e)
 {
-    return lookAt (lookEnd, frameSpectrum, e) && convincesAtOnset (e) && aloneBelow (e, frameSpectrum) &&
-           !octaveBelowHeard (e, frameSpectrum) && !isMainsAtStart (e.frequency) &&
+    return lookAt (lookEnd, frameSpectrum, e) && convincesAtOnset (e) && !restsOnPassingPartial (e) &&
+           aloneBelow (e, frameSpectrum) && !octaveBelowHeard (e, frameSpectrum) && !isMainsAtStart (e.frequency) &&
            !mayBeUpperPartials (lookEnd, e, frameSpectrum);
 }
 

@@ -463,6 +463,19 @@ const Reading* firstWrongReading (const std::vector<Reading>& readings, double o
     return nullptr;
 }
 
+/** Plays the tone after 0.4 s of silence: the note is read within 10 cents
+    in 50 ms, and no reading is half a semitone or more off it. */
+void expectStartInOwnOctave (const std::vector<float>& tone, double note)
+{
+    auto tuner = makeTuner (playRate);
+    const auto readings = play (*tuner, silenceThen (0.4, tone));
+    const double delay = firstCloseReading (readings, 0.4, note, 10.0);
+    EXPECT_GE (delay, 0.0) << "note " << note;
+    EXPECT_LE (delay, 0.05) << "note " << note;
+    if (const auto* wrong = firstWrongReading (readings, 0.4, note))
+        ADD_FAILURE() << "note " << note << " read as " << wrong->note << " at " << wrong->seconds - 0.4;
+}
+
 const std::vector<double> richTone{ 0.1, 0.08, 0.06, 0.05, 0.04, 0.03, 0.025, 0.02 };
 } // namespace
 
@@ -774,13 +787,7 @@ TEST (AudioTuner, ReadsAnAttackWhoseFirstPartialStandsOffItsSeries)
                 x += 0.1 * upper[k] * std::sin (2.0 * std::numbers::pi * (double)(k + 2) * hz * t + (double)k);
             tone[i] = (float)x;
         }
-        auto tuner = makeTuner (playRate);
-        const auto readings = play (*tuner, silenceThen (0.4, tone));
-        const double delay = firstCloseReading (readings, 0.4, c.note, 10.0);
-        EXPECT_GE (delay, 0.0) << "note " << c.note;
-        EXPECT_LE (delay, 0.05) << "note " << c.note;
-        if (const auto* wrong = firstWrongReading (readings, 0.4, c.note))
-            ADD_FAILURE() << "note " << c.note << " read as " << wrong->note << " at " << wrong->seconds - 0.4;
+        expectStartInOwnOctave (tone, c.note);
     }
 }
 
@@ -962,5 +969,35 @@ TEST (AudioTuner, LeavesAnOctaveLowStartForTheNotesOwnOctave)
         const double delay = firstCloseReading (play (*tuner, silenceThen (0.4, tone)), 0.4, c.note, 10.0);
         EXPECT_GE (delay, 0.0) << "note " << c.note;
         EXPECT_LE (delay, 0.23) << "note " << c.note;
+    }
+}
+
+// A high reed note may begin swinging at every other period: a faint partial
+// half-way between its second and third harmonics (the fifth of the octave
+// below) sounds for the first 150 ms, with nothing on that lower note's
+// fundamental or third harmonic. The note starts in its own octave, and no
+// reading shows the octave below.
+TEST (AudioTuner, StartsAReedNoteWithAPassingHalfWayPartialInItsOwnOctave)
+{
+    struct Case
+    {
+        double note;
+        double halfWayAmplitude; // against the fundamental's, at the onset
+    };
+    constexpr double passingSeconds = 0.15;
+    for (const auto& c : { Case{ 73.0, 0.1 }, Case{ 78.0, 0.08 }, Case{ 80.0, 0.1 }, Case{ 76.0, 0.08 } })
+    {
+        const double hz = 440.0 * std::exp2 ((c.note - 69.0) / 12.0);
+        const std::vector<double> series{ 0.1, 0.03, 0.012, 0.006 }; // harmonics 1 to 4
+        std::vector<float> tone ((size_t)(0.6 * playRate));
+        for (size_t i = 0; i < tone.size(); ++i)
+        {
+            const double t = (double)i / playRate, passing = std::max (0.0, 1.0 - t / passingSeconds);
+            double x = 0.1 * passing * c.halfWayAmplitude * std::sin (2.0 * std::numbers::pi * 2.5 * hz * t);
+            for (size_t k = 0; k < series.size(); ++k)
+                x += series[k] * std::sin (2.0 * std::numbers::pi * (double)(k + 1) * hz * t + (double)k);
+            tone[i] = (float)x;
+        }
+        expectStartInOwnOctave (tone, c.note);
     }
 }
