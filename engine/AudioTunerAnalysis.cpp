@@ -192,7 +192,8 @@ bool octaveBelowHeard (const AudioTunerPitchEstimator::Estimate& e, const AudioT
 // two, or more than a trace on its other odd places: an onset look whose odd
 // partials leave both places empty, begin on the fifth or seventh harmonic and
 // carry less than this share of its power does not start the lower note (a
-// later look, or the long frame, tells which note it is).
+// later look, or the long frame, tells which note it is). Below 100 Hz an
+// onset frame resolves those two places too coarsely to show them empty.
 constexpr double passingOddShare = 0.1; // power, of the series
 
 bool restsOnPassingPartial (const AudioTunerPitchEstimator::Estimate& e)
@@ -211,7 +212,8 @@ bool restsOnPassingPartial (const AudioTunerPitchEstimator::Estimate& e)
     }
     // The lower note's odd harmonics checked half-way between the look's partials: 1, 3, 5 and 7.
     const int highestHalfWay = 2 * halfWayPlaces - 1;
-    return lowestOdd >= 5 && lowestOdd <= highestHalfWay && odd < passingOddShare * all;
+    return e.frequency > twoPartialLowest && lowestOdd >= 5 && lowestOdd <= highestHalfWay &&
+           odd < passingOddShare * all;
 }
 
 // A frame that cannot resolve a fundamental an octave or a twelfth below its
