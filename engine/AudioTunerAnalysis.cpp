@@ -596,7 +596,17 @@ void AudioTunerAnalysis::followYoungNote (std::uint64_t blockEnd)
         auto& frameSpectrum = shortSpectra[(size_t)i];
         AudioTunerPitchEstimator::Estimate e;
         if (!believableLook (blockEnd, frameSpectrum, e))
+        {
+            // The newest samples, in the shortest frame, that hold the octave
+            // above, though the lower note's odd harmonics still sound beside
+            // it, are in the attack's change of octave: a longer frame, which
+            // still holds the older sound, shows nothing new then.
+            if (i == 0 && e.found && convincesAtOnset (e) &&
+                std::abs (noteOf (e.frequency) - sounding - octaveUp) <= atOnceAgreement &&
+                octaveBelowHeard (e, frameSpectrum))
+                return;
             continue;
+        }
         const auto look = toFrame (e, 0, blockEnd, frameSpectrum);
         // A look that hears the note's lower octave gone may start the note up there.
         if ((std::abs (look.note - sounding) <= atOnceAgreement && notes.showLook (look)) ||
