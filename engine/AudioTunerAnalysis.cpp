@@ -973,7 +973,20 @@ void AudioTunerAnalysis::analyseStep (std::uint64_t frameEnd)
     }
 
     // The long frame of a young note begun an octave low still holds that
-    // lower note after it has gone.
+    // lower note after it has gone. The follow frame may still hold its last
+    // moments where the newest samples, in the shortest frame, hear it gone.
+    if (youngNote && longEstimate.found && shortSpectrum != nullptr && shortSpectrum != &shortSpectra[0] &&
+        std::abs (noteOf (shortEstimate.frequency) - noteOf (longEstimate.frequency) - octaveUp) <= atOnceAgreement &&
+        !lowerOctaveGone (shortEstimate, *shortSpectrum, noteOf (longEstimate.frequency)))
+    {
+        AudioTunerPitchEstimator::Estimate newest;
+        if (lookAt (frameEnd, shortSpectra[0], newest) &&
+            lowerOctaveGone (newest, shortSpectra[0], noteOf (longEstimate.frequency)))
+        {
+            shortEstimate = newest;
+            shortSpectrum = &shortSpectra[0];
+        }
+    }
     const bool lowerGone = shortSpectrum != nullptr && youngNote && longEstimate.found &&
                            lowerOctaveGone (shortEstimate, *shortSpectrum, noteOf (longEstimate.frequency));
     const bool useShort = shortSpectrum != nullptr &&
