@@ -42,6 +42,12 @@ constexpr double fastFollowBins = 8.0; // a note this many bins of the shorter f
 // series better and stands.
 constexpr double harmonicIntervals[] = { 12.0, 19.02, 24.0 };
 constexpr double harmonicIntervalTolerance = 0.3;
+// A note that began an octave low (a reed's attack often sounds the octave
+// below first) still fills the long frame with that lower note for a frame's
+// length. A short frame an octave above it that resolves the lower note, shows
+// a series of its own and nothing on the lower note's odd harmonics (half-way
+// between its partials) hears that the lower note has gone.
+constexpr double octaveUp = 12.0;
 
 // While a note sounds, each block is compared with itself one period of the
 // sounding note earlier (within a few per cent, for vibrato): a steady tone
@@ -622,9 +628,21 @@ void AudioTunerAnalysis::followYoungNote (std::uint64_t blockEnd)
         auto& frameSpectrum = shortSpectra[(size_t)i];
         AudioTunerPitchEstimator::Estimate e;
         if (!believableLook (blockEnd, frameSpectrum, e))
+        {
+            // The newest samples, in the shortest frame, that hold the octave
+            // above, though the lower note's odd harmonics still sound beside
+            // it, are in the attack's change of octave: a longer frame, which
+            // still holds the older sound, shows nothing new then.
+            if (i == 0 && e.found && convincesAtOnset (e) &&
+                std::abs (noteOf (e.frequency) - sounding - octaveUp) <= atOnceAgreement &&
+                octaveBelowHeard (e, frameSpectrum))
+                return;
             continue;
+        }
         const auto look = toFrame (e, 0, blockEnd, frameSpectrum);
-        if (std::abs (look.note - sounding) <= atOnceAgreement && notes.showLook (look))
+        // A look that hears the note's lower octave gone may start the note up there.
+        if ((std::abs (look.note - sounding) <= atOnceAgreement && notes.showLook (look)) ||
+            (lowerOctaveGone (e, frameSpectrum, sounding) && notes.processLook (look)))
         {
             publishHarmonics (e);
             stepTaken (look);
@@ -986,8 +1004,25 @@ void AudioTunerAnalysis::analyseStep (std::uint64_t frameEnd)
         }
     }
 
+    // The long frame of a young note begun an octave low still holds that
+    // lower note after it has gone. The follow frame may still hold its last
+    // moments where the newest samples, in the shortest frame, hear it gone.
+    if (youngNote && longEstimate.found && shortSpectrum != nullptr && shortSpectrum != &shortSpectra[0] &&
+        std::abs (noteOf (shortEstimate.frequency) - noteOf (longEstimate.frequency) - octaveUp) <= atOnceAgreement &&
+        !lowerOctaveGone (shortEstimate, *shortSpectrum, noteOf (longEstimate.frequency)))
+    {
+        AudioTunerPitchEstimator::Estimate newest;
+        if (lookAt (frameEnd, shortSpectra[0], newest) &&
+            lowerOctaveGone (newest, shortSpectra[0], noteOf (longEstimate.frequency)))
+        {
+            shortEstimate = newest;
+            shortSpectrum = &shortSpectra[0];
+        }
+    }
+    const bool lowerGone = shortSpectrum != nullptr && youngNote && longEstimate.found &&
+                           lowerOctaveGone (shortEstimate, *shortSpectrum, noteOf (longEstimate.frequency));
     const bool useShort = shortSpectrum != nullptr &&
-                          (!longEstimate.found || movedAway (longEstimate, shortEstimate)) &&
+                          (!longEstimate.found || lowerGone || movedAway (longEstimate, shortEstimate)) &&
                           !mayBeUpperPartials (frameEnd, shortEstimate, *shortSpectrum) && !misread (shortEstimate);
     // Just after a rise that the sounding note's period does not explain, the
     // frames still show mostly that note's tail: the next note has begun.
@@ -1037,6 +1072,15 @@ bool AudioTunerAnalysis::movedAway (const AudioTunerPitchEstimator::Estimate& lo
     const double agreement =
         std::clamp (4.0 * std::hypot (semitones (longEstimate), semitones (shortEstimate)), minAgreement, maxAgreement);
     return std::abs (apart) > agreement;
+}
+
+bool AudioTunerAnalysis::lowerOctaveGone (const AudioTunerPitchEstimator::Estimate& e,
+                                          const AudioTunerSpectrum& frameSpectrum, double lowerNote) const
+{
+    const double lower = frequencyOf (lowerNote);
+    return e.found && std::abs (noteOf (e.frequency) - lowerNote - octaveUp) <= atOnceAgreement &&
+           lower >= minFundamentalBins * frameSpectrum.getBinWidth() && convincesAtOnset (e) &&
+           !octaveBelowHeard (e, frameSpectrum);
 }
 
 bool AudioTunerAnalysis::soundingNoteRepeats (std::uint64_t blockEnd)

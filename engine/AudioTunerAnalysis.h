@@ -81,6 +81,8 @@ private:
     bool lowerNoteInLongerFrame (std::uint64_t lookEnd, int shorter, const AudioTunerPitchEstimator::Estimate& e);
     void confirmAtOnce (std::uint64_t frameEnd, double note, const AudioTunerSpectrum* used);
     void followYoungNote (std::uint64_t blockEnd);
+    bool lowerOctaveGone (const AudioTunerPitchEstimator::Estimate& e, const AudioTunerSpectrum& frameSpectrum,
+                          double lowerNote) const;
     bool soundingNoteRepeats (std::uint64_t blockEnd);
     bool repeatsAfterPeriodOf (double frequency, std::uint64_t blockEnd);
     bool readPadded (std::uint64_t frameEnd, int count);

@@ -944,13 +944,18 @@ TEST (AudioTuner, EndsANoteWhoseSoundHasGoneBeforeTheNextOne)
 // harmonics of the octave below sound for 30 or 50 ms): once the note's own
 // octave holds alone, the short frames' reading of it takes over, though the
 // note was begun an octave low and its period is one of that lower note's.
+// So too where a reed holds the octave below so long (80 or 100 ms) that the
+// note has started there: the long frame, still full of the lower note, does
+// not hold the reading down once the short frames hear it gone.
 TEST (AudioTuner, LeavesAnOctaveLowStartForTheNotesOwnOctave)
 {
     struct Case
     {
         double note, lowSeconds;
+        double within; // seconds from the onset to the first reading within 10 cents
     };
-    for (const auto& c : { Case{ 64.0, 0.03 }, Case{ 76.0, 0.05 } })
+    for (const auto& c :
+         { Case{ 64.0, 0.03, 0.23 }, Case{ 76.0, 0.05, 0.23 }, Case{ 73.0, 0.08, 0.13 }, Case{ 80.0, 0.1, 0.15 } })
     {
         const double lowHz = 440.0 * std::exp2 ((c.note - 12.0 - 69.0) / 12.0);
         std::vector<float> tone ((size_t)(0.6 * playRate));
@@ -968,7 +973,7 @@ TEST (AudioTuner, LeavesAnOctaveLowStartForTheNotesOwnOctave)
         auto tuner = makeTuner (playRate);
         const double delay = firstCloseReading (play (*tuner, silenceThen (0.4, tone)), 0.4, c.note, 10.0);
         EXPECT_GE (delay, 0.0) << "note " << c.note;
-        EXPECT_LE (delay, 0.23) << "note " << c.note;
+        EXPECT_LE (delay, c.within) << "note " << c.note;
     }
 }
 
