@@ -408,15 +408,24 @@ struct HumSeries
 /** 50 Hz and its harmonics 2 to 6, the odd ones stronger. */
 const HumSeries mainsHum{ 50.02, { 1.0, 0.25, 0.5, 0.15, 0.3, 0.1 } };
 
-void addHum (std::vector<float>& signal, double rms, const HumSeries& hum = mainsHum)
+/** The RMS of a sum of sine partials of these amplitudes. */
+double rmsOf (const std::vector<double>& amplitudes)
 {
     double power = 0.0;
-    for (double l : hum.levels)
-        power += 0.5 * l * l;
+    for (double a : amplitudes)
+        power += 0.5 * a * a;
+    return std::sqrt (power);
+}
+
+/** Adds hum `db` below a tone whose partials have these amplitudes. */
+void addHum (std::vector<float>& signal, const std::vector<double>& toneAmplitudes, double db,
+             const HumSeries& hum = mainsHum)
+{
+    const double scale = rmsOf (toneAmplitudes) * std::pow (10.0, -db / 20.0) / rmsOf (hum.levels);
     for (size_t i = 0; i < signal.size(); ++i)
         for (size_t k = 0; k < hum.levels.size(); ++k)
             signal[i] +=
-                (float)(rms / std::sqrt (power) * hum.levels[k] *
+                (float)(scale * hum.levels[k] *
                         std::sin (2.0 * std::numbers::pi * hum.frequency * (double)(k + 1) * (double)i / playRate +
                                   (double)k));
 }
@@ -463,17 +472,24 @@ const Reading* firstWrongReading (const std::vector<Reading>& readings, double o
     return nullptr;
 }
 
-/** Plays the tone after 0.4 s of silence: the note is read within 10 cents
-    in 50 ms, and no reading is half a semitone or more off it. */
-void expectStartInOwnOctave (const std::vector<float>& tone, double note)
+/** Plays the signal, whose note begins at `onset`: the note is read within
+    10 cents in `within` seconds, and no reading is half a semitone or more
+    off it. */
+void expectStart (const std::vector<float>& signal, double onset, double note, double within)
 {
     auto tuner = makeTuner (playRate);
-    const auto readings = play (*tuner, silenceThen (0.4, tone));
-    const double delay = firstCloseReading (readings, 0.4, note, 10.0);
+    const auto readings = play (*tuner, signal);
+    const double delay = firstCloseReading (readings, onset, note, 10.0);
     EXPECT_GE (delay, 0.0) << "note " << note;
-    EXPECT_LE (delay, 0.05) << "note " << note;
-    if (const auto* wrong = firstWrongReading (readings, 0.4, note))
-        ADD_FAILURE() << "note " << note << " read as " << wrong->note << " at " << wrong->seconds - 0.4;
+    EXPECT_LE (delay, within) << "note " << note;
+    if (const auto* wrong = firstWrongReading (readings, onset, note))
+        ADD_FAILURE() << "note " << note << " read as " << wrong->note << " at " << wrong->seconds - onset;
+}
+
+/** The tone after 0.4 s of silence starts in 50 ms, in its own octave. */
+void expectStartInOwnOctave (const std::vector<float>& tone, double note)
+{
+    expectStart (silenceThen (0.4, tone), 0.4, note, 0.05);
 }
 
 const std::vector<double> richTone{ 0.1, 0.08, 0.06, 0.05, 0.04, 0.03, 0.025, 0.02 };
@@ -561,10 +577,7 @@ TEST (AudioTuner, ReadsTheNoteAndNotTheHumUnderIt)
     {
         auto tuner = makeTuner (playRate);
         auto signal = silenceThen (0.8, playedTone (amplitudes, 1.2, [series] (double) { return series; }));
-        double power = 0.0;
-        for (double a : amplitudes)
-            power += 0.5 * a * a;
-        addHum (signal, std::sqrt (power) * std::pow (10.0, -10.0 / 20.0), humSeries);
+        addHum (signal, amplitudes, 10.0, humSeries);
         const auto readings = play (*tuner, signal);
         for (const auto& r : readings)
         {
@@ -592,10 +605,7 @@ TEST (AudioTuner, KeepsReadingANoteOverHumOnceRead)
     {
         auto tuner = makeTuner (playRate);
         auto signal = silenceThen (0.8, playedTone (richTone, 1.0, [note] (double) { return note; }));
-        double power = 0.0;
-        for (double a : richTone)
-            power += 0.5 * a * a;
-        addHum (signal, std::sqrt (power) * std::pow (10.0, -10.0 / 20.0));
+        addHum (signal, richTone, 10.0);
         bool read = false;
         for (const auto& r : play (*tuner, signal))
         {
@@ -627,10 +637,7 @@ TEST (AudioTuner, StartsANoteOverHumInItsOwnOctave)
     {
         auto tuner = makeTuner (playRate);
         auto signal = silenceThen (0.8, playedTone (strongEvens, 0.5, [c] (double) { return c.note; }));
-        double power = 0.0;
-        for (double a : strongEvens)
-            power += 0.5 * a * a;
-        addHum (signal, std::sqrt (power) * std::pow (10.0, -20.0 / 20.0), HumSeries{ c.humHz, mainsHum.levels });
+        addHum (signal, strongEvens, 20.0, HumSeries{ c.humHz, mainsHum.levels });
         const auto readings = play (*tuner, signal);
         EXPECT_GE (firstCloseReading (readings, 0.8, c.note, 10.0), 0.0) << "note " << c.note;
         if (const auto* wrong = firstWrongReading (readings, 0.8, c.note))
@@ -747,14 +754,7 @@ TEST (AudioTuner, ReadsAnOrganNoteWithAQuintRankInItsOwnOctave)
     const std::vector<double> quintRank{ 0.0, 0.05, 0.05, 0.1, 0.0, 0.04 }; // of the octave below
     for (const double note : { 70.0, 74.0, 81.0, 88.0 })                    // A#4, D5, A5, E6
     {
-        auto tuner = makeTuner (playRate);
-        const auto readings =
-            play (*tuner, silenceThen (0.4, playedTone (quintRank, 0.6, [&] (double) { return note - 12.0; })));
-        const double delay = firstCloseReading (readings, 0.4, note, 10.0);
-        EXPECT_GE (delay, 0.0) << "note " << note;
-        EXPECT_LE (delay, 0.05) << "note " << note;
-        if (const auto* wrong = firstWrongReading (readings, 0.4, note))
-            ADD_FAILURE() << "note " << note << " read as " << wrong->note << " at " << wrong->seconds - 0.4;
+        expectStartInOwnOctave (playedTone (quintRank, 0.6, [&] (double) { return note - 12.0; }), note);
     }
 }
 
@@ -801,13 +801,7 @@ TEST (AudioTuner, StartsANoteOnTwoPartialsThatItsPeriodConfirms)
         Signal signal (playRate);
         signal.addSilence (0.4, 0.04);
         signal.addTone ({ 440.0 * std::exp2 ((note - 69.0) / 12.0), { 0.1, 0.0, 0.1 } }, 0.6, 0.04);
-        auto tuner = makeTuner (playRate);
-        const auto readings = play (*tuner, signal.get());
-        const double delay = firstCloseReading (readings, 0.4, note, 10.0);
-        EXPECT_GE (delay, 0.0) << "note " << note;
-        EXPECT_LE (delay, 0.03) << "note " << note;
-        if (const auto* wrong = firstWrongReading (readings, 0.4, note))
-            ADD_FAILURE() << "note " << note << " read as " << wrong->note << " at " << wrong->seconds - 0.4;
+        expectStart (signal.get(), 0.4, note, 0.03);
     }
 }
 
@@ -925,10 +919,7 @@ TEST (AudioTuner, EndsANoteWhoseSoundHasGoneBeforeTheNextOne)
         signal = silenceThen (c.lead, signal);
         if (c.humDb > 0.0)
         {
-            double power = 0.0;
-            for (double a : richTone)
-                power += 0.5 * a * a;
-            addHum (signal, std::sqrt (power) * std::pow (10.0, -c.humDb / 20.0));
+            addHum (signal, richTone, c.humDb);
         }
         auto tuner = makeTuner (playRate);
         const auto readings = play (*tuner, signal);
