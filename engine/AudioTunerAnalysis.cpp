@@ -139,13 +139,16 @@ bool convincesAtOnset (const AudioTunerPitchEstimator::Estimate& e)
 // A short look may take harmonic 2 of a low note for its fundamental when the
 // frame cannot resolve the note an octave lower. The lower note's odd harmonics
 // then lie half-way between the look's partials: a look with a partial of some
-// weight there (amplitude a tenth of its strongest partial's or more, the
-// peak on its pitch counted where the fit left it out) is not believed. Not so where a partial sounds on the look's
-// pitch (kept in its fit or not: an attack's first partial may lie some cents off) and the half-way partials lie only
-// on the lower note's multiples of three, with nothing above a trace (a share of the look's power) on at least three of
-// its other odd places up to the fifteenth: that is a quint rank beside the note (an organ's 5 1/3'), and the lower
-// note, which would sound its other odd harmonics too, is not there. Only a frame whose noise lies well below such a
-// trace can show that nothing sounds there.
+// weight there (amplitude a tenth of its strongest partial's or more, the peak
+// on its pitch counted where the fit left it out) is not believed. Not so where
+// a partial sounds on the look's pitch (kept in its fit or not: an attack's
+// first partial may lie some cents off) and the half-way partials lie only on
+// the lower note's multiples of three, with nothing above a trace (a share of
+// the look's power) on at least three of its other odd places up to the
+// fifteenth: that is a quint rank beside the note (an organ's 5 1/3'), and the
+// lower note, which would sound its other odd harmonics too, is not there. Only
+// a frame whose noise lies well below such a trace can show that nothing sounds
+// there.
 constexpr double halfWayWeight = 0.01; // power
 constexpr int halfWayPlaces = 4;
 constexpr int quintCheckedPlaces = 8;     // half-way places up to the lower note's harmonic 15

@@ -34,9 +34,8 @@ class AudioTuner;
     milliseconds of its onset instead of waiting for the long frame to fill.
     Two frames of different lengths that agree at once start the note (so do
     a frame showing the fundamental and one more partial only and the period
-    of the newest samples); until
-    the long frame has filled with it, looks between the steps follow its
-    pitch (shown as the reading only). A rise
+    of the newest samples); until the long frame has filled with it, looks
+    between the steps follow its pitch (shown as the reading only). A rise
     that the sounding note's period does not explain (the next note over the
     last one's tail) gets the same looks, and the sounding note's stale reading
     gives way. While a note sounds, each block that no longer repeats the

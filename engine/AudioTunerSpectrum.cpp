@@ -35,10 +35,10 @@ double sidelobeRatio (double d) noexcept
     const double db = -31.5 - 18.0 * std::log2 (std::max (d, 2.5) / 2.5) + 6.0;
     return std::pow (10.0, db * 0.1);
 }
+} // namespace
 
-/** The Hann window's response to a partial delta bins from a bin centre,
-    relative to its response at the centre. */
-double hannResponse (double delta) noexcept
+// The frames are Hann windowed.
+double AudioTunerSpectrum::windowResponse (double delta) noexcept
 {
     const double d2 = delta * delta;
     if (d2 < 1.0e-12)
@@ -47,12 +47,6 @@ double hannResponse (double delta) noexcept
         return 0.5;
     const double x = std::numbers::pi * delta;
     return std::abs (std::sin (x) / x / (1.0 - d2));
-}
-} // namespace
-
-double AudioTunerSpectrum::windowResponse (double delta) noexcept
-{
-    return hannResponse (delta);
 }
 
 struct AudioTunerSpectrum::FftwState
@@ -224,7 +218,7 @@ void AudioTunerSpectrum::findPeaks (int maxBin, float edgeDifference) noexcept
         if (std::abs (delta) > 1.0) // not a single steady partial under this bin
             continue;
 
-        const double response = hannResponse (delta);
+        const double response = windowResponse (delta);
         peaks.push_back ({ frequency, p / (response * response), noiseFloor[(size_t)k], k });
     }
 
