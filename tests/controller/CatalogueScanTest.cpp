@@ -152,14 +152,16 @@ TEST_F (ControllerTest, StartUpUnpacksTheFactoryResourcesAndFillsEveryCatalogue)
 {
     dataFolder().getChildFile ("docs/UsersGuideAndroid.html").create();
     auto& controller = start();
-    for (int i = 0; i < 3000 && !controller.resourcesUnpackedRequest; ++i)
+    // The job raises its request before it posts the update, so the dispatcher is run
+    // until it has served the request, not merely once the request is seen.
+    for (int i = 0; i < 3000 && !controller.resourcesScanned; ++i)
+    {
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
-    ASSERT_TRUE (controller.resourcesUnpackedRequest);
-
-    controller.handleUpdateNowIfNeeded();
+        controller.handleUpdateNowIfNeeded();
+    }
+    ASSERT_TRUE (controller.resourcesScanned);
 
     auto& s = state();
-    EXPECT_TRUE (controller.resourcesScanned);
     EXPECT_FALSE (controller.engineInitRequest); // the engine start was served in the same pass
     EXPECT_TRUE (dataFolder().getChildFile ("DefaultClick_v001").isDirectory());
     EXPECT_TRUE (s.sampleSetManager->hasSampleSet ("Default Click"));
