@@ -743,8 +743,7 @@ bool AudioTunerAnalysis::longerPeriodHeard (std::uint64_t frameEnd, double frequ
     const double period = sampleRate / frequency;
     const int window = (int)std::ceil (period);
     const int span = window + lagsAround (longest * period).highest + 1;
-    const double humPeriod = hum.isPresent() ? sampleRate / hum.getFundamental() : 0.0;
-    const int humSpan = humPeriod > 0.0 ? (int)std::ceil (humPeriod) + 1 : 0;
+    const int humSpan = humSpanSamples();
     if (span + humSpan > (int)frame.size() || !readPadded (frameEnd, span + humSpan))
         return true;
 
@@ -809,12 +808,11 @@ bool AudioTunerAnalysis::longerPeriodHeard (std::uint64_t frameEnd, double frequ
             // the note's beginning alike.
             const float* older = newest - lagsAround (k * period).highest;
             const double lower = bestLater (older, k * period);
-            const double olderPower = powerOf (older);
             const double own = bestLater (older, period);
             if (lower > own + (humAllowed ? longerPeriodMargin : humFreeMargin) + allowance)
                 return true;
             // Samples that repeat well after neither period cannot tell yet.
-            if (humAllowed && (olderPower < olderPartShare * newestPower || own < minRepetition - allowance))
+            if (humAllowed && (own < minRepetition - allowance || powerOf (older) < olderPartShare * newestPower))
                 return true;
         }
         return false;
@@ -842,6 +840,11 @@ bool AudioTunerAnalysis::longerPeriodHeard (std::uint64_t frameEnd, double frequ
     return heard (humFree.data(), false);
 }
 
+int AudioTunerAnalysis::humSpanSamples() const
+{
+    return hum.isPresent() ? (int)std::ceil (sampleRate / hum.getFundamental()) + 1 : 0;
+}
+
 void AudioTunerAnalysis::takeOutHum (int humSpan, int count)
 {
     const double humPeriod = sampleRate / hum.getFundamental();
@@ -857,7 +860,7 @@ void AudioTunerAnalysis::takeOutHum (int humSpan, int count)
 
 float AudioTunerAnalysis::peakBesideHum (std::uint64_t blockEnd)
 {
-    const int humSpan = (int)std::ceil (sampleRate / hum.getFundamental()) + 1;
+    const int humSpan = humSpanSamples();
     if (blockSize + humSpan > (int)frame.size() || !readPadded (blockEnd, blockSize + humSpan))
         return -1.0f; // a frame too short for a hum period: not known
     takeOutHum (humSpan, blockSize);
@@ -1010,20 +1013,21 @@ void AudioTunerAnalysis::analyseStep (std::uint64_t frameEnd)
     // The long frame of a young note begun an octave low still holds that
     // lower note after it has gone. The follow frame may still hold its last
     // moments where the newest samples, in the shortest frame, hear it gone.
-    if (youngNote && longEstimate.found && shortSpectrum != nullptr && shortSpectrum != &shortSpectra[0] &&
-        std::abs (noteOf (shortEstimate.frequency) - noteOf (longEstimate.frequency) - octaveUp) <= atOnceAgreement &&
-        !lowerOctaveGone (shortEstimate, *shortSpectrum, noteOf (longEstimate.frequency)))
+    bool lowerGone = false;
+    if (youngNote && longEstimate.found && shortSpectrum != nullptr)
     {
+        const double lowerNote = noteOf (longEstimate.frequency);
+        lowerGone = lowerOctaveGone (shortEstimate, *shortSpectrum, lowerNote);
         AudioTunerPitchEstimator::Estimate newest;
-        if (lookAt (frameEnd, shortSpectra[0], newest) &&
-            lowerOctaveGone (newest, shortSpectra[0], noteOf (longEstimate.frequency)))
+        if (!lowerGone && shortSpectrum != &shortSpectra[0] &&
+            std::abs (noteOf (shortEstimate.frequency) - lowerNote - octaveUp) <= atOnceAgreement &&
+            lookAt (frameEnd, shortSpectra[0], newest) && lowerOctaveGone (newest, shortSpectra[0], lowerNote))
         {
             shortEstimate = newest;
             shortSpectrum = &shortSpectra[0];
+            lowerGone = true;
         }
     }
-    const bool lowerGone = shortSpectrum != nullptr && youngNote && longEstimate.found &&
-                           lowerOctaveGone (shortEstimate, *shortSpectrum, noteOf (longEstimate.frequency));
     const bool useShort = shortSpectrum != nullptr &&
                           (!longEstimate.found || lowerGone || movedAway (longEstimate, shortEstimate)) &&
                           !mayBeUpperPartials (frameEnd, shortEstimate, *shortSpectrum) && !misread (shortEstimate);
@@ -1104,9 +1108,9 @@ bool AudioTunerAnalysis::repeatsAfterPeriodOf (double frequency, std::uint64_t b
     // partials turn half a cycle and more in a high note's period): the
     // samples less those a hum period earlier hold the note alone, and still
     // repeat after its period while it goes on.
-    if (!hum.isPresent())
+    const int humSpan = humSpanSamples();
+    if (humSpan == 0)
         return false;
-    const int humSpan = (int)std::ceil (sampleRate / hum.getFundamental()) + 1;
     if (span + humSpan > (int)frame.size() || blockEnd < historyStart + (std::uint64_t) (span + humSpan) ||
         !tuner.ring.read (blockEnd, frame.data(), span + humSpan))
         return false;

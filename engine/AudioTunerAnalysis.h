@@ -89,6 +89,10 @@ private:
     bool isHumFundamental (double frequency) const;
     bool mayBeUnknownHum (double frequency) const;
     bool longerPeriodHeard (std::uint64_t frameEnd, double frequency, int multiples);
+    /** Samples taken before the first when the hum is taken out: a hum period and one
+        more to interpolate in (0 without learnt hum). */
+    int humSpanSamples() const;
+    /** Writes count samples of frame, from humSpan on, less those a hum period earlier, to humFree. */
     void takeOutHum (int humSpan, int count);
     /** Half the peak of the block less the samples a hum period earlier; below 0 where it cannot be taken. */
     float peakBesideHum (std::uint64_t blockEnd);
