@@ -635,13 +635,9 @@ TEST (AudioTuner, StartsANoteOverHumInItsOwnOctave)
     const std::vector<double> strongEvens{ 0.03, 0.1, 0.02, 0.06, 0.01, 0.03 };
     for (const auto& c : { Case{ 46.0, 50.02 }, Case{ 44.0, 59.95 } }) // A#2, G#2
     {
-        auto tuner = makeTuner (playRate);
         auto signal = silenceThen (0.8, playedTone (strongEvens, 0.5, [c] (double) { return c.note; }));
         addHum (signal, strongEvens, 20.0, HumSeries{ c.humHz, mainsHum.levels });
-        const auto readings = play (*tuner, signal);
-        EXPECT_GE (firstCloseReading (readings, 0.8, c.note, 10.0), 0.0) << "note " << c.note;
-        if (const auto* wrong = firstWrongReading (readings, 0.8, c.note))
-            ADD_FAILURE() << "note " << c.note << ": read as " << wrong->note << " at " << wrong->seconds - 0.8;
+        expectStart (signal, 0.8, c.note, 0.5); // read at some time in the note, never wrongly
     }
 }
 
@@ -921,13 +917,8 @@ TEST (AudioTuner, EndsANoteWhoseSoundHasGoneBeforeTheNextOne)
         {
             addHum (signal, richTone, c.humDb);
         }
-        auto tuner = makeTuner (playRate);
-        const auto readings = play (*tuner, signal);
-        const double delay = firstCloseReading (readings, onset, 50.0, 10.0);
-        EXPECT_GE (delay, 0.0) << c.name;
-        EXPECT_LE (delay, c.within) << c.name;
-        if (const auto* wrong = firstWrongReading (readings, onset, 50.0))
-            ADD_FAILURE() << c.name << ": read as " << wrong->note << " at " << wrong->seconds - onset;
+        SCOPED_TRACE (c.name);
+        expectStart (signal, onset, 50.0, c.within);
     }
 }
 
