@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test.
 #   main: build/       the program, every test (GUI tests under xvfb-run), the benchmarks built
+#   live: build/       the running program in a real window with a real audio server (tests/live/)
 #   asan: build-asan/  the tests without a window under AddressSanitizer and UndefinedBehaviorSanitizer
 #   tsan: build-tsan/  the concurrency tests (tests named *Concurrency*) under ThreadSanitizer
 #   fuzz: build-fuzz/  each fuzz target (clang, libFuzzer) for a fixed number of inputs
-# "./test.sh main" (or asan, tsan, fuzz) runs only the named stages.
+# "./test.sh main" (or live, asan, tsan, fuzz) runs only the named stages.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
 
 stages=("$@")
-[[ ${#stages[@]} -eq 0 ]] && stages=(main asan tsan fuzz)
+[[ ${#stages[@]} -eq 0 ]] && stages=(main live asan tsan fuzz)
 jobs=${MV_JOBS:-$(nproc)}   # MV_JOBS limits build and test parallelism
 
 configure() { cmake -S . -B "$1" -G Ninja "${@:2}" >/dev/null; }
@@ -21,7 +22,13 @@ for stage in "${stages[@]}"; do
         main)
             configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
             cmake --build build -j "$jobs"
-            (cd build && xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure -j "$jobs")
+            (cd build && xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure -j "$jobs" -LE live)
+            ;;
+        live)
+            # Each case brings its own X display and audio server.
+            configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+            cmake --build build -j "$jobs" --target MVTuner pitch_track click_onsets
+            (cd build && ctest --output-on-failure -j "$jobs" -L live --no-tests=error)
             ;;
         asan)
             configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMV_SANITIZERS=address,undefined \
@@ -46,7 +53,7 @@ for stage in "${stages[@]}"; do
             (cd build-fuzz && ctest --output-on-failure -j "$jobs" -L fuzz --no-tests=ignore)
             ;;
         *)
-            echo "unknown stage: $stage (main, asan, tsan or fuzz)" >&2
+            echo "unknown stage: $stage (main, live, asan, tsan or fuzz)" >&2
             exit 2
             ;;
     esac

@@ -101,3 +101,19 @@ if(MV_BUILD_GUI)
         COMMAND "${CMAKE_SOURCE_DIR}/tests/outside/app-second-launch.sh" "$<TARGET_FILE:MVTuner>")
     set_tests_properties(app_second_launch_forwards PROPERTIES LABELS gui TIMEOUT 120)
 endif()
+
+# The live cases: the real program in a real window with a real audio server
+# (Xvfb, JACK's dummy driver), driven with clicks and heard through recordings.
+# Each case starts its own display and server, so they run side by side; they
+# measure with pitch_track and click_onsets from bench/. Not part of the main
+# stage's run (./test.sh live runs them).
+if(MV_BUILD_GUI AND MV_BUILD_BENCH)
+    file(GLOB MV_LIVE_CASES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/live/*.sh")
+    list(FILTER MV_LIVE_CASES EXCLUDE REGEX "/live\\.sh$")
+    foreach(case IN LISTS MV_LIVE_CASES)
+        get_filename_component(name "${case}" NAME_WE)
+        add_test(NAME live.${name} COMMAND "${case}")
+        set_tests_properties(live.${name} PROPERTIES LABELS live TIMEOUT 300
+            ENVIRONMENT "MV_LIVE_BIN=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+    endforeach()
+endif()

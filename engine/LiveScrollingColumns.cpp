@@ -71,6 +71,7 @@ void LiveScrollingColumns::clear() noexcept
     columnAccumulator = 0.0f;
     columnCountdown = 0;
     writeIndex = 0;
+    updates = updates + 1;
 }
 
 void LiveScrollingColumns::processBlock (const float* const* inputChannelData, int numInputChannels,
@@ -139,6 +140,7 @@ void LiveScrollingColumns::completeColumn (int columnLength) noexcept
     writeIndex = (index + 1) % numColumns;
     columnCountdown = columnLength;
     columnAccumulator = 0.0f;
+    updates = updates + 1;
 }
 
 //==============================================================================

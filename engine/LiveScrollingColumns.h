@@ -3,6 +3,7 @@
 #include "engine/PublishedValue.h"
 
 #include <array>
+#include <cstdint>
 
 namespace KavoAudio
 {
@@ -59,6 +60,9 @@ public:
     std::array<PublishedValue<float>, numColumns> pitchRing{};  // fractional MIDI note, 0 = no pitch
     std::array<PublishedValue<float>, numColumns> timbreRing{}; // -1 = no timbre
     PublishedValue<int> writeIndex{ 0 };
+    /** Bumped with every completed column and every clear: a painter that last saw
+        the same count has nothing new to show. */
+    PublishedValue<std::uint32_t> updates{ 0 };
 
     /** Samples still to take before the current column is complete, and its
         running sum (mean mode) or peak (peak mode). Device side only. */

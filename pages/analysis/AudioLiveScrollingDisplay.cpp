@@ -100,6 +100,12 @@ void AudioLiveScrollingDisplay::updateAudioSettings()
 
 void AudioLiveScrollingDisplay::timerCallback()
 {
+    // Nothing new without input (no device, or one that delivers nothing): a quiet
+    // tick paints nothing.
+    const auto updates = columns.updates.get();
+    if (updates == paintedUpdates)
+        return;
+    paintedUpdates = updates;
     repaint();
 }
 
@@ -186,10 +192,13 @@ void AudioLiveScrollingDisplay::audioDeviceAboutToStart (juce::AudioIODevice*)
     columns.clear();
 }
 
+// The device may stop and start again at any time while the plot shows (a changed
+// setting, a port connected on the audio server): its notices only empty the
+// rings. The timer belongs to the page's activation alone; a stop that ended it
+// would leave the plot still for good once the device came back.
 void AudioLiveScrollingDisplay::audioDeviceStopped()
 {
     columns.clear();
-    stopTimer();
 }
 
 void AudioLiveScrollingDisplay::audioDeviceIOCallbackWithContext (const float* const* inputChannelData,

@@ -21,7 +21,8 @@ class TuningManager;
     It is also a device callback in the controller's analysis chain: each input
     block is reduced into the rings of its LiveScrollingColumns (`columns`),
     which also sample the detector once per column. A 50 ms timer repaints the
-    whole plot from the rings while the display is active and not frozen.
+    whole plot from the rings while the display is active and not frozen, and
+    something new has come in.
 
     The page owns two of them: the waveform/pitch plot, and the note staff plot,
     which sets staffMode and draws the same columns on a staff: each note as a
@@ -58,8 +59,9 @@ public:
     bool isExpanded() const noexcept { return expanded; }
 
     /** Active: the audio block fills the columns (after updateAudioSettings) and,
-        unless frozen, the 50 ms timer repaints. Inactive: input is ignored and
-        the timer stops. */
+        unless frozen, the 50 ms timer repaints whenever a column has come in since
+        its last paint. Inactive: input is ignored and the timer stops. The
+        device's start and stop notices empty the rings and leave the timer alone. */
     void setActive (bool shouldBeActive);
     bool isActive() const noexcept { return columns.active; }
 
@@ -269,7 +271,8 @@ private:
 
     bool expanded = false;
     bool lightTheme = false;
-    juce::uint32 lastTapTime = 0; // 0: no tap to pair with
+    juce::uint32 lastTapTime = 0;     // 0: no tap to pair with
+    std::uint32_t paintedUpdates = 0; // columns.updates when the timer last asked for a paint
 
     // The clef pictures of the theme: treble, bass, alto, tenor; and each as
     // last drawn, at a height in pixels, since drawing the paths on every paint

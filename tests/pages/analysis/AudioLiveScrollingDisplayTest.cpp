@@ -135,7 +135,8 @@ TEST_F (Scroller, ActivationHandsTheAudioBlockItsSettings)
     EXPECT_FALSE (display.isTimerRunning());
 }
 
-// A device start clears the plot; a device stop clears it and stops the repaints.
+// A device start and a device stop each clear the plot; neither touches the
+// repaints, which belong to the page's activation.
 TEST_F (Scroller, DeviceStartAndStopClear)
 {
     display.setActive (true);
@@ -148,8 +149,52 @@ TEST_F (Scroller, DeviceStartAndStopClear)
         EXPECT_EQ (display.columns.writeIndex.get(), 0);
         EXPECT_EQ (display.columns.pitchRing[3], 0.0f);
         EXPECT_EQ (display.columns.timbreRing[3], -1.0f);
-        EXPECT_EQ (display.isTimerRunning(), start);
+        EXPECT_TRUE (display.isTimerRunning());
     }
+}
+
+// The device may stop and start again while the plot shows (a changed setting, a
+// port connected on the audio server): the plot goes on moving with the input
+// after it. Without input, a tick asks for no paint.
+TEST_F (Scroller, MovesAfterADeviceRestartAndRestsWithoutInput)
+{
+    // Counts the repaints asked for, as JUCE tells a component's cached image.
+    struct RepaintCounter : juce::CachedComponentImage
+    {
+        explicit RepaintCounter (int& n)
+            : count (n)
+        {
+        }
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { return ++count, true; }
+        bool invalidate (const juce::Rectangle<int>&) override { return ++count, true; }
+        void releaseResources() override {}
+        int& count;
+    };
+    int repaints = 0;
+    display.setVisible (true);
+    display.setCachedComponentImage (new RepaintCounter (repaints));
+    const auto ticksWithInput = [&] (bool input)
+    {
+        repaints = 0;
+        for (int i = 0; i < 8; ++i)
+        {
+            if (input)
+                feedBlock (display, 2048);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (40);
+        }
+        return repaints;
+    };
+
+    display.setActive (true);
+    reportNote (60.0);
+    EXPECT_GT (ticksWithInput (true), 0);
+    display.audioDeviceStopped();
+    display.audioDeviceAboutToStart (nullptr);
+    EXPECT_GT (ticksWithInput (true), 0);
+    ticksWithInput (false); // the clear's own paint, if not yet asked for
+    EXPECT_EQ (ticksWithInput (false), 0);
+    display.setCachedComponentImage (nullptr);
 }
 
 // The span follows the main detector's rate; without a detector it stays.
