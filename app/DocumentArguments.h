@@ -15,7 +15,9 @@ struct DocumentArguments
         decoded and any query or fragment left out. Nothing for anything else. */
     static std::optional<juce::File> localFileOf (const juce::String& argument);
 
-    /** The existing files the arguments name, in their order. */
+    /** The existing files the arguments name, in their order. Whether one may be
+        opened (a named pipe may not) is the importer's one check, which every file
+        handed over passes through (ActionBridge::doImportFile). */
     static juce::Array<juce::File> existingFiles (const juce::StringArray& arguments);
 
     /** The arguments with relative paths made absolute against the folder, for a

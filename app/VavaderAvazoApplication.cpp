@@ -28,6 +28,7 @@ VavaderAvazoApplication::VavaderAvazoApplication()
     };
     stopEventLoop = [] { juce::JUCEApplicationBase::quit(); };
     commandLineArguments = [] { return juce::JUCEApplicationBase::getCommandLineParameterArray(); };
+    claimDataFolder = [] (SingleInstanceChannel& channel) { return channel.claimDataFolder(); };
     userAreaFor = [] (juce::Rectangle<int> windowBounds)
     {
         const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (windowBounds);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SingleInstanceChannel.h"
 #include "widgets/MVXLookAndFeel.h"
 
 #include <functional>
@@ -12,7 +13,6 @@ class FixedShortcutKeys;
 class MVWindowLayout;
 class QuitSignalWatcher;
 class RemoteControlKeyListener;
-class SingleInstanceChannel;
 
 /** The process's application object. It creates the controller and then the main
     window with its content in a fixed order, places the window where it was last
@@ -80,8 +80,10 @@ public:
     bool moreThanOneInstanceAllowed() override { return true; }
 
     /** The start-up sequence. First the data folder is claimed: when another
-        instance holds it, this launch sends it its arguments and quits before any
-        window or controller exists. At the end, the arguments that name existing
+        instance holds it, or no lock can be made for it, this launch sends the
+        running instance its arguments and quits before any window or controller
+        exists; when none answers, it says so in an alert and quits once that is
+        closed, having written nothing. At the end, the arguments that name existing
         local files are imported. The command line string is not used; the
         arguments come as an array (commandLineArguments). */
     void initialise (const juce::String& commandLine) override;
@@ -215,6 +217,12 @@ public:
     /** The process's arguments (argv without the program). Tests give their own. */
     std::function<juce::StringArray()> commandLineArguments;
 
+    /** Takes the data folder's lock through the channel (claimDataFolder). The
+        lock is per process, so tests stand in for another instance here. */
+    std::function<SingleInstanceChannel::Claim (SingleInstanceChannel&)> claimDataFolder;
+    /** How long a later launch tries to reach the running instance. */
+    int handOverTimeoutMs = SingleInstanceChannel::defaultSendTimeoutMs;
+
     VavaderAvazoCommandManager commandManager;
     /** The "Save Layout" prompt while it is open. */
     std::unique_ptr<juce::AlertWindow> layoutNameDialog;
@@ -223,9 +231,13 @@ public:
     std::unique_ptr<CommandActions> commandActions;
 
 private:
-    /** Claims the data folder. True when another instance holds it: the arguments
-        went to it (or could not) and this launch is quitting. */
+    /** Claims the data folder. True when this launch must not run on it: the
+        arguments went to the running instance, or could not, and this launch is
+        quitting. */
     bool handOverToRunningInstance (const juce::StringArray& arguments);
+    /** Tells the user why this launch cannot run (an alert, and stderr for a launch
+        from a terminal), then quits once the alert is closed. */
+    void refuseToRun (SingleInstanceChannel::Claim claim, const juce::File& privateFolder);
     /** Imports every argument naming an existing local file, in order. */
     void importDocuments (const juce::StringArray& arguments);
     void bringMainWindowToFront();

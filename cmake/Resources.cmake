@@ -45,6 +45,7 @@ if(MV_FACTORY_SOUNDS AND NOT MV_BUILD_FUZZ)
         "${CMAKE_SOURCE_DIR}/engine/SampleSetFiles.cpp"
         "${CMAKE_SOURCE_DIR}/engine/SampleSetInfo.cpp"
         "${CMAKE_SOURCE_DIR}/model/DirectoryWalk.cpp"
+        "${CMAKE_SOURCE_DIR}/model/OutsideFile.cpp"
         "${CMAKE_SOURCE_DIR}/model/OutsideText.cpp"
         "${CMAKE_SOURCE_DIR}/model/WholeFileWriter.cpp")
     target_include_directories(mv_soundmaker PRIVATE "${CMAKE_SOURCE_DIR}")

@@ -87,19 +87,23 @@ if(NOT MV_SANITIZERS)
     set_tests_properties(outside_program_links_mvcore PROPERTIES LABELS core)
 endif()
 
-# The application starts without audio or MIDI devices and shows its window.
+# Shell tests that start the application itself (under xvfb-run).
+function(mv_add_app_test name script)
+    add_test(NAME ${name} COMMAND "${CMAKE_SOURCE_DIR}/tests/outside/${script}" "$<TARGET_FILE:MVTuner>")
+    set_tests_properties(${name} PROPERTIES LABELS gui TIMEOUT 120)
+endfunction()
+
 if(MV_BUILD_GUI)
-    add_test(NAME app_window_shows
-        COMMAND "${CMAKE_SOURCE_DIR}/tests/outside/app-window-shows.sh" "$<TARGET_FILE:MVTuner>")
-    set_tests_properties(app_window_shows PROPERTIES LABELS gui TIMEOUT 120)
+    # The application starts without audio or MIDI devices and shows its window.
+    mv_add_app_test(app_window_shows app-window-shows.sh)
     # A logout's SIGTERM quits like the close box: every settings file is written.
-    add_test(NAME app_quit_saves_settings
-        COMMAND "${CMAKE_SOURCE_DIR}/tests/outside/app-quit-saves.sh" "$<TARGET_FILE:MVTuner>")
-    set_tests_properties(app_quit_saves_settings PROPERTIES LABELS gui TIMEOUT 120)
+    mv_add_app_test(app_quit_saves_settings app-quit-saves.sh)
     # A second launch on the same data folder hands its document to the first and quits.
-    add_test(NAME app_second_launch_forwards
-        COMMAND "${CMAKE_SOURCE_DIR}/tests/outside/app-second-launch.sh" "$<TARGET_FILE:MVTuner>")
-    set_tests_properties(app_second_launch_forwards PROPERTIES LABELS gui TIMEOUT 120)
+    mv_add_app_test(app_second_launch_forwards app-second-launch.sh)
+    # A launch that cannot make the instance lock says so and writes nothing.
+    mv_add_app_test(app_instance_lock_refused app-instance-lock-refused.sh)
+    # Named pipes as documents are refused unopened; the program still quits on SIGTERM.
+    mv_add_app_test(app_pipe_argument_refused app-pipe-argument.sh)
 endif()
 
 # The live cases: the real program in a real window with a real audio server

@@ -188,6 +188,11 @@ void ActionBridge::createManagers (AppState& state)
 
 void ActionBridge::loadSettingsFiles (AppState& state)
 {
+    // A run killed while it saved (at logout, say) leaves a temporary file per file
+    // it was writing, as large as that file, which no later save would reuse. This
+    // instance holds the data folder, and nothing of it writes yet.
+    configFiles->removeLeftoverTemporaries ({ MidiSettingsManager::settingsFileName, RemoteControlManager::fileName });
+
     configFiles->readPrefs (state.prefs);
     state.pitchBendRange = (float)state.prefs.midi_bendrange;
     setMidiBendRange (state.pitchBendRange);

@@ -1103,8 +1103,10 @@ public:
 
         True when an import succeeded; temperaments and databases answer false even
         then. Other files are ignored silently (false), except damaged files of the
-        program's own exchange kinds, which get the failure pop-tip. The flag is not
-        used. Virtual so that tests of its callers can stand in for it. */
+        program's own exchange kinds, which get the failure pop-tip. A named pipe, a
+        device or a socket is refused with a pop-tip before anything opens it.
+        The flag is not used. Virtual so that tests of its callers can stand in for
+        it. */
     virtual bool doImportFile (const juce::String& path, bool flag = false);
 
     /** Opens the import dialog for "*.db" and arms the statistics import for the file

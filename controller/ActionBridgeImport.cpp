@@ -5,6 +5,7 @@
 #include "controller/SafeZipExtractor.h"
 #include "model/DroneSequencePresetGroup.h"
 #include "model/MetronomePresetGroup.h"
+#include "model/OutsideFile.h"
 #include "model/OutsideText.h"
 #include "model/RecordXml.h"
 #include "state/AppState.h"
@@ -375,6 +376,16 @@ bool ActionBridge::doImportFile (const juce::String& path, bool)
         return false;
     const juce::File file (path);
     auto& state = *AppState::getInstance();
+
+    // Every file handed over (command line, later launch, drop, file dialog) comes
+    // through here, and nothing below opens one before this: opening a named pipe
+    // would hold the message thread until a writer comes. A missing file or a
+    // folder fails to open at once and goes on to the failure its kind reports.
+    if (OutsideFile::kindOf (file) == OutsideFile::Kind::special)
+    {
+        showPopTip (TRANS ("Not an ordinary file!"));
+        return false;
+    }
 
     {
         juce::ZipFile archive (file);

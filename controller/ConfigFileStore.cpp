@@ -84,14 +84,19 @@ std::unique_ptr<juce::XmlElement> ConfigFileStore::parseXmlFile (const juce::Fil
     return SettingsFile::read (file);
 }
 
-void ConfigFileStore::keepAside (const juce::File& file) const
+void ConfigFileStore::keepAside (const juce::File& file)
 {
-    if (file.getSize() <= 0)
-        return;
-    auto aside = file.getSiblingFile (file.getFileName() + keptAsideSuffix);
-    if (aside.exists())
-        aside = aside.getNonexistentSibling();
-    file.moveFileTo (aside);
+    SettingsFile::keepAside (file);
+}
+
+int ConfigFileStore::removeLeftoverTemporaries (const juce::StringArray& otherFileNames) const
+{
+    int removed = 0;
+    for (const auto& entry : fileTable)
+        removed += WholeFileWriter::removeLeftoverTemporaries (getFile (entry.id));
+    for (const auto& name : otherFileNames)
+        removed += WholeFileWriter::removeLeftoverTemporaries (folder.getChildFile (name));
+    return removed;
 }
 
 bool ConfigFileStore::readXml (FileId id, const std::function<bool (const juce::XmlElement&)>& use)

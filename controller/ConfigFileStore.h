@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/SettingsFile.h"
+
 #include <functional>
 #include <juce_core/juce_core.h>
 #include <memory>
@@ -114,15 +116,24 @@ public:
         when it is missing, unreadable, not UTF-8 or not plain well-formed markup. */
     static std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file);
 
-    static constexpr const char* keptAsideSuffix = ".bad";
+    static constexpr const char* keptAsideSuffix = SettingsFile::keptAsideSuffix;
+
+    /** Renames a file that holds something with the kept-aside suffix: the one
+        keep-aside of every settings file (SettingsFile::keepAside), also of those
+        that other owners read. */
+    static void keepAside (const juce::File& file);
+
+    /** Start-up, before anything is written: deletes the temporary files that saves
+        of an earlier run left when it was killed before renaming them into place
+        (WholeFileWriter::removeLeftoverTemporaries), for every file of this store
+        and the other files of the folder named here, and nothing else. Returns how
+        many went. */
+    int removeLeftoverTemporaries (const juce::StringArray& otherFileNames) const;
 
 private:
     /** Reads an XML file and hands its root to `use`; a file that does not parse or
         that `use` refuses is kept aside. */
     bool readXml (FileId id, const std::function<bool (const juce::XmlElement&)>& use);
-
-    /** Renames a file that holds something with the kept-aside suffix. */
-    void keepAside (const juce::File& file) const;
 
     juce::File folder;
 };

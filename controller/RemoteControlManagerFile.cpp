@@ -125,10 +125,18 @@ std::unique_ptr<juce::XmlElement> makeBinding (const ControlSource& source, cons
 
 void RemoteControlManager::readState()
 {
-    // A missing or damaged file, or another root, leaves no bindings.
-    const auto root = ConfigFileStore::parseXmlFile (getFile());
-    if (root == nullptr || !root->getTagName().equalsIgnoreCase (rootTag))
+    // A missing or damaged file, or another root, leaves no bindings. One that
+    // holds something is kept aside, as every settings file is: the next save
+    // would replace it.
+    const auto file = getFile();
+    if (!file.existsAsFile())
         return;
+    const auto root = ConfigFileStore::parseXmlFile (file);
+    if (root == nullptr || !root->getTagName().equalsIgnoreCase (rootTag))
+    {
+        ConfigFileStore::keepAside (file);
+        return;
+    }
 
     // Only children named exactly "Binding" (the framework's tag lookup ignores
     // letter case).

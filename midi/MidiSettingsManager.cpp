@@ -109,13 +109,18 @@ void MidiSettingsManager::startUp()
 
     if (existed)
     {
-        // A file that does not read or is not ours contributes nothing; it is
-        // replaced only when something is next written.
         if (auto document = SettingsFile::read (file);
             document != nullptr && document->getTagName().equalsIgnoreCase (rootTag))
         {
             settingsDocument = std::move (document);
             rewrite = readDocument() < fileVersion;
+        }
+        else
+        {
+            // A file that does not read or is not ours contributes nothing. It is
+            // kept aside as every settings file is, and the defaults take its place.
+            SettingsFile::keepAside (file);
+            rewrite = true;
         }
     }
 

@@ -37,8 +37,9 @@ public:
 
     /** Reads the settings file, rebuilds the document from what was read, creates
         the virtual ports when connections are allowed, writes the file when it was
-        missing, older or gained devices, and starts the refresh timer. No device
-        is opened here: the first refresh does that. */
+        missing, unusable (then first kept aside as "<name>.bad", as every settings
+        file is: SettingsFile::keepAside), older or gained devices, and starts the
+        refresh timer. No device is opened here: the first refresh does that. */
     void startUp();
 
     /** Refreshes both device lists. */

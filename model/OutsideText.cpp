@@ -1,5 +1,7 @@
 #include "model/OutsideText.h"
 
+#include "model/OutsideFile.h"
+
 #include <charconv>
 #include <string_view>
 
@@ -285,15 +287,14 @@ std::optional<juce::MemoryBlock> OutsideText::readFile (const juce::String& abso
     if (!juce::File::isAbsolutePath (absolutePath))
         return std::nullopt;
     const juce::File file (absolutePath);
-    if (!file.existsAsFile() || file.getSize() > maxBytes)
+    if (!OutsideFile::isRegular (file) || file.getSize() > maxBytes)
         return std::nullopt;
 
     juce::FileInputStream in (file);
     if (!in.openedOk())
         return std::nullopt;
 
-    // The size is checked again on what was read: the file may have grown since,
-    // or be a device whose size says nothing.
+    // The size is checked again on what was read: the file may have grown since.
     juce::MemoryBlock bytes;
     const auto read = in.readIntoMemoryBlock (bytes, (ssize_t)maxBytes + 1);
     if ((juce::int64)read > maxBytes || in.getStatus().failed())

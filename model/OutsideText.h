@@ -56,8 +56,9 @@ struct OutsideText
     static std::optional<juce::String> toText (const void* data, size_t size, juce::int64 maxBytes = defaultMaxBytes);
 
     /** The bytes of a local file given by its absolute path; nothing when the path
-        is relative, the file is missing, is a folder, holds more than maxBytes (also
-        when it grows while being read) or cannot be read. */
+        is relative, the file is missing or is no regular file (a folder, a named
+        pipe, a device: see OutsideFile), holds more than maxBytes (also when it
+        grows while being read) or cannot be read. */
     static std::optional<juce::MemoryBlock> readFile (const juce::String& absolutePath,
                                                       juce::int64 maxBytes = defaultMaxBytes);
 

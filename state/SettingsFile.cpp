@@ -19,4 +19,14 @@ bool write (const juce::XmlElement& element, const juce::File& file)
 {
     return WholeFileWriter::writeXml (element, file);
 }
+
+juce::File keepAside (const juce::File& file)
+{
+    if (file.getSize() <= 0)
+        return {};
+    auto aside = file.getSiblingFile (file.getFileName() + keptAsideSuffix);
+    if (aside.exists())
+        aside = aside.getNonexistentSibling();
+    return file.moveFileTo (aside) ? aside : juce::File();
+}
 } // namespace SettingsFile

@@ -25,4 +25,14 @@ std::unique_ptr<juce::XmlElement> read (const juce::File& file);
 
 /** Writes the element as a whole new file; false (the old file untouched) on failure. */
 bool write (const juce::XmlElement& element, const juce::File& file);
+
+inline constexpr const char* keptAsideSuffix = ".bad";
+
+/** Every settings file that holds something its reader cannot use (cut short,
+    damaged, another root) comes here before the reader goes on with its defaults:
+    the file is renamed "<name>.bad", numbered when that is taken, because the next
+    save would replace it with the defaults, while the kept file can still be
+    mended or sent in. An empty file holds nothing to keep and stays. The file kept
+    aside, or nothing when none was. */
+juce::File keepAside (const juce::File& file);
 } // namespace SettingsFile

@@ -3,6 +3,9 @@
 #include "app/DocumentArguments.h"
 
 #include "app/ShellTestSupport.h"
+#include "app/SingleInstanceChannel.h"
+#include "state/DataFolders.h"
+#include "support/gui/KitTestHelpers.h"
 
 namespace
 {
@@ -112,5 +115,84 @@ TEST_F (ApplicationTest, ALaterLaunchsDocumentsAreImportedAndTheWindowComesForwa
     app->urlOpened (juce::URL (document));
     app->urlOpened (juce::URL ("https://marovin.example/shared.mvxemp"));
     EXPECT_EQ (bridge.pendingImportUrls.size(), 3);
+}
+
+TEST_F (ApplicationTest, ALaunchThatCannotHoldTheDataFolderHandsOverOrSaysWhyAndWritesNothing)
+{
+    using Claim = SingleInstanceChannel::Claim;
+    const auto data = DataFolders::getDataFolder();
+    const auto privateFolder = data.getChildFile (SingleInstanceChannel::folderName);
+    const struct
+    {
+        const char* name;
+        bool lockFolderIsAFile;     // the lock cannot be made
+        std::optional<Claim> claim; // the seam's answer; empty: the real lock
+        bool runningInstanceListens;
+        juce::String alert; // empty: handed over without one
+    } cases[] = {
+        { "the lock cannot be made", true, std::nullopt, false,
+          "MV Tuner cannot make sure that it is the only instance using its data folder, because this folder could "
+          "not be made:\n" +
+              privateFolder.getFullPathName() },
+        { "the running instance does not answer", false, Claim::taken, false,
+          "MV Tuner is already running for this data folder, but it did not answer." },
+        { "the running instance answers", false, Claim::taken, true, {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        data.deleteRecursively();
+        ASSERT_TRUE (data.createDirectory());
+        if (c.lockFolderIsAFile)
+            ASSERT_TRUE (privateFolder.replaceWithText ("not a folder"));
+        juce::Array<juce::StringArray> received;
+        std::unique_ptr<SingleInstanceChannel> running;
+        if (c.runningInstanceListens)
+        {
+            running = std::make_unique<SingleInstanceChannel> (data);
+            ASSERT_EQ (running->claimDataFolder(), Claim::first);
+            ASSERT_TRUE (running->startListening ([&] (const juce::StringArray& a) { received.add (a); }));
+        }
+
+        answerAlerts (0);
+        start ({ "/tmp/a.mvxemp" },
+               [&] (VavaderAvazoApplication& launch)
+               {
+                   launch.handOverTimeoutMs = 300;
+                   if (c.claim)
+                       launch.claimDataFolder = [&c] (SingleInstanceChannel&) { return *c.claim; };
+               });
+        EXPECT_EQ (app->getMainWindow(), nullptr);
+        EXPECT_EQ (AppState::getInstance()->actionBridge, nullptr);
+        EXPECT_EQ (steps, juce::StringArray ("stop"));
+        if (c.alert.isEmpty())
+        {
+            EXPECT_TRUE (boxes.empty());
+            EXPECT_EQ (app->getApplicationReturnValue(), 0);
+            ASSERT_TRUE (kittest::runMessageLoopUntil ([&] { return received.size() == 1; }));
+            EXPECT_EQ (received[0], juce::StringArray ("/tmp/a.mvxemp"));
+        }
+        else
+        {
+            ASSERT_EQ (boxes.size(), 1u);
+            EXPECT_EQ (boxes[0].icon, juce::MessageBoxIconType::WarningIcon);
+            EXPECT_EQ (boxes[0].title, "MV Tuner");
+            EXPECT_EQ (boxes[0].message, c.alert + "\n\nThis launch quits without writing anything, so that no "
+                                                   "settings of a running instance are overwritten.");
+            EXPECT_EQ (app->getApplicationReturnValue(), 1);
+        }
+
+        // Nothing but the lock's own folder (or what stands in its place).
+        running = nullptr;
+        juce::StringArray written;
+        for (const auto& file : data.findChildFiles (juce::File::findFilesAndDirectories, false))
+            if (file != privateFolder)
+                written.add (file.getFileName());
+        EXPECT_EQ (written, juce::StringArray());
+        steps.clear();
+        boxes.clear();
+        app = nullptr;
+        AppState::deleteInstance();
+    }
 }
 } // namespace

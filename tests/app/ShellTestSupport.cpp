@@ -82,13 +82,16 @@ ApplicationTest::~ApplicationTest()
         app->shutdown();
 }
 
-VavaderAvazoApplication& ApplicationTest::start (const juce::StringArray& arguments)
+VavaderAvazoApplication& ApplicationTest::start (const juce::StringArray& arguments,
+                                                 const std::function<void (VavaderAvazoApplication&)>& prepare)
 {
     app = nullptr; // one application object at a time
     app = std::make_unique<VavaderAvazoApplication>();
     app->saveAllSettings = [this] { steps.add ("save"); };
     app->stopEventLoop = [this] { steps.add ("stop"); };
     app->commandLineArguments = [arguments] { return arguments; };
+    if (prepare)
+        prepare (*app);
     app->initialise ({});
     if (auto* controller = AppState::getInstance()->actionBridge)
     {

@@ -60,8 +60,9 @@ protected:
     ~ApplicationTest() override;
 
     /** A new application object (one at a time), initialised with these arguments
-        as its command line. */
-    VavaderAvazoApplication& start (const juce::StringArray& arguments = {});
+        as its command line; prepare (when given) sees it before it is initialised. */
+    VavaderAvazoApplication& start (const juce::StringArray& arguments = {},
+                                    const std::function<void (VavaderAvazoApplication&)>& prepare = {});
 
     /** Answers every alert with result (negative: leaves them unanswered) and keeps
         what they asked in boxes. */

@@ -8,6 +8,7 @@
 #include "pages/presets/DrillChartFormatConverter.h"
 #include "state/StatsManager.h"
 #include "support/ChangeCounter.h"
+#include "support/WatchedNamedPipe.h"
 
 #include <sqlite3.h>
 
@@ -159,6 +160,48 @@ TEST_F (ImportTest, FilesOfNoKnownKindAreRefused)
     }
     EXPECT_FALSE (bridge->doImportFile ("relative/path.mvxmetgroup"));
     EXPECT_EQ (describeLoadedState(), before);
+}
+
+TEST_F (ImportTest, PipesAndDevicesAreRefusedBeforeAnythingOpensThem)
+{
+    // A pipe named like each kind the importer opens: opening any of them would wait
+    // for a writer on the message thread.
+    const WatchedNamedPipe pipe (source / "pipe");
+    ASSERT_TRUE (pipe.isValid());
+    juce::Array<juce::File> refused;
+    for (const auto* name : { "x.wav", "x.mvxmetgroup", "x.zip", "x.mvxemp", "x.csv", "x.db", "x" })
+    {
+        refused.add (source / name);
+        ASSERT_TRUE (pipe.get().createSymbolicLink (refused.getLast(), true)) << name;
+    }
+    refused.add (pipe.get());
+    refused.add (juce::File ("/dev/null"));
+    bridge->databaseImportArmedFor = source / "x.db";
+
+    const auto before = describeLoadedState();
+    for (const auto& file : refused)
+    {
+        SCOPED_TRACE (file.getFullPathName());
+        bool imported = true;
+        EXPECT_TRUE (pipe.finishesWithin (3000, [&] { imported = import (file); })) << "the import opened it";
+        EXPECT_FALSE (imported);
+        EXPECT_EQ (takePopTips(), "Not an ordinary file!");
+    }
+
+    // The path of documents handed over by the system and by the file dialog.
+    bridge->handleImportedURL (juce::URL (source / "x.wav"));
+    EXPECT_TRUE (pipe.finishesWithin (3000, [&] { bridge->handleUpdateNowIfNeeded(); }));
+    EXPECT_EQ (takePopTips(), "Not an ordinary file!");
+
+    EXPECT_EQ (describeLoadedState(), before);
+    EXPECT_EQ (filesBelow (recordings()), juce::StringArray());
+
+    // A link to a regular file is that file.
+    const auto take = source / "take.wav";
+    ASSERT_TRUE (take.replaceWithText ("RIFF take"));
+    ASSERT_TRUE (take.createSymbolicLink (source / "linked.wav", true));
+    EXPECT_TRUE (import (source / "linked.wav"));
+    EXPECT_EQ (takePopTips(), "Imported audio file!");
 }
 
 TEST_F (ImportTest, AudioFilesAreCopiedIntoTheRecordingsFolderBesideEarlierCopies)

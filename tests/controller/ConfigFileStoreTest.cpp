@@ -249,3 +249,71 @@ TEST_F (ControllerTest, DeviceStateIsNotRewrittenWhenNoDeviceWasChosen)
     bridge->saveAllConfig();
     EXPECT_EQ (dataFile (FileId::audioSetup).loadFileAsString(), SettingsContent::deviceStateText);
 }
+
+TEST_F (ControllerTest, StartUpRemovesOnlyTheTemporaryFilesOfUnfinishedSaves)
+{
+    // ".config.xml" lives in a folder of dotfiles: the save's temporary file lies
+    // there, under the name of the link's target.
+    TempFolder dotfiles;
+    ASSERT_TRUE (dataFolder().createDirectory());
+    ASSERT_TRUE ((dotfiles / "mv-config.xml").replaceWithText ("<MVConfig/>"));
+    ASSERT_TRUE ((dotfiles / "mv-config.xml").createSymbolicLink (dataFile (FileId::mainConfig), true));
+
+    const struct
+    {
+        const char* name;
+        bool goes;
+    } cases[] = {
+        { ".met_presets_backup_temp1a2b3c4d.xml", true },
+        { ".met_presets_temp0.xml", true },
+        { ".drone_presets_tempffffffff.xml", true },
+        { ".stats_prefs_temp9_2.xml", true }, // the framework's number for a name already taken
+        { ".audiosetup_tempab2.xml", true },
+        { ".qzprefs_temp7e.qzprefs", true }, // the framework takes all of ".qzprefs" for the extension
+        { ".temperaments_temp3c.json", true },
+        { ".stats_temp12.db", true },
+        { "default_temp5.quilpatch", true },
+        { "MidiSettings_temp42.xml", true },
+        { "RemoteControlConfig_tempbeef.xml", true },
+        { ".config_temp77.xml", true }, // beside the link, where saves once put it
+        { "dotfiles/mv-config_temp1a2b.xml", true },
+        { ".config.xml.bad", false },
+        { ".config_temp.xml", false },
+        { ".config_temp1A2B.xml", false },
+        { ".config_temp123456789.xml", false },
+        { ".config_tempxyz.xml", false },
+        { ".config_temp1a2b.xml.bad", false },
+        { "x.config_temp1a2b.xml", false },
+        { ".config_temp1a2b.json", false },
+        { "_temp1a2b.qzprefs", false },
+        { "Take_temp1a2b.wav", false },
+        { "notes_temp1a2b.xml", false },
+        { "stats_backup_2024-01-02_10.00.00_temp1a.db", false },
+        { "dotfiles/other_temp1a2b.xml", false },
+        { "dotfiles/.config_temp1a2b.xml", false },
+    };
+    auto fileOf = [&] (const juce::String& name)
+    {
+        return name.startsWith ("dotfiles/") ? dotfiles / name.fromFirstOccurrenceOf ("/", false, false)
+                                             : dataFolder().getChildFile (name);
+    };
+    for (const auto& c : cases)
+        ASSERT_TRUE (fileOf (c.name).replaceWithText ("leftover")) << c.name;
+    // Only regular files: a folder or a link of such a name is not the writer's.
+    const auto folder = dataFolder().getChildFile (".met_presets_temp1.xml");
+    const auto link = dataFolder().getChildFile (".met_presets_temp2.xml");
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE ((dotfiles / "mv-config.xml").createSymbolicLink (link, true));
+
+    start();
+    for (const auto& c : cases)
+        EXPECT_EQ (!fileOf (c.name).exists(), c.goes) << c.name;
+    EXPECT_TRUE (folder.isDirectory());
+    EXPECT_TRUE (link.isSymbolicLink());
+
+    // The save writes through the link, which stays.
+    state().config.tempo = 123.0;
+    bridge->saveAllConfig();
+    EXPECT_TRUE (dataFile (FileId::mainConfig).isSymbolicLink());
+    EXPECT_TRUE ((dotfiles / "mv-config.xml").loadFileAsString().contains ("tempo=\"123"));
+}

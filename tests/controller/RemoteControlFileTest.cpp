@@ -187,6 +187,45 @@ TEST_F (RemoteControlTest, ReadingKeepsWhatItCanAndRefusesTheRest)
     }
 }
 
+TEST_F (RemoteControlTest, AnUnusableFileIsKeptAsideAndTheNextSaveWritesAGoodOne)
+{
+    const struct
+    {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        { "not XML", "\x01\x02 garbage <" },
+        { "cut short", "<RemoteCommands><Binding cmdId=\"4\" InputType=\"1\"><keyboard keyNumber=\"6" },
+        { "not UTF-8", "<RemoteCommands><Binding cmdId=\"4\" InputType=\"1\"/></RemoteCommands>\xff" },
+        { "another root", "<MidiSettings><Binding cmdId=\"4\" InputType=\"1\"/></MidiSettings>" },
+    };
+    const auto file = RemoteControlManager::getFile();
+    const auto kept = file.getSiblingFile (file.getFileName() + ConfigFileStore::keptAsideSuffix);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        kept.deleteFile();
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithData (c.content.data(), c.content.size()));
+
+        auto& m = makeManager();
+        EXPECT_TRUE (m.bindings.empty());
+        EXPECT_FALSE (file.exists());
+        juce::MemoryBlock keptBytes;
+        ASSERT_TRUE (kept.loadFileAsData (keptBytes));
+        EXPECT_EQ (keptBytes, juce::MemoryBlock (c.content.data(), c.content.size()));
+
+        ControlSource key;
+        key.cmdId = metronomeStartCommand;
+        key.inputType = ControlSource::keyInput;
+        key.keyNumber = 'S';
+        m.bindings[metronomeStartCommand].push_back (key);
+        ASSERT_TRUE (m.saveState());
+        EXPECT_EQ (describe (makeManager()).size(), 1u);
+        EXPECT_TRUE (kept.existsAsFile()) << "the kept file stays";
+    }
+}
+
 TEST_F (RemoteControlTest, AnUnknownCommandIsKeptButFiresNothing)
 {
     writeFile (storedBindings);

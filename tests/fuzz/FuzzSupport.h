@@ -40,6 +40,13 @@ inline const juce::File& scratchFolder()
     return scratch.folder;
 }
 
+/** Empties the data folder before an input: a settings reader sets a file it
+    refuses aside beside it, and the kept files of earlier inputs would pile up. */
+inline void clearDataFolder()
+{
+    DataFolders::getDataFolder().deleteRecursively();
+}
+
 /** Writes the input as the whole content of the file, making its folder. */
 inline bool writeInput (const juce::File& file, const uint8_t* data, size_t size)
 {

@@ -127,6 +127,7 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     mvfuzz::scratchFolder();
+    mvfuzz::clearDataFolder();
     const auto file = MidiSettingsManager::getSettingsFile();
     if (!mvfuzz::writeInput (file, data, size))
         return 0;

@@ -35,6 +35,7 @@ void fireEveryTrigger (RemoteControlManager& manager)
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     mvfuzz::scratchFolder();
+    mvfuzz::clearDataFolder();
     if (!mvfuzz::writeInput (RemoteControlManager::getFile(), data, size))
         return 0;
 

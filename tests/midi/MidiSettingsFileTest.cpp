@@ -164,25 +164,59 @@ TEST_F (MidiManagerTest, OlderFilesAreRewrittenAsTheCurrentVersion)
     }
 }
 
-TEST_F (MidiManagerTest, FileThatIsNotOursChangesNothingAndIsLeftAlone)
+TEST_F (MidiManagerTest, AFileThatIsNotOursIsKeptAsideAndTheDefaultsTakeItsPlace)
 {
-    const char* texts[] = {
-        "not xml at all",
-        R"(<MidiSettings FileVersion="1"><Channels Output="4"/>)",
-        R"(<OtherSettings FileVersion="1"><Channels Output="4"/></OtherSettings>)",
-        "<!DOCTYPE x [<!ENTITY a \"aaaa\">]><MidiSettings FileVersion=\"0\"><Channels Output=\"&a;\"/></MidiSettings>",
-        "<MidiSettings FileVersion=\"0\"><Channels Output=\"4\"/></MidiSettings>\xff\xfe",
-    };
-    for (const char* text : texts)
+    const struct
     {
-        SCOPED_TRACE (text);
-        writeSettings (text);
-        const auto before = settingsBytes();
+        const char* name;
+        std::string text;
+    } cases[] = {
+        { "not XML", "not xml at all" },
+        { "cut short", R"(<MidiSettings FileVersion="1"><Channels Output="4"/>)" },
+        { "another root", R"(<OtherSettings FileVersion="1"><Channels Output="4"/></OtherSettings>)" },
+        { "a document type", "<!DOCTYPE x [<!ENTITY a \"aaaa\">]><MidiSettings FileVersion=\"0\"><Channels "
+                             "Output=\"&a;\"/></MidiSettings>" },
+        { "not UTF-8", "<MidiSettings FileVersion=\"0\"><Channels Output=\"4\"/></MidiSettings>\xff\xfe" },
+        { "empty: nothing to keep", "" },
+    };
+    const auto folder = settingsFile().getParentDirectory();
+    const auto keptFiles = [&] { return folder.findChildFiles (juce::File::findFiles, false, "*.bad"); };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        for (const auto& kept : keptFiles())
+            kept.deleteFile();
+        if (c.text.empty())
+            ASSERT_TRUE (settingsFile().deleteFile() && settingsFile().create());
+        else
+            writeSettings (c.text);
         makeManager();
 
         EXPECT_EQ (manager->outputChannel, 1);
-        EXPECT_EQ (manager->settingsDocument->getTagName(), "MidiSettings");
-        EXPECT_EQ (settingsBytes(), before);
+        EXPECT_EQ (settingsFile().loadFileAsString(), juce::String (defaultFile)) << "the defaults are written";
+        const auto kept = settingsFile().getSiblingFile ("MidiSettings.xml.bad");
+        if (c.text.empty())
+        {
+            EXPECT_TRUE (keptFiles().isEmpty());
+            continue;
+        }
+        juce::MemoryBlock keptBytes;
+        ASSERT_TRUE (kept.loadFileAsData (keptBytes));
+        EXPECT_EQ (keptBytes, juce::MemoryBlock (c.text.data(), c.text.size()));
+
+        // A second damaged file does not replace the first one kept.
+        writeSettings (c.text + " again");
+        makeManager();
+        EXPECT_EQ (keptFiles().size(), 2);
+        EXPECT_TRUE (kept.existsAsFile());
+
+        // The next save writes a file that reads back (as the settings page saves).
+        manager->outputChannel = 4;
+        manager->settingsDocument->getChildByName ("Channels")->setAttribute ("Output", 4);
+        ASSERT_TRUE (manager->saveXML());
+        makeManager();
+        EXPECT_EQ (manager->outputChannel, 4);
+        EXPECT_EQ (keptFiles().size(), 2);
     }
 }
 } // namespace mvtest

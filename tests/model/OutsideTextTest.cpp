@@ -84,7 +84,7 @@ TEST (OutsideText, ReadsLocalFilesWithinTheirLimit)
         EXPECT_EQ (OutsideText::parseXmlFile (path), nullptr);
     }
 
-    // A device reports no size: the read itself stops at the limit.
+    // A device, whose size says nothing, is refused unread (see OutsideFileTest).
     EXPECT_FALSE (OutsideText::readFile ("/dev/zero", 4096).has_value());
 
     ASSERT_TRUE (file.replaceWithText ("<a x=\"1\"/>"));

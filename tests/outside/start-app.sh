@@ -1,13 +1,15 @@
 # Sourced by the outside tests of the application: starts it with a private data
 # root and waits for its own main window "MV Tuner" on the X display.
-#   start_app <program>   sets root (the data root) and pid; removes both on exit
+#   start_app <program> [argument...]
+#                         sets root (the data root) and pid; removes both on exit
 #   wait_for_window       fails when the window does not show within 30 s
-#   terminate_app <pid>   SIGTERM as at logout; fails unless it ends with status 0 within 20 s
+#   stop_app <pid>        SIGTERM as at logout; fails unless it ends within 20 s
+#   terminate_app <pid>   the same, and fails unless it ended with status 0
 [[ -n "${DISPLAY:-}" ]] || { echo "no X display: run under xvfb-run" >&2; exit 1; }
 
 start_app() {
     root="$(mktemp -d)"
-    MV_DATA_ROOT="$root" HOME="$root/home" "$1" &
+    MV_DATA_ROOT="$root" HOME="$root/home" "$@" &
     pid=$!
     trap 'kill -KILL "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$root"' EXIT
 }
@@ -35,14 +37,20 @@ wait_for_window() {
     return 1
 }
 
-terminate_app() {
-    local target=$1 status=0
+stop_app() {
+    local target=$1
     kill -TERM "$target"
     for _ in $(seq 1 100); do
-        kill -0 "$target" 2>/dev/null || break
+        kill -0 "$target" 2>/dev/null || return 0
         sleep 0.2
     done
-    if kill -0 "$target" 2>/dev/null; then echo "still running 20 s after SIGTERM" >&2; return 1; fi
+    echo "still running 20 s after SIGTERM" >&2
+    return 1
+}
+
+terminate_app() {
+    local target=$1 status=0
+    stop_app "$target" || return 1
     wait "$target" || status=$?
     [[ $status == 0 ]] || { echo "exit status $status after SIGTERM" >&2; return 1; }
 }
