@@ -165,6 +165,7 @@ void ActionBridge::createManagers (AppState& state)
     state.tuningManager->addListener (&temperamentFollower);
 
     state.statsManager = new StatsManager();
+    state.statsManager->setNoticeList (&state.notices);
     state.statsManager->startWorkerThread();
 
     state.scaleManager = new KavoAudio::ScaleManager();
@@ -183,7 +184,7 @@ void ActionBridge::createManagers (AppState& state)
     state.sampleSetManager->userFolder = dataFolder;
     state.patchConfigManager->userFolder = dataFolder;
 
-    configFiles = std::make_unique<ConfigFileStore> (juce::File (state.dataFolderPath));
+    configFiles = std::make_unique<ConfigFileStore> (juce::File (state.dataFolderPath), &state.notices);
 }
 
 void ActionBridge::loadSettingsFiles (AppState& state)

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "model/KeptAside.h"
+
 #include <functional>
 #include <juce_core/juce_core.h>
 #include <memory>
 
 class MVConfig;
 class MVXPrefs;
+class NoticeList;
 class StatsManager;
 namespace KavoAudio
 {
@@ -28,6 +31,10 @@ class TuningManager;
     otherwise replace the user's presets or temperaments with the defaults, while the
     kept file can still be mended or sent in. An empty file holds nothing to keep.
 
+    The user is told, through the notice list given, of each file set aside, of each
+    file read whose values had to be reset or clamped, and of each file that could
+    not be written (once per run: the list drops repeats).
+
     Message thread only; no other thread touches these files. */
 class ConfigFileStore
 {
@@ -46,7 +53,8 @@ public:
         statsDatabase     // ".stats.db": the practice statistics
     };
 
-    explicit ConfigFileStore (const juce::File& dataFolder);
+    /** `notices` (may be null: nobody is told) must outlive the store. */
+    explicit ConfigFileStore (const juce::File& dataFolder, NoticeList* notices = nullptr);
 
     const juce::File& getFolder() const noexcept { return folder; }
     juce::File getFile (FileId id) const;
@@ -99,6 +107,14 @@ public:
         patch's own element, or with linked patches a "QuilletPatchGroup". */
     static bool writeDefaultPatch (const KavoAudio::PatchConfig& patch, const juce::File& folder);
 
+    /** Tells the user, once, that the file could not be written when `ok` is false;
+        returns `ok`. Every write above goes through it. */
+    bool noteWritten (bool ok, const juce::File& file) const;
+
+    /** Tells the user, once, that reading the file reset or clamped `resetCount`
+        values (ValueTally::count); nothing for none. */
+    void noteValuesReset (int resetCount, const juce::File& file) const;
+
     //==============================================================================
     // Whole-file writing and safe reading, shared by every file here.
 
@@ -114,15 +130,26 @@ public:
         when it is missing, unreadable, not UTF-8 or not plain well-formed markup. */
     static std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file);
 
-    static constexpr const char* keptAsideSuffix = ".bad";
+    static constexpr const char* keptAsideSuffix = KeptAside::suffix;
 
 private:
     /** Reads an XML file and hands its root to `use`; a file that does not parse or
         that `use` refuses is kept aside. */
     bool readXml (FileId id, const std::function<bool (const juce::XmlElement&)>& use);
 
-    /** Renames a file that holds something with the kept-aside suffix. */
-    void keepAside (const juce::File& file) const;
+    /** What the program uses in place of a file kept aside. */
+    enum class Replacement
+    {
+        defaults,
+        backup
+    };
+
+    /** Renames a file that holds something with the kept-aside suffix, and tells
+        the user where it went. */
+    void keepAside (const juce::File& file, Replacement replacement = Replacement::defaults) const;
+
+    void notify (const juce::String& text) const;
 
     juce::File folder;
+    NoticeList* notices = nullptr;
 };

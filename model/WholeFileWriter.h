@@ -9,7 +9,11 @@
     old file as it was. Every function is false when any step fails, also when the
     folder is missing (callers that may create it do so first). */
 struct WholeFileWriter
-{
+{ /** The longest target name, in bytes of UTF-8, that can be written: Linux allows
+     255 bytes, and the temporary file beside the target takes its name with a
+     marker and a random number added. Callers that choose a name shorten it to this. */
+    static constexpr int longestNameBytes = 200;
+
     static bool writeBytes (const void* data, size_t size, const juce::File& target);
 
     /** The same for content that `write` produces into the stream it is given (it
