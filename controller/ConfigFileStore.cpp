@@ -122,10 +122,16 @@ void ConfigFileStore::noteValuesReset (int resetCount, const juce::File& file) c
 bool ConfigFileStore::noteWritten (bool ok, const juce::File& file) const
 {
     if (!ok)
-        notify (TRANS ("\"%1\" could not be saved: the disk may be full or the folder read-only. Changes made "
-                       "since the program started will be lost when it ends.")
+        notify (TRANS ("\"%1\" could not be saved: the disk may be full or the folder read-only. Changes "
+                       "not saved are lost when the program ends, unless a later save works.")
                     .replace ("%1", file.getFullPathName()));
     return ok;
+}
+
+bool ConfigFileStore::writeNoted (const juce::XmlElement& element, FileId id) const
+{
+    const auto file = getFile (id);
+    return noteWritten (writeXml (element, file), file);
 }
 
 bool ConfigFileStore::readXml (FileId id, const std::function<bool (const juce::XmlElement&)>& use)
@@ -225,28 +231,27 @@ bool ConfigFileStore::readMetronomePresets (MVConfig& config)
 //==============================================================================
 bool ConfigFileStore::writePrefs (const MVXPrefs& prefs) const
 {
-    return noteWritten (writeXml (*prefs.getState(), getFile (FileId::prefs)), getFile (FileId::prefs));
+    return writeNoted (*prefs.getState(), FileId::prefs);
 }
 
 bool ConfigFileStore::writeMainConfig (const MVConfig& config) const
 {
-    return noteWritten (writeXml (*config.getState(), getFile (FileId::mainConfig)), getFile (FileId::mainConfig));
+    return writeNoted (*config.getState(), FileId::mainConfig);
 }
 
 bool ConfigFileStore::writeStatsPrefs (const StatsManager& stats) const
 {
-    return noteWritten (writeXml (*stats.getState(), getFile (FileId::statsPrefs)), getFile (FileId::statsPrefs));
+    return writeNoted (*stats.getState(), FileId::statsPrefs);
 }
 
 bool ConfigFileStore::writeDeviceState (const juce::XmlElement& deviceState) const
 {
-    return noteWritten (writeXml (deviceState, getFile (FileId::audioSetup)), getFile (FileId::audioSetup));
+    return writeNoted (deviceState, FileId::audioSetup);
 }
 
 bool ConfigFileStore::writeDroneSequencePresets (const MVConfig& config) const
 {
-    return noteWritten (writeXml (*config.getDroneSequencePresetsState(), getFile (FileId::dronePresets)),
-                        getFile (FileId::dronePresets));
+    return writeNoted (*config.getDroneSequencePresetsState(), FileId::dronePresets);
 }
 
 bool ConfigFileStore::writeUserTemperaments (const KavoAudio::TuningManager& tuning) const

@@ -137,6 +137,9 @@ private:
         that `use` refuses is kept aside. */
     bool readXml (FileId id, const std::function<bool (const juce::XmlElement&)>& use);
 
+    /** writeXml to the file, telling the user when it fails. */
+    bool writeNoted (const juce::XmlElement& element, FileId id) const;
+
     /** What the program uses in place of a file kept aside. */
     enum class Replacement
     {

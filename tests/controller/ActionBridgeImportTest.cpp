@@ -458,6 +458,23 @@ TEST_F (ImportTest, ADrillChartBecomesOneGroupUnderAFreeNameAndOtherTextsAddNoth
         EXPECT_EQ (groupsChanged.take(), 1);
     }
 
+    // A chart longer than a group says how much of it came in; one whose tempos were
+    // out of range says that too, once.
+    {
+        juce::FileOutputStream out (source / "Parade.csv");
+        out.writeText ("Count,Tempo\n", false, false, nullptr);
+        for (int i = 0; i < 100000; ++i)
+            out.writeText (juce::String (i * 4) + ",20000\n", false, false, nullptr);
+    }
+    EXPECT_TRUE (import (source / "Parade.csv"));
+    EXPECT_EQ (takePopTips(),
+               "Imported 4096 presets from CSV! The other 95904 rows were left out: a group holds at most 4096.");
+    EXPECT_EQ (config.metronomeGroups.back().getNumPresets(), 4096);
+    EXPECT_EQ (state().notices.take(),
+               juce::StringArray ("Some values in \"" + (source / "Parade.csv").getFullPathName() +
+                                  "\" were out of range and were reset."));
+    EXPECT_EQ (groupsChanged.take(), 1);
+
     // Nothing that gives no preset is a success.
     const auto before = describeLoadedState();
     const auto groups = config.metronomeGroups.size();
