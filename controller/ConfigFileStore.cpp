@@ -98,18 +98,20 @@ void ConfigFileStore::keepAside (const juce::File& file, Replacement replacement
 {
     if (file.getSize() <= 0)
         return;
-    const auto instead = replacement == Replacement::backup ? TRANS ("its last good copy is used instead.")
-                                                            : TRANS ("the defaults are used instead.");
+    const bool backup = replacement == Replacement::backup;
     if (const auto aside = KeptAside::move (file); aside != juce::File())
-        notify (TRANS ("\"%1\" could not be read. It was set aside as \"%2\", and %3")
+        notify ((backup ? TRANS ("\"%1\" could not be read. It was set aside as \"%2\", and its last good copy is "
+                                 "used instead.")
+                        : TRANS ("\"%1\" could not be read. It was set aside as \"%2\", and the defaults are used "
+                                 "instead."))
                     .replace ("%1", file.getFileName())
-                    .replace ("%2", aside.getFullPathName())
-                    .replace ("%3", instead));
+                    .replace ("%2", aside.getFullPathName()));
     else
-        notify (TRANS ("\"%1\" could not be read, and %2 It could not be set aside either, so the next save will "
-                       "replace it.")
-                    .replace ("%1", file.getFullPathName())
-                    .replace ("%2", instead));
+        notify ((backup ? TRANS ("\"%1\" could not be read, and its last good copy is used instead. It could not be "
+                                 "set aside either, so the next save will replace it.")
+                        : TRANS ("\"%1\" could not be read, and the defaults are used instead. It could not be set "
+                                 "aside either, so the next save will replace it."))
+                    .replace ("%1", file.getFullPathName()));
 }
 
 void ConfigFileStore::noteValuesReset (int resetCount, const juce::File& file) const
