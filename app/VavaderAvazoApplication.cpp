@@ -7,6 +7,7 @@
 #include "app/LatestVersionCheckerAndUpdater.h"
 #include "app/MainComponent.h"
 #include "app/MainWindowPlacement.h"
+#include "app/NoticeAlerts.h"
 #include "app/QuitSignalWatcher.h"
 #include "app/SingleInstanceChannel.h"
 #include "app/VisualTouchInterface.h"
@@ -68,7 +69,7 @@ void VavaderAvazoApplication::initialise (const juce::String&)
     state.actionBridge = actionBridge.get();
     AudioSettingsWindowOpener::install (*actionBridge);
     actionBridge->drillChartConverter = [] (const juce::String& csvText, MetronomePresetGroup& group)
-    { DrillChartFormatConverter::convertCSVToPresetGroup (csvText.toStdString(), group); };
+    { return DrillChartFormatConverter::convertCSVToPresetGroup (csvText.toStdString(), group); };
     commandActions = std::make_unique<ControllerCommandActions> (*actionBridge);
     // The start-up check is silent: only a newer version is offered.
     actionBridge->updateCheckStarter = [] { LatestVersionCheckerAndUpdater::getInstance()->startCheck (false); };
@@ -106,6 +107,9 @@ void VavaderAvazoApplication::initialise (const juce::String&)
     // The documents this launch was given, as the desktop's open-document event
     // would hand them over.
     importDocuments (arguments);
+
+    // What start-up had to say of the files, now that there is a window to say it over.
+    noticeAlerts = std::make_unique<NoticeAlerts> (state.notices, mainWindow.get());
 }
 
 void VavaderAvazoApplication::shutdown()
@@ -125,6 +129,10 @@ void VavaderAvazoApplication::shutdown()
     // The practice session goes to the statistics while everything still exists.
     if (actionBridge != nullptr)
         actionBridge->goingToBackground (true);
+
+    // A notice from here on (a save at quit that fails) has no window to be shown
+    // over: the standard error stream has it.
+    noticeAlerts = nullptr;
 
     // With the window go the main component, its pages and every window it owns.
     if (mainWindow != nullptr)

@@ -11,6 +11,7 @@ class ActionBridge;
 class CommandActions;
 class FixedShortcutKeys;
 class MVWindowLayout;
+class NoticeAlerts;
 class QuitSignalWatcher;
 class RemoteControlKeyListener;
 
@@ -248,8 +249,9 @@ private:
     std::unique_ptr<RemoteControlKeyListener> remoteControlKeys;
     std::unique_ptr<FixedShortcutKeys> shortcutKeys;
     std::unique_ptr<QuitSignalWatcher> quitSignals;
-    bool quitting = false;       // the event loop has been asked to stop
-    bool confirmingQuit = false; // the quit question is on screen
+    std::unique_ptr<NoticeAlerts> noticeAlerts; // while the main window is up
+    bool quitting = false;                      // the event loop has been asked to stop
+    bool confirmingQuit = false;                // the quit question is on screen
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (VavaderAvazoApplication)
     JUCE_DECLARE_NON_COPYABLE (VavaderAvazoApplication)

@@ -137,7 +137,8 @@ void ActionBridge::initState()
 
     // Reads "RemoteControlConfig.xml"; learnt MIDI triggers reach it from the input
     // queue, and nothing once shut-down has deleted it.
-    state.remoteControlManager = new RemoteControlManager (std::make_unique<RemoteControlBridgeActions> (*this));
+    state.remoteControlManager =
+        new RemoteControlManager (std::make_unique<RemoteControlBridgeActions> (*this), &state.notices);
     remoteControlMidiInput = [] (int kind, int channel, int value, int number)
     {
         if (auto* appState = AppState::getInstanceWithoutCreating();
@@ -147,7 +148,7 @@ void ActionBridge::initState()
 
     // Reads "MidiSettings.xml", makes the virtual ports when they are allowed and
     // starts the device refresh; the devices open at the first refresh.
-    state.midiSettingsManager = new MidiSettingsManager (*this);
+    state.midiSettingsManager = new MidiSettingsManager (*this, nullptr, &state.notices);
     state.midiSettingsManager->startUp();
 
     if (juce::JUCEApplicationBase::isStandaloneApp())
@@ -165,6 +166,7 @@ void ActionBridge::createManagers (AppState& state)
     state.tuningManager->addListener (&temperamentFollower);
 
     state.statsManager = new StatsManager();
+    state.statsManager->setNoticeList (&state.notices);
     state.statsManager->startWorkerThread();
 
     state.scaleManager = new KavoAudio::ScaleManager();
@@ -183,7 +185,7 @@ void ActionBridge::createManagers (AppState& state)
     state.sampleSetManager->userFolder = dataFolder;
     state.patchConfigManager->userFolder = dataFolder;
 
-    configFiles = std::make_unique<ConfigFileStore> (juce::File (state.dataFolderPath));
+    configFiles = std::make_unique<ConfigFileStore> (juce::File (state.dataFolderPath), &state.notices);
 }
 
 void ActionBridge::loadSettingsFiles (AppState& state)

@@ -81,7 +81,9 @@ public:
         every settings file and the statistics database, and queues the resource job
         whose completion leads to the engine start. Called once, by the main
         component's constructor before it builds the pages; later calls do nothing.
-        Every failure inside is silent. */
+        Nothing inside fails loudly: what the user should know of (a settings file
+        set aside, values reset, a statistics database replaced) goes to
+        AppState's notice list. */
     void initState();
 
     /** A new practice session starts 400 ms later, unless the application kept
@@ -1120,9 +1122,9 @@ public:
     juce::File databaseImportArmedFor;
 
     /** Appends one metronome preset per data row of a drill-chart CSV text to the
-        group. Empty until the drill-chart converter is wired in; CSV files are then
-        not imported. */
-    std::function<void (const juce::String& csvText, MetronomePresetGroup& group)> drillChartConverter;
+        group and returns the rows it left out (the group was full). Empty until the
+        drill-chart converter is wired in; CSV files are then not imported. */
+    std::function<int (const juce::String& csvText, MetronomePresetGroup& group)> drillChartConverter;
 
     //==============================================================================
     // Sharing and export archives (controller/ActionBridgeExport.cpp)

@@ -3,11 +3,15 @@
 #include "controller/ActionBridge.h"
 #include "controller/ImportFileKinds.h"
 #include "controller/SafeZipExtractor.h"
+#include "engine/AudioFileDecoder.h"
 #include "model/DroneSequencePresetGroup.h"
 #include "model/MetronomePresetGroup.h"
 #include "model/OutsideFile.h"
 #include "model/OutsideText.h"
+#include "model/RecordLimits.h"
 #include "model/RecordXml.h"
+#include "model/ValueTally.h"
+#include "model/WholeFileWriter.h"
 #include "state/AppState.h"
 #include "state/StatsManager.h"
 
@@ -58,6 +62,45 @@ std::optional<juce::File> getRecordingsFolder()
     if (!folder.createDirectory())
         return std::nullopt;
     return folder;
+}
+
+/** The text cut to at most maxBytes bytes of UTF-8, at a character boundary. */
+juce::String cutToBytes (const juce::String& text, int maxBytes)
+{
+    if (maxBytes <= 0)
+        return {};
+    const auto* utf8 = text.toRawUTF8();
+    auto length = (int)text.getNumBytesAsUTF8();
+    if (length <= maxBytes)
+        return text;
+    length = maxBytes;
+    // Step back over continuation bytes (10xxxxxx) to the start of a character.
+    while (length > 0 && ((unsigned char)utf8[length] & 0xc0) == 0x80)
+        --length;
+    return juce::String::fromUTF8 (utf8, length);
+}
+
+/** A file in the folder, not there yet, for a copy of `original`: its name, with a
+    number "(2)", "(3)", ... before the extension when it is taken, shortened so that
+    the whole name stays within what the writer can write (the extension and the
+    number are kept, the rest is cut). Empty when no free name is found. */
+juce::File newCopyIn (const juce::File& folder, const juce::File& original)
+{
+    const auto stem = original.getFileNameWithoutExtension();
+    const auto extension = original.getFileExtension();
+    constexpr int maxTries = 10000;
+    for (int number = 1; number <= maxTries; ++number)
+    {
+        const auto tag = number == 1 ? juce::String() : "(" + juce::String (number) + ")";
+        const auto room = WholeFileWriter::longestNameBytes - (int)(tag + extension).getNumBytesAsUTF8();
+        const auto name = cutToBytes (stem, room).trimEnd() + tag + extension;
+        if (name.isEmpty() || name == extension)
+            return {};
+        const auto candidate = folder.getChildFile (name);
+        if (!candidate.exists())
+            return candidate;
+    }
+    return {};
 }
 
 void appendMetronomeGroup (MVConfig& config, const MetronomePresetGroup& group)
@@ -397,11 +440,16 @@ bool ActionBridge::doImportFile (const juce::String& path, bool)
 
     if (isOneOf (extension, audioExtensions))
     {
+        // The name alone says nothing: a file the player cannot decode would sit in
+        // the recordings as a take that never plays.
+        if (!KavoAudio::AudioFileDecoder::canDecode (file))
+        {
+            showPopTip (TRANS ("Not imported: this is not an audio file the program can play."));
+            return false;
+        }
         const auto recordings = getRecordingsFolder();
-        const auto imported =
-            recordings &&
-            ConfigFileStore::copyFile (file, recordings->getNonexistentChildFile (file.getFileNameWithoutExtension(),
-                                                                                  file.getFileExtension(), true));
+        const auto target = recordings ? newCopyIn (*recordings, file) : juce::File();
+        const auto imported = target != juce::File() && ConfigFileStore::copyFile (file, target);
         showPopTip (imported ? TRANS ("Imported audio file!") : TRANS ("Failed to import file!"));
         if (imported)
             state.recordingsBroadcaster.sendChangeMessage();
@@ -420,17 +468,28 @@ bool ActionBridge::doImportFile (const juce::String& path, bool)
         // Only a chart that gives presets is a success: an empty, unreadable or
         // foreign file adds nothing and says so.
         MetronomePresetGroup converted;
+        int rowsLeftOut = 0;
+        const ValueTally tally;
         if (const auto text = OutsideText::readTextFile (path, maxDrillChartBytes))
-            drillChartConverter (*text, converted);
+            rowsLeftOut = drillChartConverter (*text, converted);
         if (converted.getNumPresets() == 0)
         {
             showPopTip (TRANS ("Failed to import file!"));
             return false;
         }
+        if (configFiles != nullptr)
+            configFiles->noteValuesReset (tally.count(), file);
         converted.name = state.config.getUniqueMetronomeGroupName (file.getFileNameWithoutExtension());
         appendMetronomeGroup (state.config, converted);
         state.presetGroupsBroadcaster.sendChangeMessage();
-        showPopTip (TRANS ("Imported preset group from CSV!"));
+        if (rowsLeftOut > 0)
+            showPopTip (TRANS ("Imported %1 presets from CSV! The other %2 rows were left out: a group holds at "
+                               "most %3.")
+                            .replace ("%1", juce::String (converted.getNumPresets()))
+                            .replace ("%2", juce::String (rowsLeftOut))
+                            .replace ("%3", juce::String (RecordLimits::maxPresetsPerGroup)));
+        else
+            showPopTip (TRANS ("Imported preset group from CSV!"));
         return true;
     }
 
@@ -445,7 +504,13 @@ bool ActionBridge::doImportFile (const juce::String& path, bool)
     }
 
     if (RecordXml::parseFile (path) != nullptr)
-        return importRecordFile (path);
+    {
+        const ValueTally tally;
+        const auto imported = importRecordFile (path);
+        if (imported && configFiles != nullptr)
+            configFiles->noteValuesReset (tally.count(), file);
+        return imported;
+    }
 
     if (isOneOf (extension, exchangeExtensions))
         showPopTip (TRANS ("Failed to import file!"));

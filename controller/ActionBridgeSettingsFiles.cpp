@@ -14,8 +14,12 @@ void ActionBridge::saveAllConfig()
 
     if (state.currentPatch != nullptr && state.patchConfigManager != nullptr &&
         !state.patchConfigManager->userFolder.empty())
-        ConfigFileStore::writeDefaultPatch (*state.currentPatch,
-                                            juce::File (juce::String (state.patchConfigManager->userFolder)));
+    {
+        const juce::File patchFolder (juce::String (state.patchConfigManager->userFolder));
+        configFiles->noteWritten (
+            ConfigFileStore::writeDefaultPatch (*state.currentPatch, patchFolder),
+            patchFolder.getChildFile (ConfigFileStore::getFileName (ConfigFileStore::FileId::defaultPatch)));
+    }
 
     storeFileMetadata();
     savePrefs();

@@ -1,11 +1,14 @@
 #include "controller/ConfigFileStore.h"
 
 #include "engine/PatchConfig.h"
+#include "model/KeptAside.h"
 #include "model/TemperamentFile.h"
 #include "model/TuningManager.h"
+#include "model/ValueTally.h"
 #include "model/WholeFileWriter.h"
 #include "state/MVConfig.h"
 #include "state/MVXPrefs.h"
+#include "state/NoticeList.h"
 #include "state/SettingsFile.h"
 #include "state/StatsManager.h"
 
@@ -34,8 +37,9 @@ constexpr FileEntry fileTable[] = {
 
 } // namespace
 
-ConfigFileStore::ConfigFileStore (const juce::File& dataFolder)
+ConfigFileStore::ConfigFileStore (const juce::File& dataFolder, NoticeList* noticeList)
     : folder (dataFolder)
+    , notices (noticeList)
 {
 }
 
@@ -84,11 +88,6 @@ std::unique_ptr<juce::XmlElement> ConfigFileStore::parseXmlFile (const juce::Fil
     return SettingsFile::read (file);
 }
 
-void ConfigFileStore::keepAside (const juce::File& file)
-{
-    SettingsFile::keepAside (file);
-}
-
 int ConfigFileStore::removeLeftoverTemporaries (const juce::StringArray& otherFileNames) const
 {
     int removed = 0;
@@ -99,14 +98,51 @@ int ConfigFileStore::removeLeftoverTemporaries (const juce::StringArray& otherFi
     return removed;
 }
 
+void ConfigFileStore::notify (const juce::String& text) const
+{
+    if (notices != nullptr)
+        notices->add (text);
+}
+
+void ConfigFileStore::keepAside (const juce::File& file, SettingsFile::Replacement replacement) const
+{
+    SettingsFile::keepAside (file, notices, replacement);
+}
+
+void ConfigFileStore::noteValuesReset (int resetCount, const juce::File& file) const
+{
+    if (resetCount > 0)
+        notify (
+            TRANS ("Some values in \"%1\" were out of range and were reset.").replace ("%1", file.getFullPathName()));
+}
+
+bool ConfigFileStore::noteWritten (bool ok, const juce::File& file) const
+{
+    if (!ok)
+        notify (TRANS ("\"%1\" could not be saved: the disk may be full or the folder read-only. Changes "
+                       "not saved are lost when the program ends, unless a later save works.")
+                    .replace ("%1", file.getFullPathName()));
+    return ok;
+}
+
+bool ConfigFileStore::writeNoted (const juce::XmlElement& element, FileId id) const
+{
+    const auto file = getFile (id);
+    return noteWritten (writeXml (element, file), file);
+}
+
 bool ConfigFileStore::readXml (FileId id, const std::function<bool (const juce::XmlElement&)>& use)
 {
     const auto file = getFile (id);
     if (!file.existsAsFile())
         return false;
     const auto root = parseXmlFile (file);
+    const ValueTally tally;
     if (root != nullptr && use (*root))
+    {
+        noteValuesReset (tally.count(), file);
         return true;
+    }
     keepAside (file);
     return false;
 }
@@ -161,19 +197,30 @@ bool ConfigFileStore::readMetronomePresets (MVConfig& config)
     const auto main = getFile (FileId::metPresets);
     const auto backup = getFile (FileId::metPresetsBackup);
 
+    // Values reset in a file that is then set aside are not worth a second notice.
+    auto load = [&config, this] (const juce::File& file)
+    {
+        const ValueTally tally;
+        if (!config.loadMetronomePresets (file.getFullPathName().toStdString()))
+            return false;
+        noteValuesReset (tally.count(), file);
+        return true;
+    };
+
     if (main.existsAsFile())
     {
-        if (config.loadMetronomePresets (main.getFullPathName().toStdString()))
+        if (load (main))
         {
             copyFile (main, backup);
             return true;
         }
-        keepAside (main);
+        keepAside (main,
+                   backup.existsAsFile() ? SettingsFile::Replacement::backup : SettingsFile::Replacement::defaults);
     }
 
     if (!backup.existsAsFile())
         return false;
-    if (config.loadMetronomePresets (backup.getFullPathName().toStdString()))
+    if (load (backup))
         return true;
     keepAside (backup);
     return false;
@@ -182,27 +229,27 @@ bool ConfigFileStore::readMetronomePresets (MVConfig& config)
 //==============================================================================
 bool ConfigFileStore::writePrefs (const MVXPrefs& prefs) const
 {
-    return writeXml (*prefs.getState(), getFile (FileId::prefs));
+    return writeNoted (*prefs.getState(), FileId::prefs);
 }
 
 bool ConfigFileStore::writeMainConfig (const MVConfig& config) const
 {
-    return writeXml (*config.getState(), getFile (FileId::mainConfig));
+    return writeNoted (*config.getState(), FileId::mainConfig);
 }
 
 bool ConfigFileStore::writeStatsPrefs (const StatsManager& stats) const
 {
-    return writeXml (*stats.getState(), getFile (FileId::statsPrefs));
+    return writeNoted (*stats.getState(), FileId::statsPrefs);
 }
 
 bool ConfigFileStore::writeDeviceState (const juce::XmlElement& deviceState) const
 {
-    return writeXml (deviceState, getFile (FileId::audioSetup));
+    return writeNoted (deviceState, FileId::audioSetup);
 }
 
 bool ConfigFileStore::writeDroneSequencePresets (const MVConfig& config) const
 {
-    return writeXml (*config.getDroneSequencePresetsState(), getFile (FileId::dronePresets));
+    return writeNoted (*config.getDroneSequencePresetsState(), FileId::dronePresets);
 }
 
 bool ConfigFileStore::writeUserTemperaments (const KavoAudio::TuningManager& tuning) const
@@ -212,7 +259,8 @@ bool ConfigFileStore::writeUserTemperaments (const KavoAudio::TuningManager& tun
         temperaments.push_back (temperament.get());
     // Replacing the old file only after the new one is complete keeps the user's
     // temperaments when the write fails.
-    return writeText (KavoAudio::TemperamentFile::write (temperaments), getFile (FileId::temperaments));
+    const auto file = getFile (FileId::temperaments);
+    return noteWritten (writeText (KavoAudio::TemperamentFile::write (temperaments), file), file);
 }
 
 bool ConfigFileStore::writeMetronomePresets (const MVConfig& config) const
@@ -234,7 +282,7 @@ bool ConfigFileStore::writeMetronomePresets (const MVConfig& config) const
     // presets and the backup is not needed; without a main file it is all there is.
     if (backup.existsAsFile() && !backup.replaceFileIn (main) && main.existsAsFile())
         backup.deleteFile();
-    return false;
+    return noteWritten (false, main);
 }
 
 bool ConfigFileStore::writeDefaultPatch (const KavoAudio::PatchConfig& patch, const juce::File& patchFolder)

@@ -8,6 +8,7 @@
 
 class MVConfig;
 class MVXPrefs;
+class NoticeList;
 class StatsManager;
 namespace KavoAudio
 {
@@ -30,6 +31,10 @@ class TuningManager;
     otherwise replace the user's presets or temperaments with the defaults, while the
     kept file can still be mended or sent in. An empty file holds nothing to keep.
 
+    The user is told, through the notice list given, of each file set aside, of each
+    file read whose values had to be reset or clamped, and of each file that could
+    not be written (once per run: the list drops repeats).
+
     Message thread only; no other thread touches these files. */
 class ConfigFileStore
 {
@@ -48,7 +53,8 @@ public:
         statsDatabase     // ".stats.db": the practice statistics
     };
 
-    explicit ConfigFileStore (const juce::File& dataFolder);
+    /** `notices` (may be null: nobody is told) must outlive the store. */
+    explicit ConfigFileStore (const juce::File& dataFolder, NoticeList* notices = nullptr);
 
     const juce::File& getFolder() const noexcept { return folder; }
     juce::File getFile (FileId id) const;
@@ -101,6 +107,14 @@ public:
         patch's own element, or with linked patches a "QuilletPatchGroup". */
     static bool writeDefaultPatch (const KavoAudio::PatchConfig& patch, const juce::File& folder);
 
+    /** Tells the user, once, that the file could not be written when `ok` is false;
+        returns `ok`. Every write above goes through it. */
+    bool noteWritten (bool ok, const juce::File& file) const;
+
+    /** Tells the user, once, that reading the file reset or clamped `resetCount`
+        values (ValueTally::count); nothing for none. */
+    void noteValuesReset (int resetCount, const juce::File& file) const;
+
     //==============================================================================
     // Whole-file writing and safe reading, shared by every file here.
 
@@ -118,11 +132,6 @@ public:
 
     static constexpr const char* keptAsideSuffix = SettingsFile::keptAsideSuffix;
 
-    /** Renames a file that holds something with the kept-aside suffix: the one
-        keep-aside of every settings file (SettingsFile::keepAside), also of those
-        that other owners read. */
-    static void keepAside (const juce::File& file);
-
     /** Start-up, before anything is written: deletes the temporary files that saves
         of an earlier run left when it was killed before renaming them into place
         (WholeFileWriter::removeLeftoverTemporaries), for every file of this store
@@ -135,5 +144,15 @@ private:
         that `use` refuses is kept aside. */
     bool readXml (FileId id, const std::function<bool (const juce::XmlElement&)>& use);
 
+    /** writeXml to the file, telling the user when it fails. */
+    bool writeNoted (const juce::XmlElement& element, FileId id) const;
+
+    /** SettingsFile::keepAside, telling this store's notice list. */
+    void keepAside (const juce::File& file,
+                    SettingsFile::Replacement replacement = SettingsFile::Replacement::defaults) const;
+
+    void notify (const juce::String& text) const;
+
     juce::File folder;
+    NoticeList* notices = nullptr;
 };

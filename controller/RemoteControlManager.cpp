@@ -61,8 +61,10 @@ ControlSource learntSource (RemoteControlCommand command, ControlSource::InputTy
 }
 } // namespace
 
-RemoteControlManager::RemoteControlManager (std::unique_ptr<RemoteControlActions> controllerActions)
+RemoteControlManager::RemoteControlManager (std::unique_ptr<RemoteControlActions> controllerActions,
+                                            NoticeList* noticeList)
     : actions (std::move (controllerActions))
+    , notices (noticeList)
 {
     for (const auto& entry : commandTable)
         addCommandName (juce::translate (entry.name), entry.id);

@@ -26,13 +26,17 @@
     Message thread only: keys come from the windows' key handling and MIDI from the
     controller's dispatcher; commands run synchronously inside keyPressed and
     inputMidi. No lock is used. */
+class NoticeList;
+
 class RemoteControlManager
 {
 public:
     /** Registers the command table (names translated) and reads the bindings from
         "RemoteControlConfig.xml" in the data folder. Commands go to `actions`; while
-        it is null they do nothing. */
-    explicit RemoteControlManager (std::unique_ptr<RemoteControlActions> actions = nullptr);
+        it is null they do nothing. A file kept aside is told to `notices` (may be
+        null), which must outlive the manager. */
+    explicit RemoteControlManager (std::unique_ptr<RemoteControlActions> actions = nullptr,
+                                   NoticeList* notices = nullptr);
 
     void addCommandName (const juce::String& name, RemoteControlCommand id);
 
@@ -103,6 +107,7 @@ private:
     std::array<std::array<double, numControllers>, numChannelSlots> lastControllerTrigger{};
 
     std::unique_ptr<RemoteControlActions> actions;
+    NoticeList* notices = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (RemoteControlManager)
 };

@@ -1,5 +1,6 @@
 // "RemoteControlConfig.xml": the learnt triggers, one "Binding" per trigger.
 #include "controller/ConfigFileStore.h"
+#include "state/SettingsFile.h"
 #include "controller/RemoteControlManager.h"
 
 namespace
@@ -134,7 +135,7 @@ void RemoteControlManager::readState()
     const auto root = ConfigFileStore::parseXmlFile (file);
     if (root == nullptr || !root->getTagName().equalsIgnoreCase (rootTag))
     {
-        ConfigFileStore::keepAside (file);
+        SettingsFile::keepAside (file, notices);
         return;
     }
 

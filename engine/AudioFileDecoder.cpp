@@ -182,8 +182,20 @@ bool AudioFileDecoder::hasSupportedExtension (const juce::File& file)
 std::unique_ptr<DecodedAudio> AudioFileDecoder::decode (const juce::File& file, double playbackRate,
                                                         const std::function<bool()>& shouldStop)
 {
-    if (!hasSupportedExtension (file) || !file.existsAsFile() || playbackRate < minimumSampleRate ||
-        playbackRate > maximumSampleRate)
+    if (playbackRate < minimumSampleRate || playbackRate > maximumSampleRate)
+        return {};
+    return run (file, playbackRate, shouldStop, true);
+}
+
+bool AudioFileDecoder::canDecode (const juce::File& file, const std::function<bool()>& shouldStop)
+{
+    return run (file, 0.0, shouldStop, false) != nullptr;
+}
+
+std::unique_ptr<DecodedAudio> AudioFileDecoder::run (const juce::File& file, double playbackRate,
+                                                     const std::function<bool()>& shouldStop, bool keepSamples)
+{
+    if (!hasSupportedExtension (file) || !file.existsAsFile())
         return {};
 
     auto fileStream = std::make_unique<juce::FileInputStream> (file);
@@ -205,6 +217,8 @@ std::unique_ptr<DecodedAudio> AudioFileDecoder::decode (const juce::File& file, 
         reader->sampleRate > maximumSampleRate || reader->lengthInSamples < 0)
         return {};
 
+    if (playbackRate == 0.0)
+        playbackRate = reader->sampleRate;
     const int channels = juce::jmin ((int)reader->numChannels, maxPlaybackChannels);
     const double ratio = playbackRate / reader->sampleRate;
     auto fitsInMemory = [&] (juce::int64 sourceFrames)
@@ -220,7 +234,7 @@ std::unique_ptr<DecodedAudio> AudioFileDecoder::decode (const juce::File& file, 
     audio->sourceSampleRate = reader->sampleRate;
 
     std::unique_ptr<Resampler> resampler;
-    if (reader->sampleRate != playbackRate)
+    if (keepSamples && reader->sampleRate != playbackRate)
     {
         resampler = std::make_unique<Resampler> (channels, reader->sampleRate, playbackRate);
         if (!resampler->isReady())
@@ -255,6 +269,8 @@ std::unique_ptr<DecodedAudio> AudioFileDecoder::decode (const juce::File& file, 
         decoded += got;
         if (!fitsInMemory (decoded))
             return {};
+        if (!keepSamples)
+            continue;
         if (resampler == nullptr)
             audio->append (block.getArrayOfReadPointers(), got);
         else if (!resampler->convert (block.getArrayOfReadPointers(), got, *audio))

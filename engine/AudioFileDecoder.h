@@ -31,5 +31,15 @@ public:
         work (null result) when it returns true. */
     static std::unique_ptr<DecodedAudio> decode (const juce::File& file, double playbackRate,
                                                  const std::function<bool()>& shouldStop = {});
+
+    /** Whether decode would take the file: the same reading, at the file's own rate,
+        with no samples kept. Any thread. */
+    static bool canDecode (const juce::File& file, const std::function<bool()>& shouldStop = {});
+
+private:
+    /** decode's work; a playbackRate of 0 keeps the file's rate, and without
+        keepSamples the result holds no samples. */
+    static std::unique_ptr<DecodedAudio> run (const juce::File& file, double playbackRate,
+                                              const std::function<bool()>& shouldStop, bool keepSamples);
 };
 } // namespace KavoAudio

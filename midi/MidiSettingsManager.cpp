@@ -80,9 +80,11 @@ void readConnections (const juce::XmlElement& element, MidiSettings::ConnectionM
 }
 } // namespace
 
-MidiSettingsManager::MidiSettingsManager (juce::MidiInputCallback& controller, std::unique_ptr<MidiDeviceLayer> layer)
+MidiSettingsManager::MidiSettingsManager (juce::MidiInputCallback& controller, std::unique_ptr<MidiDeviceLayer> layer,
+                                          NoticeList* noticeList)
     : devices (layer != nullptr ? std::move (layer) : std::make_unique<SystemMidiDeviceLayer>())
     , callback (controller)
+    , notices (noticeList)
     , settingsDocument (std::make_unique<juce::XmlElement> (rootTag))
 {
 }
@@ -119,7 +121,7 @@ void MidiSettingsManager::startUp()
         {
             // A file that does not read or is not ours contributes nothing. It is
             // kept aside as every settings file is, and the defaults take its place.
-            SettingsFile::keepAside (file);
+            SettingsFile::keepAside (file, notices);
             rewrite = true;
         }
     }

@@ -17,11 +17,14 @@
     Everything here runs on the message thread (the timer, the controller's
     dispatcher, the MIDI settings page); the lists are not locked. Only the opened
     inputs call the controller, on the MIDI thread. */
+class NoticeList;
+
 class MidiSettingsManager : public juce::Timer
 {
     /** Owns every port held below, so it is declared first and destroyed last. */
     std::unique_ptr<MidiDeviceLayer> devices;
     juce::MidiInputCallback& callback;
+    NoticeList* notices; // told of a settings file kept aside; may be null
 
 public:
     static constexpr const char* settingsFileName = "MidiSettings.xml";
@@ -29,10 +32,11 @@ public:
     static constexpr int refreshIntervalMs = 1000;
 
     /** `controller` receives the messages of every input and of the virtual input.
-        Without a layer the machine's own MIDI is used. Nothing is read or opened
-        until startUp(). */
-    explicit MidiSettingsManager (juce::MidiInputCallback& controller,
-                                  std::unique_ptr<MidiDeviceLayer> layer = nullptr);
+        Without a layer the machine's own MIDI is used. A settings file kept aside is
+        told to `notices` (may be null), which must outlive the manager. Nothing is
+        read or opened until startUp(). */
+    explicit MidiSettingsManager (juce::MidiInputCallback& controller, std::unique_ptr<MidiDeviceLayer> layer = nullptr,
+                                  NoticeList* notices = nullptr);
     ~MidiSettingsManager() override;
 
     /** Reads the settings file, rebuilds the document from what was read, creates

@@ -96,7 +96,7 @@ constexpr double maxCode = RecordLimits::maxCode;
 const Attribute<D> presetAttributes[] = {
     { "name", &D::name },
     { "manual_mode", &D::manual_mode },
-    { "default_tempo", &D::default_tempo, 0.0, RecordLimits::maxTempo },
+    { "default_tempo", &D::default_tempo, RecordLimits::minTempo, RecordLimits::maxTempo, true },
     { "allow_met", &D::allow_met },
     { "pos_mode", &D::pos_mode },
     { "auto_trans_mode", &D::auto_trans_mode },

@@ -12,8 +12,8 @@ constexpr auto maxTempo = RecordLimits::maxTempo;
 constexpr double maxBeat = (double)RecordLimits::maxBarCount * RecordLimits::maxTopCount;
 
 const RecordXml::Attribute<T> attributes[] = {
-    { "starting_tempo", &T::starting_tempo, 0.0, maxTempo },
-    { "tempo", &T::tempo, 0.0, maxTempo },
+    { "starting_tempo", &T::starting_tempo, RecordLimits::minTempo, maxTempo, true },
+    { "tempo", &T::tempo, RecordLimits::minTempo, maxTempo, true },
     { "tempo_adj", &T::tempo_adj, -maxTempo, maxTempo },
     { "tempo_style", &T::tempo_style },
     { "transition", &T::transition },

@@ -4,8 +4,8 @@
 
 /** Bounds the preset readers apply to what a file may hold, so that a damaged or
     hostile file loads as far as it is sensible and never yields a record that
-    overflows a count or grows without end. Values beyond a bound are clamped;
-    children beyond a count are ignored. The size and nesting of the files
+    overflows a count or grows without end. Values beyond a bound are clamped (and
+    counted by an open ValueTally); children beyond a count are ignored. The size and nesting of the files
     themselves are bounded where they are read (OutsideText). */
 namespace RecordLimits
 {
@@ -22,8 +22,12 @@ constexpr int maxRepeats = 1024;         // note repeats, transposition repeats 
 constexpr int maxOctaves = 16;           // exercise range and transposition octave limits
 constexpr int maxDegreeOctaves = 64;     // octaves the start-degree shift of an exercise covers
 constexpr float maxRestBeats = 1024.0f;  // rest added after an exercise
-constexpr double maxTempo = 10000.0;     // BPM
-constexpr double maxSeconds = 864000.0;  // ten days: time limits
+// The tempos the program plays and lets the user enter on its keypad, BPM. A
+// preset's tempo of 0 means it has none (the current tempo stays), so readers keep
+// a 0 there and bring any other value into this range.
+constexpr double minTempo = 10.0;
+constexpr double maxTempo = 1000.0;
+constexpr double maxSeconds = 864000.0; // ten days: time limits
 // What the metronome assistant lets the user enter, read back as entered: the
 // tempo bounds of a stepped change (the engine still clamps the tempos it plays)
 // and a run's time limit of up to 999 h 999 m 999 s.

@@ -1,6 +1,7 @@
 #include "model/RecordXml.h"
 
 #include "model/OutsideText.h"
+#include "model/ValueTally.h"
 
 #include <charconv>
 #include <cmath>
@@ -19,13 +20,19 @@ std::string attributeText (const juce::XmlElement& e, const char* name)
     return e.getStringAttribute (name).trim().toStdString();
 }
 
-/** Parses the whole text as one number (an optional leading "+" allowed);
-    real numbers must be finite. */
+/** How a whole text reads as one number (an optional leading "+" allowed). */
+enum class Parse
+{
+    none,   // no number: missing, empty or other text
+    number, // a finite number of the asked type
+    beyond  // a number, but not finite or too large for the type
+};
+
 template <typename Number>
-bool parseNumber (const std::string& text, Number& out, int base = 10)
+Parse parseNumber (const std::string& text, Number& out, int base = 10)
 {
     if (text.empty())
-        return false;
+        return Parse::none;
     auto begin = text.data();
     const auto end = text.data() + text.size();
     if (*begin == '+')
@@ -35,26 +42,49 @@ bool parseNumber (const std::string& text, Number& out, int base = 10)
         result = std::from_chars (begin, end, out);
     else
         result = std::from_chars (begin, end, out, base);
-    if (result.ec != std::errc() || result.ptr != end)
-        return false;
+    if (result.ptr != end)
+        return Parse::none;
+    if (result.ec == std::errc::result_out_of_range)
+        return Parse::beyond;
+    if (result.ec != std::errc())
+        return Parse::none;
     if constexpr (std::is_floating_point_v<Number>)
-        return std::isfinite (out);
-    return true;
+        if (!std::isfinite (out))
+            return Parse::beyond;
+    return Parse::number;
 }
 
 /** A whole number; an integer field written as a real number ("4.0") still reads. */
-bool tryReadInt (const juce::XmlElement& e, const char* name, long long& out)
+Parse tryReadInt (const std::string& text, long long& out)
 {
-    const auto text = attributeText (e, name);
-    if (parseNumber (text, out))
-        return true;
+    if (const auto parsed = parseNumber (text, out); parsed != Parse::none)
+        return parsed;
     double real = 0.0;
-    if (parseNumber (text, real) && std::abs (real) < 9.0e18)
+    const auto parsed = parseNumber (text, real);
+    if (parsed == Parse::number && std::abs (real) < 9.0e18)
     {
         out = (long long)real;
-        return true;
+        return Parse::number;
     }
-    return false;
+    return parsed == Parse::none ? Parse::none : Parse::beyond;
+}
+
+/** Whether a number was read; one beyond any range is refused, and noted. */
+bool usable (Parse parsed)
+{
+    if (parsed == Parse::beyond)
+        ValueTally::note();
+    return parsed == Parse::number;
+}
+
+/** The value brought into [lowest, highest], noted when that changed it. */
+template <typename Number>
+Number clampNoted (Number value, Number lowest, Number highest)
+{
+    const auto clamped = juce::jlimit (lowest, highest, value);
+    if (clamped != value)
+        ValueTally::note();
+    return clamped;
 }
 } // namespace
 
@@ -66,15 +96,33 @@ bool isElement (const juce::XmlElement& element, const char* tag)
 int readInt (const juce::XmlElement& e, const char* name, int fallback, int lowest, int highest)
 {
     long long value = 0;
-    return tryReadInt (e, name, value) ? (int)juce::jlimit ((long long)lowest, (long long)highest, value) : fallback;
+    const auto parsed = tryReadInt (attributeText (e, name), value);
+    return usable (parsed) ? (int)clampNoted (value, (long long)lowest, (long long)highest) : fallback;
 }
 
-double readDouble (const juce::XmlElement& e, const char* name, double fallback, double lowest, double highest)
+double readDouble (const juce::XmlElement& e, const char* name, double fallback, double lowest, double highest,
+                   bool zeroAllowed)
 {
     double value = 0.0;
-    if (parseNumber (attributeText (e, name), value))
-        return juce::jlimit (lowest, highest, value);
-    return fallback;
+    const auto parsed = parseNumber (attributeText (e, name), value);
+    return usable (parsed) ? bringIntoRange (value, lowest, highest, zeroAllowed) : fallback;
+}
+
+double bringIntoRange (double value, double lowest, double highest, bool zeroAllowed)
+{
+    if (std::isnan (value))
+    {
+        ValueTally::note();
+        return zeroAllowed ? 0.0 : lowest;
+    }
+    // Where 0 means none, so does a value below it, as older files were read.
+    if (zeroAllowed && value <= 0.0)
+    {
+        if (value < 0.0)
+            ValueTally::note();
+        return 0.0;
+    }
+    return clampNoted (value, lowest, highest);
 }
 
 float readFloat (const juce::XmlElement& e, const char* name, float fallback, float lowest, float highest)
@@ -86,7 +134,7 @@ bool readBool (const juce::XmlElement& e, const char* name, bool fallback)
 {
     const auto text = attributeText (e, name);
     long long number = 0;
-    if (parseNumber (text, number))
+    if (parseNumber (text, number) == Parse::number)
         return number != 0;
 
     const auto word = juce::String (text).toLowerCase();
@@ -102,43 +150,43 @@ juce::uint64 readMask (const juce::XmlElement& e, const char* name, juce::uint64
     const auto text = attributeText (e, name);
     unsigned long long value = 0;
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        return parseNumber (text.substr (2), value, 16) ? (juce::uint64)value : fallback;
+        return parseNumber (text.substr (2), value, 16) == Parse::number ? (juce::uint64)value : fallback;
     if (!text.empty() && text[0] == '-')
     {
         long long signedValue = 0;
-        return parseNumber (text, signedValue) ? (juce::uint64)signedValue : fallback;
+        return parseNumber (text, signedValue) == Parse::number ? (juce::uint64)signedValue : fallback;
     }
-    return parseNumber (text, value) ? (juce::uint64)value : fallback;
+    return parseNumber (text, value) == Parse::number ? (juce::uint64)value : fallback;
 }
 
-void readValue (const juce::XmlElement& e, const char* name, int& v, double lowest, double highest)
+void readValue (const juce::XmlElement& e, const char* name, int& v, double lowest, double highest, bool)
 {
     const auto clamp = [] (double bound) { return (int)juce::jlimit ((double)INT_MIN, (double)INT_MAX, bound); };
     v = readInt (e, name, v, clamp (lowest), clamp (highest));
 }
 
-void readValue (const juce::XmlElement& e, const char* name, double& v, double lowest, double highest)
+void readValue (const juce::XmlElement& e, const char* name, double& v, double lowest, double highest, bool zeroAllowed)
 {
-    v = readDouble (e, name, v, lowest, highest);
+    v = readDouble (e, name, v, lowest, highest, zeroAllowed);
 }
 
-void readValue (const juce::XmlElement& e, const char* name, float& v, double lowest, double highest)
+void readValue (const juce::XmlElement& e, const char* name, float& v, double lowest, double highest, bool zeroAllowed)
 {
     v = (float)readDouble (e, name, (double)v, juce::jmax (lowest, (double)std::numeric_limits<float>::lowest()),
-                           juce::jmin (highest, (double)std::numeric_limits<float>::max()));
+                           juce::jmin (highest, (double)std::numeric_limits<float>::max()), zeroAllowed);
 }
 
-void readValue (const juce::XmlElement& e, const char* name, bool& v, double, double)
+void readValue (const juce::XmlElement& e, const char* name, bool& v, double, double, bool)
 {
     v = readBool (e, name, v);
 }
 
-void readValue (const juce::XmlElement& e, const char* name, juce::String& v, double, double)
+void readValue (const juce::XmlElement& e, const char* name, juce::String& v, double, double, bool)
 {
     v = e.getStringAttribute (name, v);
 }
 
-void readValue (const juce::XmlElement& e, const char* name, juce::uint64& v, double, double)
+void readValue (const juce::XmlElement& e, const char* name, juce::uint64& v, double, double, bool)
 {
     v = readMask (e, name, v);
 }
@@ -182,8 +230,8 @@ std::vector<int> readIntList (const juce::XmlElement& parent, const char* listTa
         if ((int)values.size() >= maxEntries)
             break;
         long long v = 0;
-        if (tryReadInt (*item, "val", v))
-            values.push_back ((int)juce::jlimit ((long long)lowest, (long long)highest, v));
+        if (usable (tryReadInt (attributeText (*item, "val"), v)))
+            values.push_back ((int)clampNoted (v, (long long)lowest, (long long)highest));
     }
     return values;
 }

@@ -13,7 +13,9 @@
 
     Readers never trust a file: an attribute that is missing or does not hold a
     number of the expected kind gives the fallback (the record's default), numbers
-    are clamped into the given range, and numbers that are not finite are refused.
+    are clamped into the given range, and numbers that are not finite (or too large
+    for any range) are refused. A clamped or refused number is noted in the open
+    ValueTally, so that whoever reads the file can say that it was changed.
     Booleans are written as 1 and 0, 64-bit masks as unsigned decimal numbers. */
 namespace RecordXml
 {
@@ -21,9 +23,17 @@ namespace RecordXml
 bool isElement (const juce::XmlElement& element, const char* tag);
 
 int readInt (const juce::XmlElement& e, const char* name, int fallback, int lowest = INT_MIN, int highest = INT_MAX);
-double readDouble (const juce::XmlElement& e, const char* name, double fallback, double lowest, double highest);
+/** With zeroAllowed, a 0 is kept as it is (a field where 0 means "none"), a
+    negative number reads as 0 and any other number is brought into the range. */
+double readDouble (const juce::XmlElement& e, const char* name, double fallback, double lowest, double highest,
+                   bool zeroAllowed = false);
 float readFloat (const juce::XmlElement& e, const char* name, float fallback, float lowest, float highest);
 bool readBool (const juce::XmlElement& e, const char* name, bool fallback);
+
+/** The value brought into [lowest, highest] as the readers do (with zeroAllowed a 0
+    or less gives 0), noted in the open ValueTally when that changed it; for readers of other
+    formats that fill the same records. */
+double bringIntoRange (double value, double lowest, double highest, bool zeroAllowed = false);
 
 /** A 64-bit mask: unsigned decimal as written here; also a negative decimal (the
     same bits as a signed number) or "0x" hexadecimal. Anything else, or a value
@@ -32,8 +42,9 @@ juce::uint64 readMask (const juce::XmlElement& e, const char* name, juce::uint64
 void writeMask (juce::XmlElement& e, const char* name, juce::uint64 mask);
 
 /** One attribute of a record: its XML name, the field it stores and, for numbers,
-    the range a reader clamps to. A record lists its attributes once in a table
-    that both its writer and its reader walk. */
+    the range a reader clamps to (with zeroAllowed, 0 and below stand outside the
+    range for "none"). A record lists its attributes once in a table that both its writer and
+    its reader walk. */
 template <typename Record>
 struct Attribute
 {
@@ -44,6 +55,7 @@ struct Attribute
     Field field;
     double lowest = std::numeric_limits<double>::lowest();
     double highest = std::numeric_limits<double>::max();
+    bool zeroAllowed = false;
 };
 
 inline void writeValue (juce::XmlElement& e, const char* name, int v)
@@ -72,12 +84,13 @@ inline void writeValue (juce::XmlElement& e, const char* name, juce::uint64 v)
 }
 
 /** Reads one value with the value already in `v` as the fallback. */
-void readValue (const juce::XmlElement& e, const char* name, int& v, double lowest, double highest);
-void readValue (const juce::XmlElement& e, const char* name, double& v, double lowest, double highest);
-void readValue (const juce::XmlElement& e, const char* name, float& v, double lowest, double highest);
-void readValue (const juce::XmlElement& e, const char* name, bool& v, double, double);
-void readValue (const juce::XmlElement& e, const char* name, juce::String& v, double, double);
-void readValue (const juce::XmlElement& e, const char* name, juce::uint64& v, double, double);
+void readValue (const juce::XmlElement& e, const char* name, int& v, double lowest, double highest, bool zeroAllowed);
+void readValue (const juce::XmlElement& e, const char* name, double& v, double lowest, double highest,
+                bool zeroAllowed);
+void readValue (const juce::XmlElement& e, const char* name, float& v, double lowest, double highest, bool zeroAllowed);
+void readValue (const juce::XmlElement& e, const char* name, bool& v, double, double, bool);
+void readValue (const juce::XmlElement& e, const char* name, juce::String& v, double, double, bool);
+void readValue (const juce::XmlElement& e, const char* name, juce::uint64& v, double, double, bool);
 
 template <typename Record, size_t count>
 void writeAttributes (juce::XmlElement& e, const Record& record, const Attribute<Record> (&table)[count])
@@ -92,7 +105,8 @@ template <typename Record, size_t count>
 void readAttributes (const juce::XmlElement& e, Record& record, const Attribute<Record> (&table)[count])
 {
     for (auto& a : table)
-        std::visit ([&] (auto field) { readValue (e, a.name, record.*field, a.lowest, a.highest); }, a.field);
+        std::visit ([&] (auto field) { readValue (e, a.name, record.*field, a.lowest, a.highest, a.zeroAllowed); },
+                    a.field);
 }
 
 /** Children an element collects before they are attached in one go: appending to a
@@ -108,7 +122,7 @@ std::unique_ptr<juce::XmlElement> makeIntList (const char* listTag, const char* 
                                                const std::vector<int>& values);
 
 /** The values of the first `listTag` child of `parent`: items without a valid
-    "val" are skipped, values are clamped, at most `maxEntries` are read. */
+    "val" are skipped, values are clamped (and noted), at most `maxEntries` are read. */
 std::vector<int> readIntList (const juce::XmlElement& parent, const char* listTag, const char* itemTag, int lowest,
                               int highest, int maxEntries);
 

@@ -15,7 +15,11 @@
     links and is renamed over that one, so the link stays a link and its target gets
     the new bytes. */
 struct WholeFileWriter
-{
+{ /** The longest target name, in bytes of UTF-8, that can be written: Linux allows
+     255 bytes, and the temporary file beside the target takes its name with a
+     marker and a random number added. Callers that choose a name shorten it to this. */
+    static constexpr int longestNameBytes = 200;
+
     static bool writeBytes (const void* data, size_t size, const juce::File& target);
 
     /** The same for content that `write` produces into the stream it is given (it

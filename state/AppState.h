@@ -3,6 +3,7 @@
 #include "state/MVConfig.h"
 #include "state/MVXPrefs.h"
 #include "state/MainComponentServices.h"
+#include "state/NoticeList.h"
 
 #include <juce_events/juce_events.h>
 
@@ -71,6 +72,10 @@ public:
     // Settings, held by value.
     MVConfig config;
     MVXPrefs prefs;
+
+    /** What the core library has to tell the user about its files; the application
+        shows it. Outlives the controller, whose statistics worker may still add. */
+    NoticeList notices;
 
     //==============================================================================
     // Change broadcasters. sendChangeMessage posts one asynchronous, coalesced

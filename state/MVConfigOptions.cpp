@@ -1,5 +1,6 @@
 // The options of the settings model: one table with every stored key, its member,
 // factory value and range, and the defaults, reading and writing that walk it.
+#include "model/RecordLimits.h"
 #include "state/MVConfig.h"
 #include "state/SettingSpec.h"
 
@@ -8,24 +9,36 @@ namespace
 using Spec = MVConfig::OptionSpec;
 using C = MVConfig;
 
-constexpr double unbounded = Spec::noMaximum;
 constexpr double transposeBound = C::maxTransposeSemitones;
-// Any finite reference above 0 Hz, as the controller and the keypads accept it.
+// Any finite reference above 0 Hz, as the controller and the keypads accept it: a
+// restart keeps what the user entered.
 constexpr double lowestReferenceHz = std::numeric_limits<double>::denorm_min();
+constexpr double highestReferenceHz = std::numeric_limits<double>::max();
+constexpr double minTempo = RecordLimits::minTempo, maxTempo = RecordLimits::maxTempo;
+constexpr double maxCode = RecordLimits::maxCode;
+// Positions in lists the program builds (temperament groups, brass instruments):
+// an index past a list's end falls back where it is used.
+constexpr double maxIndex = 1000000.0;
+constexpr double maxGain = 16.0;      // linear, +24 dB, as the preset volumes
+constexpr double maxBeatScale = 64.0; // as a meter entry's beat scale
+constexpr double maxCount = 64.0;     // subdivisions and poly-meter beats, as the meter
+constexpr double dayMinutes = 24.0 * 60.0;
+constexpr double latestTime = Spec::latestTime;
 
 // Ranges below are the ones the values are defined over (choice indices, pans,
-// ratios) or outside which a value means nothing (a tempo or frequency of zero).
+// ratios) or the ones the program uses them in (the tempo keypad, the sliders, the
+// code tables); a value read outside its range is reset and the user told.
 // clang-format off
 constexpr Spec optionTable[] = {
     // Tuning and notation
-    setting ("reference_freq", &C::reference_freq, 440.0, lowestReferenceHz, unbounded),
+    setting ("reference_freq", &C::reference_freq, 440.0, lowestReferenceHz, highestReferenceHz),
     setting ("use_custom_temperament", &C::use_custom_temperament, false),
     setting ("custom_temperament", &C::custom_temperament, "Just / Pure"),
     setting ("lock_temperament_to_aref", &C::lock_temperament_to_aref, false),
     setting ("notation_type", &C::notation_type, 0, 0.0, 23.0),
     setting ("notation_type_name", &C::notation_type_name, "English"),
     setting ("transpose_note", &C::transpose_note, 0, -transposeBound, transposeBound),
-    setting ("transposeoctave", &C::transposeoctave, 0),
+    setting ("transposeoctave", &C::transposeoctave, 0, -10.0, 10.0),
     setting ("key_note", &C::key_note, 60.0f, 0.0, 127.0),
     setting ("key_note_sharp", &C::key_note_sharp, true),
     setting ("key_note_minor", &C::key_note_minor, false),
@@ -38,8 +51,8 @@ constexpr Spec optionTable[] = {
     setting ("quick_transpose_1", &C::quick_transpose, 1, C::quickTransposeDefaults[1], -transposeBound, transposeBound),
     setting ("quick_transpose_2", &C::quick_transpose, 2, C::quickTransposeDefaults[2], -transposeBound, transposeBound),
     setting ("quick_transpose_3", &C::quick_transpose, 3, C::quickTransposeDefaults[3], -transposeBound, transposeBound),
-    setting ("selected_tuning_group", &C::selected_tuning_group, 1, 0.0, unbounded),
-    setting ("selected_tuning_group_item", &C::selected_tuning_group_item, 0, 0.0, unbounded),
+    setting ("selected_tuning_group", &C::selected_tuning_group, 1, 0.0, maxIndex),
+    setting ("selected_tuning_group_item", &C::selected_tuning_group_item, 0, 0.0, maxIndex),
 
     // Instrument and tone generator
     setting ("patchname", &C::patchname, ""),
@@ -48,13 +61,13 @@ constexpr Spec optionTable[] = {
     setting ("respect_ext_velocity", &C::respect_ext_velocity, false),
     setting ("auto_limit_volume_new", &C::auto_limit_volume_new, true),
     setting ("piano_sustain_mode", &C::piano_sustain_mode, 1, 0.0, 1.0),
-    setting ("instrument_level", &C::instrument_level, 0.0f),
+    setting ("instrument_level", &C::instrument_level, 0.0f, -100.0, 24.0),
     setting ("instrument_pan", &C::instrument_pan, 0.5f, 0.0, 1.0),
     setting ("reverb_send", &C::reverb_send, 0.15f, 0.0, 1.0),
     setting ("auto_transpose", &C::auto_transpose, false),
     setting ("tone_play_type", &C::tone_play_type, 0, 0.0, 3.0),
     setting ("tone_octave", &C::tone_octave, 4, 0.0, 8.0),
-    setting ("tone_transpose_interval", &C::tone_transpose_interval, 2),
+    setting ("tone_transpose_interval", &C::tone_transpose_interval, 2, -transposeBound, transposeBound),
     setting ("tone_transpose_key", &C::tone_transpose_key, false),
     setting ("tone_transpose_with_scale", &C::tone_transpose_with_scale, true),
     setting ("tone_use_harm_series", &C::tone_use_harm_series, false),
@@ -63,9 +76,9 @@ constexpr Spec optionTable[] = {
     setting ("manual_transpose_drones", &C::manual_transpose_drones, false),
     setting ("listen_key_follow", &C::listen_key_follow, false),
     setting ("autovib_enabled", &C::autovib_enabled, false),
-    setting ("autovib_onset_delay", &C::autovib_onset_delay, C::factoryVibratoOnsetDelay, 0.0, unbounded),
+    setting ("autovib_onset_delay", &C::autovib_onset_delay, C::factoryVibratoOnsetDelay, 0.0, 60.0),
     setting ("autovib_depth", &C::autovib_depth, C::factoryVibratoDepth, 0.0, 0.5),
-    setting ("autovib_rate", &C::autovib_rate, C::factoryVibratoRate, 0.0, unbounded),
+    setting ("autovib_rate", &C::autovib_rate, C::factoryVibratoRate, 0.0, 50.0),
     setting ("autovib_rate_auto", &C::autovib_rate_auto, true),
     setting ("auto_octave_shift", &C::auto_octave_shift, false),
     setting ("auto_octave_shift_drag", &C::auto_octave_shift_drag, true),
@@ -75,8 +88,8 @@ constexpr Spec optionTable[] = {
     setting ("piano_key_width_mode", &C::piano_key_width_mode, 1, 0.0, 3.0),
     setting ("metro_drone_button_mode", &C::metro_drone_button_mode, 0, 0.0, 2.0),
     setting ("allow_background_drone", &C::allow_background_drone, false),
-    setting ("last_autoscale_brassindex", &C::last_autoscale_brassindex, 0, 0.0, unbounded),
-    setting ("last_autoscale_brassinstindex", &C::last_autoscale_brassinstindex, 0, 0.0, unbounded),
+    setting ("last_autoscale_brassindex", &C::last_autoscale_brassindex, 0, 0.0, maxIndex),
+    setting ("last_autoscale_brassinstindex", &C::last_autoscale_brassinstindex, 0, 0.0, maxIndex),
     setting ("show_autoscale_high_partials", &C::show_autoscale_high_partials, false),
     setting ("show_autoscale_vhigh_partials", &C::show_autoscale_vhigh_partials, false),
 
@@ -89,9 +102,9 @@ constexpr Spec optionTable[] = {
     setting ("skill_mode_string", &C::skill_mode_string, 0, 0.0, 3.0),
     setting ("skill_mode_voice", &C::skill_mode_voice, 0, 0.0, 3.0),
     setting ("pitch_stats_fast_reset", &C::pitch_stats_fast_reset, true),
-    setting ("pitch_stats_fast_reset_time", &C::pitch_stats_fast_reset_time, 0.6, 0.0, unbounded),
-    setting ("pitch_stats_slow_reset_time", &C::pitch_stats_slow_reset_time, 1.5, 0.0, unbounded),
-    setting ("timbre_limit", &C::timbre_limit, 9.0f, 0.0, unbounded),
+    setting ("pitch_stats_fast_reset_time", &C::pitch_stats_fast_reset_time, 0.6, 0.0, 3600.0),
+    setting ("pitch_stats_slow_reset_time", &C::pitch_stats_slow_reset_time, 1.5, 0.0, 3600.0),
+    setting ("timbre_limit", &C::timbre_limit, 9.0f, 0.0, 16.0),
     setting ("use_slow_response", &C::use_slow_response, false),
     setting ("tuning_page_type", &C::tuning_page_type, 0, 0.0, 1.0),
     setting ("tuner_page_tuner_style", &C::tuner_page_tuner_style, 1, 0.0, 2.0),
@@ -131,14 +144,14 @@ constexpr Spec optionTable[] = {
     setting ("shown_mettype_tooltip", &C::shown_mettype_tooltip, false),
 
     // Audio, devices and network
-    setting ("input_channel", &C::input_channel, 0, 0.0, unbounded),
+    setting ("input_channel", &C::input_channel, 0, 0.0, 1023.0),
     setting ("inputmon_enabled", &C::inputmon_enabled, false),
-    setting ("inputmon_level", &C::inputmon_level, 1.0f, 0.0, unbounded),
+    setting ("inputmon_level", &C::inputmon_level, 1.0f, 0.0, maxGain),
     setting ("inputmon_pan", &C::inputmon_pan, 0.5f, 0.0, 1.0),
     setting ("always_use_sysdefault_device", &C::always_use_sysdefault_device, false),
     setting ("high_perf_mode", &C::high_perf_mode, false),
     setting ("ableton_link_enabled", &C::ableton_link_enabled, false),
-    setting ("bt_silence_mitigation", &C::bt_silence_mitigation, 0.0003f, 0.0, unbounded),
+    setting ("bt_silence_mitigation", &C::bt_silence_mitigation, 0.0003f, 0.0, 1.0),
     setting ("allow_bt_silence_mitigation", &C::allow_bt_silence_mitigation, false),
     setting ("check_new_version", &C::check_new_version, true),
     // The same text as the sample-set reader's default key.
@@ -165,21 +178,21 @@ constexpr Spec optionTable[] = {
     setting ("clef_mode", &C::clef_mode, 1, 0.0, 4.0),
     setting ("staff_color_mode", &C::staff_color_mode, 0, 0.0, 1.0),
     setting ("filled_spectral_plot", &C::filled_spectral_plot, true),
-    setting ("waveform_timespan", &C::waveform_timespan, 10.0, 0.001, unbounded),
-    setting ("waveform_ampscale", &C::waveform_ampscale, 1.0, 0.0, unbounded),
+    setting ("waveform_timespan", &C::waveform_timespan, 10.0, 0.001, 3600.0),
+    setting ("waveform_ampscale", &C::waveform_ampscale, 1.0, 0.0, 4.0),
 
     // Practice statistics
-    setting ("daily_goal_minutes_new", &C::daily_goal_minutes_new, 0, 0.0, unbounded)
+    setting ("daily_goal_minutes_new", &C::daily_goal_minutes_new, 0, 0.0, dayMinutes)
         .withOtherKey ("daily_goal_minutes", Spec::OtherKey::readWhenMissing),
-    setting ("daily_met_goal_minutes", &C::daily_met_goal_minutes, 0, 0.0, unbounded),
-    setting ("daily_sound_goal_minutes", &C::daily_sound_goal_minutes, 0, 0.0, unbounded),
-    setting ("daily_record_goal_count", &C::daily_record_goal_count, 0, 0.0, unbounded),
-    setting ("daily_analysis_goal_minutes", &C::daily_analysis_goal_minutes, 0, 0.0, unbounded),
+    setting ("daily_met_goal_minutes", &C::daily_met_goal_minutes, 0, 0.0, dayMinutes),
+    setting ("daily_sound_goal_minutes", &C::daily_sound_goal_minutes, 0, 0.0, dayMinutes),
+    setting ("daily_record_goal_count", &C::daily_record_goal_count, 0, 0.0, 1000.0),
+    setting ("daily_analysis_goal_minutes", &C::daily_analysis_goal_minutes, 0, 0.0, dayMinutes),
     setting ("show_streaks_mode", &C::show_streaks_mode, 2, 0.0, 3.0),
-    setting ("last_streaks_shown_time", &C::last_streaks_shown_time, 0.0, 0.0, unbounded),
-    setting ("first_launch_time", &C::first_launch_time, 0.0, 0.0, unbounded),
+    setting ("last_streaks_shown_time", &C::last_streaks_shown_time, 0.0, 0.0, latestTime),
+    setting ("first_launch_time", &C::first_launch_time, 0.0, 0.0, latestTime),
     setting ("show_time_streaks", &C::show_time_streaks, true),
-    setting ("tunelisttype", &C::tunelisttype, 0),
+    setting ("tunelisttype", &C::tunelisttype, 0, 0.0, 2.0),
     setting ("tune_note_desc", &C::tune_note_desc, false),
     setting ("tune_tuning_desc", &C::tune_tuning_desc, true),
     setting ("tune_note_groupoct", &C::tune_note_groupoct, false),
@@ -193,38 +206,38 @@ constexpr Spec optionTable[] = {
     setting ("keep_screen_on", &C::keep_screen_on, false),
 
     // Metronome
-    setting ("tempo", &C::tempo, 120.0, 1.0, 10000.0),
+    setting ("tempo", &C::tempo, 120.0, minTempo, maxTempo),
     setting ("quantize_metro_changes", &C::quantize_metro_changes, false),
     setting ("metro_meter", &C::metro_meter, 4, 1.0, 64.0),
-    setting ("metro_meter_code", &C::metro_meter_code, 203, 0.0, unbounded),
-    setting ("metro_subdiv", &C::metro_subdiv, 1, 1.0, unbounded),
-    setting ("metro_subdiv_code", &C::metro_subdiv_code, 104, 0.0, unbounded).withStorage (Spec::Storage::readOnly),
-    setting ("metro_beat_scale", &C::metro_beat_scale, 0.0, 0.0, unbounded),
-    setting ("metro_2beat_scale", &C::metro_2beat_scale, 0.0, 0.0, unbounded),
-    setting ("metro_4beat_scale", &C::metro_4beat_scale, 0.0, 0.0, unbounded),
-    setting ("metro_8beat_scale", &C::metro_8beat_scale, 0.0, 0.0, unbounded),
-    setting ("metro_16beat_scale", &C::metro_16beat_scale, 0.0, 0.0, unbounded),
+    setting ("metro_meter_code", &C::metro_meter_code, 203, 0.0, maxCode),
+    setting ("metro_subdiv", &C::metro_subdiv, 1, 1.0, maxCount),
+    setting ("metro_subdiv_code", &C::metro_subdiv_code, 104, 0.0, maxCode).withStorage (Spec::Storage::readOnly),
+    setting ("metro_beat_scale", &C::metro_beat_scale, 0.0, 0.0, maxBeatScale),
+    setting ("metro_2beat_scale", &C::metro_2beat_scale, 0.0, 0.0, maxBeatScale),
+    setting ("metro_4beat_scale", &C::metro_4beat_scale, 0.0, 0.0, maxBeatScale),
+    setting ("metro_8beat_scale", &C::metro_8beat_scale, 0.0, 0.0, maxBeatScale),
+    setting ("metro_16beat_scale", &C::metro_16beat_scale, 0.0, 0.0, maxBeatScale),
     setting ("met_use_beats_only", &C::met_use_beats_only, false),
     setting ("met_top_count", &C::met_top_count, 4, 1.0, 64.0),
     setting ("met_note_base", &C::met_note_base, 4, 1.0, 64.0),
     setting ("subdiv_beat_sound", &C::subdiv_beat_sound, false),
-    setting ("metro_gain", &C::metro_gain, 1.0f, 0.0, unbounded),
+    setting ("metro_gain", &C::metro_gain, 1.0f, 0.0, maxGain),
     setting ("metro_pan", &C::metro_pan, 0.5f, 0.0, 1.0),
     setting ("bodybeat_metro", &C::bodybeat_metro, false),
     setting ("use_basic_met", &C::use_basic_met, false),
     setting ("basic_keeps_state", &C::basic_keeps_state, false),
-    setting ("last_main_metro_meter_code", &C::last_main_metro_meter_code, 203, 0.0, unbounded),
-    setting ("last_main_metro_subdiv_code", &C::last_main_metro_subdiv_code, 104, 0.0, unbounded),
+    setting ("last_main_metro_meter_code", &C::last_main_metro_meter_code, 203, 0.0, maxCode),
+    setting ("last_main_metro_subdiv_code", &C::last_main_metro_subdiv_code, 104, 0.0, maxCode),
     setting ("restore_preset_tempo", &C::restore_preset_tempo, true),
     setting ("tempo_adjust_commit_mode", &C::tempo_adjust_commit_mode, 2, 0.0, 2.0),
     setting ("tempo_popup_mode", &C::tempo_popup_mode, 1, 0.0, 2.0),
-    setting ("metro_increment_value", &C::metro_increment_value, 1, 1.0, unbounded),
+    setting ("metro_increment_value", &C::metro_increment_value, 1, 1.0, maxTempo),
     setting ("metro_visual_beat", &C::metro_visual_beat, false),
     setting ("metro_visual_bar", &C::metro_visual_bar, false),
     setting ("metro_curr_beat", &C::metro_curr_beat, true),
-    setting ("avsync_offset", &C::avsync_offset, 0.0),
-    setting ("met_display_mode", &C::met_display_mode, 2, 0.0, unbounded),
-    setting ("met_display_mode_adv", &C::met_display_mode_adv, 0, 0.0, unbounded),
+    setting ("avsync_offset", &C::avsync_offset, 0.0, -10.0, 10.0),
+    setting ("met_display_mode", &C::met_display_mode, 2, 0.0, 16.0),
+    setting ("met_display_mode_adv", &C::met_display_mode_adv, 0, 0.0, 16.0),
     setting ("met_animate_show_smile", &C::met_animate_show_smile, true),
     setting ("auto_hide_meter", &C::auto_hide_meter, true),
     setting ("auto_hide_subdiv", &C::auto_hide_subdiv, false),
@@ -240,12 +253,12 @@ constexpr Spec optionTable[] = {
     setting ("polysubdiv_mix", &C::polysubdiv_mix, 0.5f, 0.0, 1.0),
     setting ("polybeat_mix_mode", &C::polybeat_mix_mode, -1, -1.0, 1.0),
     setting ("polysubdiv_mix_mode", &C::polysubdiv_mix_mode, -1, -1.0, 1.0),
-    setting ("polymetercode", &C::polymetercode, 202, 0.0, unbounded),
+    setting ("polymetercode", &C::polymetercode, 202, 0.0, maxCode),
     setting ("polybeats_per_bar", &C::polybeats_per_bar, 3, 1.0, 64.0),
     setting ("polybeatmask", &C::polybeatmask, ~juce::uint64 { 0 }),
     setting ("polyaccentmask", &C::polyaccentmask, juce::uint64 { 1 }),
-    setting ("polysubdiv_code", &C::polysubdiv_code, 300, 0.0, unbounded),
-    setting ("polysubdiv", &C::polysubdiv, 3, 1.0, unbounded),
+    setting ("polysubdiv_code", &C::polysubdiv_code, 300, 0.0, maxCode),
+    setting ("polysubdiv", &C::polysubdiv, 3, 1.0, maxCount),
     setting ("polymeter_by_count", &C::polymeter_by_count, true),
 };
 // clang-format on

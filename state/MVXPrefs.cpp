@@ -11,7 +11,7 @@ constexpr Spec prefsTable[] = {
     setting ("auto_hide_scale_chooser", &MVXPrefs::auto_hide_scale_chooser, false),
     setting ("enable_jack_midi", &MVXPrefs::enable_jack_midi, true),
     setting ("midi_bendrange", &MVXPrefs::midi_bendrange, 2, 0.0, 127.0),
-    setting ("last_check_time", &MVXPrefs::last_check_time, 0.0),
+    setting ("last_check_time", &MVXPrefs::last_check_time, 0.0, 0.0, Spec::latestTime),
     setting ("keep_current_scale", &MVXPrefs::keep_current_scale, false),
     setting ("opengl_bug_mitigation_new", &MVXPrefs::opengl_bug_mitigation_new, true)
         .withStorage (Spec::Storage::writeOnly),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/ValueTally.h"
 #include "state/SettingsText.h"
 
 #include <array>
@@ -45,6 +46,8 @@ struct SettingSpec
 
     static constexpr double noMinimum = std::numeric_limits<double>::lowest();
     static constexpr double noMaximum = std::numeric_limits<double>::max();
+    /** The end of the year 9999 in seconds since 1970: the bound of a stored time. */
+    static constexpr double latestTime = 253402300799.0;
 
     const char* key;
     Field field;
@@ -144,7 +147,8 @@ juce::String text (const Owner& owner, const SettingSpec<Owner>& spec)
 }
 
 /** Reads one attribute text into the member; false (member unchanged) when the text
-    is not a valid value of the member's type and range. */
+    is not a valid value of the member's type and range. A number refused so (out of
+    range, not finite, too large for the type) is noted in the open ValueTally. */
 template <typename Owner>
 bool read (Owner& owner, const SettingSpec<Owner>& spec, const juce::String& value)
 {
@@ -155,7 +159,11 @@ bool read (Owner& owner, const SettingSpec<Owner>& spec, const juce::String& val
             auto store = [&] (auto& member, auto parsed)
             {
                 if (!parsed || !inRange (*parsed, spec.minimum, spec.maximum))
+                {
+                    if (parsed || SettingsText::isNumber (value))
+                        ValueTally::note();
                     return false;
+                }
                 member = *parsed;
                 return true;
             };

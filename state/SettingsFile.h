@@ -1,7 +1,11 @@
 #pragma once
 
+#include "model/KeptAside.h"
+
 #include <juce_core/juce_core.h>
 #include <memory>
+
+class NoticeList;
 
 /** Reading and writing the XML settings files.
 
@@ -26,13 +30,21 @@ std::unique_ptr<juce::XmlElement> read (const juce::File& file);
 /** Writes the element as a whole new file; false (the old file untouched) on failure. */
 bool write (const juce::XmlElement& element, const juce::File& file);
 
-inline constexpr const char* keptAsideSuffix = ".bad";
+inline constexpr const char* keptAsideSuffix = KeptAside::suffix;
+
+/** What a reader uses in place of a file it kept aside. */
+enum class Replacement
+{
+    defaults,
+    backup // the last good copy of the file
+};
 
 /** Every settings file that holds something its reader cannot use (cut short,
-    damaged, another root) comes here before the reader goes on with its defaults:
-    the file is renamed "<name>.bad", numbered when that is taken, because the next
-    save would replace it with the defaults, while the kept file can still be
-    mended or sent in. An empty file holds nothing to keep and stays. The file kept
-    aside, or nothing when none was. */
-juce::File keepAside (const juce::File& file);
+    damaged, another root) comes here before the reader goes on without it: the
+    file is renamed "<name>.bad", numbered when that is taken (KeptAside), because
+    the next save would replace it, while the kept file can still be mended or sent
+    in. The user is told once, through `notices` (when given), what was kept where
+    and what is used instead, or that it could not be kept. An empty file holds
+    nothing to keep and stays. The file kept aside, or nothing when none was. */
+juce::File keepAside (const juce::File& file, NoticeList* notices, Replacement replacement = Replacement::defaults);
 } // namespace SettingsFile

@@ -1,5 +1,7 @@
 #include "state/SettingsText.h"
 
+#include "model/ValueTally.h"
+
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -98,6 +100,15 @@ std::optional<float> parseFloat (const juce::String& text)
     return value;
 }
 
+bool isNumber (const juce::String& text)
+{
+    const auto s = trimmed (text);
+    double value = 0.0;
+    const auto [end, error] = std::from_chars (s.data(), s.data() + s.size(), value);
+    return !s.empty() && end == s.data() + s.size() &&
+           (error == std::errc() || error == std::errc::result_out_of_range);
+}
+
 juce::String formatBool (bool value)
 {
     return value ? "1" : "0";
@@ -138,9 +149,14 @@ bool readAttribute (const juce::XmlElement& element, const char* key, int& value
 {
     if (!element.hasAttribute (key))
         return false;
-    const auto parsed = parseInt (element.getStringAttribute (key));
+    const auto text = element.getStringAttribute (key);
+    const auto parsed = parseInt (text);
     if (!parsed || *parsed < minimum || *parsed > maximum)
+    {
+        if (parsed || isNumber (text))
+            ValueTally::note();
         return false;
+    }
     value = *parsed;
     return true;
 }

@@ -21,6 +21,11 @@ std::optional<juce::uint64> parseBits (const juce::String& text);
 std::optional<float> parseFloat (const juce::String& text);
 std::optional<double> parseDouble (const juce::String& text);
 
+/** True when the whole text is a number of any kind, also one no setting holds
+    (not-a-number, an infinity, beyond the double range): a value the readers
+    refused, as against text that is no value at all. */
+bool isNumber (const juce::String& text);
+
 juce::String formatBool (bool value);
 juce::String formatInt (juce::int64 value);
 juce::String formatBits (juce::uint64 value);
@@ -29,7 +34,8 @@ juce::String formatDouble (double value);
 
 /** Attribute readers for records without a settings table: each stores the value
     and returns true only when the attribute exists and holds a valid value in range;
-    otherwise the value is left as it was. */
+    otherwise the value is left as it was (and a number out of range is noted in the
+    open ValueTally). */
 bool readAttribute (const juce::XmlElement& element, const char* key, bool& value);
 bool readAttribute (const juce::XmlElement& element, const char* key, int& value,
                     int minimum = std::numeric_limits<int>::min(), int maximum = std::numeric_limits<int>::max());

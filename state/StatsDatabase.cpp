@@ -2,17 +2,23 @@
 
 #include "state/StatsRangePlan.h"
 
-namespace
+StatsDatabase::Problem StatsDatabase::problemOf (int resultCode)
 {
-bool isDamageCode (int resultCode)
-{
-    const auto primary = resultCode & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_READONLY;
+    switch (resultCode & 0xff)
+    {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return Problem::damaged;
+    case SQLITE_READONLY:
+        return Problem::unwritable;
+    default:
+        return Problem::none;
+    }
 }
-} // namespace
 
-std::unique_ptr<StatsDatabase> StatsDatabase::open (const juce::File& file)
+std::unique_ptr<StatsDatabase> StatsDatabase::open (const juce::File& file, Problem& problem)
 {
+    problem = Problem::unwritable;
     if (file.isDirectory())
         return nullptr;
 
@@ -37,16 +43,25 @@ std::unique_ptr<StatsDatabase> StatsDatabase::open (const juce::File& file)
     {
         StatsStatement journal;
         if (!journal.prepare (connection, "PRAGMA journal_mode = WAL;"))
+        {
+            if (problemOf (sqlite3_errcode (connection)) == Problem::damaged)
+                problem = Problem::damaged;
             return nullptr;
+        }
         auto run = journal.run();
         if (!run.step() || run.getText (0) != "wal")
+        {
+            if (problemOf (run.getErrorCode()) == Problem::damaged)
+                problem = Problem::damaged;
             return nullptr;
+        }
     }
     // 16 MB of page cache (the negative value is in KiB) keeps the summaries and the
     // top of the large tables in memory.
-    if (!database->execute ("PRAGMA synchronous = FULL;") || !database->execute ("PRAGMA temp_store = MEMORY;")
-        || !database->execute ("PRAGMA cache_size = -16384;"))
+    if (!database->execute ("PRAGMA synchronous = FULL;") || !database->execute ("PRAGMA temp_store = MEMORY;") ||
+        !database->execute ("PRAGMA cache_size = -16384;"))
         return nullptr;
+    problem = Problem::none;
     return database;
 }
 
@@ -64,8 +79,8 @@ StatsDatabase::~StatsDatabase()
 
 bool StatsDatabase::noteResult (int resultCode)
 {
-    if (isDamageCode (resultCode))
-        failed = true;
+    if (const auto found = problemOf (resultCode); found != Problem::none)
+        problem = found;
     return resultCode == SQLITE_OK || resultCode == SQLITE_DONE || resultCode == SQLITE_ROW;
 }
 
@@ -113,7 +128,7 @@ bool StatsDatabase::initialise()
     bool summariesStale = false;
     for (const auto* name : { "tunegroup_history", "note_history", "tunegroup_buckets", "note_buckets" })
         summariesStale = summariesStale || !tableExists (name);
-    if (failed || !beginBatch())
+    if (hasFailed() || !beginBatch())
         return false;
 
     bool ok = true;

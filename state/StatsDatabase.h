@@ -17,10 +17,18 @@
 class StatsDatabase
 {
 public:
-    /** Opens (or creates) the file. Null when it cannot be used for writing: not a
-        database, damaged beyond reading its header, read-only, or its folder
-        refuses the write-ahead log. */
-    static std::unique_ptr<StatsDatabase> open (const juce::File& file);
+    /** Why a database cannot be used. */
+    enum class Problem
+    {
+        none,
+        damaged,   // not a database, or damaged: only a new file helps
+        unwritable // read-only (the file, its folder, its header), or the folder refuses the log
+    };
+
+    /** Opens (or creates) the file. Null when it cannot be used for writing, with
+        the reason in `problem`: not a database, damaged beyond reading its header,
+        read-only, or its folder refuses the write-ahead log. */
+    static std::unique_ptr<StatsDatabase> open (const juce::File& file, Problem& problem);
     ~StatsDatabase();
 
     /** Creates the tables and indices that are missing, rebuilds the summary
@@ -37,7 +45,8 @@ public:
     /** Looks at the outcome of a use and returns whether it succeeded; a failure
         that means the file is damaged or no longer writable marks the database failed. */
     bool check (const StatsStatement::Run& run);
-    bool hasFailed() const noexcept { return failed; }
+    bool hasFailed() const noexcept { return problem != Problem::none; }
+    Problem getProblem() const noexcept { return problem; }
 
     // Transactions. A savepoint inside a batch transaction rolls back one record alone.
     bool beginBatch();
@@ -64,12 +73,13 @@ private:
     bool rebuildSummaries();
     bool readMaxPassageSpan();
     bool noteResult (int resultCode);
+    static Problem problemOf (int resultCode);
     bool runControl (StatsStatementId id);
     bool failWithLastError();
 
     sqlite3* db = nullptr;
     std::array<StatsStatement, static_cast<std::size_t> (StatsStatementId::count)> statements;
-    bool failed = false;
+    Problem problem = Problem::none;
     double maxPassageSpan = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE (StatsDatabase)

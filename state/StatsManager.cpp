@@ -1,6 +1,8 @@
 // The store's life cycle, its queues and its worker.
 #include "state/StatsManager.h"
 
+#include "model/KeptAside.h"
+#include "state/NoticeList.h"
 #include "state/StatsDatabase.h"
 #include "state/StatsSummaryDeltas.h"
 #include "state/StatsWorkThread.h"
@@ -77,9 +79,84 @@ void StatsManager::openRequestedDatabase()
     database.reset();
     if (databasePath.isEmpty() || !juce::File::isAbsolutePath (databasePath))
         return;
-    database = StatsDatabase::open (juce::File (databasePath));
-    if (database != nullptr && !doInitDatabase())
+    openOrReplace();
+}
+
+bool StatsManager::openFile (const juce::File& file, bool& damaged)
+{
+    auto problem = StatsDatabase::Problem::none;
+    database = StatsDatabase::open (file, problem);
+    if (database != nullptr && !database->initialise())
+    {
+        problem = database->getProblem();
         database.reset();
+    }
+    damaged = problem == StatsDatabase::Problem::damaged;
+    return database != nullptr;
+}
+
+void StatsManager::openOrReplace()
+{
+    const juce::File file (databasePath);
+    bool damaged = false;
+    if (openFile (file, damaged))
+        return;
+    if (damaged)
+        replaceDamaged (file);
+    else
+        notifyUnwritable (file);
+}
+
+void StatsManager::replaceDamaged (const juce::File& file)
+{
+    const auto aside = KeptAside::move (file);
+    if (aside == juce::File())
+    {
+        notify (TRANS ("The statistics database \"%1\" is damaged and could not be set aside: practice is not "
+                       "recorded in this run.")
+                    .replace ("%1", file.getFullPathName()));
+        return;
+    }
+    // The log holds committed records of the damaged file, and applied to the new one
+    // it would damage that too; the shared-memory index is rebuilt from it.
+    for (const auto* suffix : { "-wal", "-journal" })
+    {
+        const auto companion = file.getSiblingFile (file.getFileName() + suffix);
+        if (companion.existsAsFile())
+            companion.moveFileTo (aside.getSiblingFile (aside.getFileName() + suffix));
+    }
+    file.getSiblingFile (file.getFileName() + "-shm").deleteFile();
+
+    bool damaged = false;
+    if (openFile (file, damaged))
+        notify (TRANS ("The statistics database \"%1\" was damaged. It was set aside as \"%2\", and a new one "
+                       "was started.")
+                    .replace ("%1", file.getFileName())
+                    .replace ("%2", aside.getFullPathName()));
+    else
+        notify (TRANS ("The statistics database \"%1\" was damaged and was set aside as \"%2\", but a new one "
+                       "could not be started: practice is not recorded in this run.")
+                    .replace ("%1", file.getFileName())
+                    .replace ("%2", aside.getFullPathName()));
+}
+
+void StatsManager::notifyUnwritable (const juce::File& file) const
+{
+    notify (TRANS ("The statistics database \"%1\" cannot be written (it or its folder may be read-only), so "
+                   "practice is not recorded. Make it writable to record again.")
+                .replace ("%1", file.getFullPathName()));
+}
+
+void StatsManager::notify (const juce::String& text) const
+{
+    if (notices != nullptr)
+        notices->add (text);
+}
+
+void StatsManager::setNoticeList (NoticeList* list)
+{
+    const juce::ScopedLock sl (lock);
+    notices = list;
 }
 
 bool StatsManager::doInitDatabase()
@@ -103,8 +180,16 @@ bool StatsManager::isDatabaseOpen() const
 
 void StatsManager::closeIfFailed()
 {
-    if (database != nullptr && database->hasFailed())
-        database.reset();
+    if (database == nullptr || !database->hasFailed())
+        return;
+    const bool damaged = database->getProblem() == StatsDatabase::Problem::damaged;
+    database.reset();
+    // Damage found by a statement after opening is met like damage found at opening.
+    const juce::File file (databasePath);
+    if (damaged)
+        replaceDamaged (file);
+    else
+        notifyUnwritable (file);
 }
 
 bool StatsManager::checkpointDatabase()

@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+class NoticeList;
 class StatsDatabase;
 class StatsSummaryDeltas;
 class StatsWorkThread;
@@ -37,9 +38,12 @@ class StatsWorkThread;
     thread. When the database is closed the queries report false (or return
     nothing) and writes are dropped.
 
-    A file that is not a database, is damaged or is read-only leaves the store
-    closed; a statement that later reports damage closes it. Nothing throws and
-    nothing is logged.
+    A file that is not a database or is damaged, at opening or when a statement
+    later reports it, is set aside as "<name>.bad" (numbered when one exists, its
+    write-ahead log beside it) and a new database is started in its place, so
+    that practice is recorded again. A read-only file, or one whose folder refuses
+    the log, leaves the store closed: it cannot be replaced. Either way the notice
+    list given is told. Nothing throws.
 
     Calendar days are local days of the process's time zone. */
 class StatsManager : public KavoAudio::PitchStatsHandler, public XmlSerializable
@@ -89,6 +93,10 @@ public:
     void closeDatabase();
 
     bool isDatabaseOpen() const;
+
+    /** Where the store tells the user of a database set aside or left closed; may be
+        null. Set it before the database is opened; it must outlive the store. */
+    void setNoticeList (NoticeList* notices);
 
     /** The lock around every statement; hold it to run several calls as one. */
     juce::CriticalSection& getLock() noexcept { return lock; }
@@ -226,6 +234,17 @@ public:
 private:
     void workerRound();
     void openRequestedDatabase();
+    /** Opens the database file and prepares it; false when it stays closed, with
+        `damaged` telling whether the file itself is at fault. Lock held. */
+    bool openFile (const juce::File& file, bool& damaged);
+    /** Opens the remembered file; a damaged one is replaced, and the user is told of
+        one that cannot be written. Lock held. */
+    void openOrReplace();
+    /** Sets the damaged file (closed) aside with its log and starts a new one in its
+        place, telling the user. Lock held. */
+    void replaceDamaged (const juce::File& file);
+    void notifyUnwritable (const juce::File& file) const;
+    void notify (const juce::String& text) const;
     struct DrainedRecords;
     void drainQueues();
     /** One transaction of drained records; false (and rolled back) when it could not
@@ -267,6 +286,7 @@ private:
     mutable juce::CriticalSection lock;      // guards the database, every statement and the bookkeeping values
     std::unique_ptr<StatsDatabase> database; // the store is open while this is not null
     juce::String databasePath;
+    NoticeList* notices = nullptr;
     StatsStreakBookkeeping bookkeeping;
     std::function<double()> clock;
 

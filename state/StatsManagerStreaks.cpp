@@ -1,4 +1,5 @@
 // Streaks of practice days, the best week, and their bookkeeping in ".stats_prefs.xml".
+#include "model/ValueTally.h"
 #include "state/SettingsFile.h"
 #include "state/StatsCalendar.h"
 #include "state/StatsDatabase.h"
@@ -299,12 +300,16 @@ bool StatsManager::setState (const juce::XmlElement& element)
             const auto days = element.getIntAttribute (field.name, values.*field.intValue);
             if (days >= 0)
                 values.*field.intValue = days;
+            else
+                ValueTally::note();
         }
         else
         {
             const auto seconds = element.getDoubleAttribute (field.name, values.*field.realValue);
             if (std::isfinite (seconds) && std::abs (seconds) < maxSeconds)
                 values.*field.realValue = seconds;
+            else
+                ValueTally::note();
         }
     }
     setStreakBookkeeping (values);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/MetronomeMeterMapInfo.h"
+#include "model/RecordLimits.h"
 #include "pages/VavaderAvazoPage.h"
 #include "pages/metronome/HeardBeat.h"
 #include "pages/metronome/MeterChooser.h"
@@ -393,7 +394,7 @@ public:
     int defaultMeterIndex = 0; // row of 4/4 in the catalogue's meter list, found at each activation
     juce::Value tempoEntryValue;
     double minMasterPercent = -90.0, maxMasterPercent = 300.0;
-    double minTempo = 10.0, maxTempo = 1000.0;
+    double minTempo = RecordLimits::minTempo, maxTempo = RecordLimits::maxTempo;
     int tempoStep = 0;
     double repeatInterval = 0.4;
     bool holdArmed = false, holdReleased = false, tempoTouchActive = false;

@@ -3,6 +3,7 @@
 #include "model/MetronomePresetGroup.h"
 #include "model/OutsideText.h"
 #include "model/RecordLimits.h"
+#include "model/RecordXml.h"
 
 #include <charconv>
 #include <cmath>
@@ -190,11 +191,11 @@ void DrillChartFormatConverter::tokenizeCsvLine (const std::string& line, std::v
     }
 }
 
-void DrillChartFormatConverter::convertCSVToPresetGroup (const std::string& text, MetronomePresetGroup& group)
+int DrillChartFormatConverter::convertCSVToPresetGroup (const std::string& text, MetronomePresetGroup& group)
 {
     // Damaged text would reach juce::String, which reads past a broken sequence.
     if (!OutsideText::isStrictUtf8 (text.data(), text.size()))
-        return;
+        return 0;
 
     std::istringstream lines (text);
     std::string line;
@@ -202,6 +203,7 @@ void DrillChartFormatConverter::convertCSVToPresetGroup (const std::string& text
     bool haveHeader = false, converted = false;
     int setCounter = 1;
     int previousCount = 0;
+    int rowsLeftOut = 0;
 
     while (std::getline (lines, line))
     {
@@ -216,7 +218,10 @@ void DrillChartFormatConverter::convertCSVToPresetGroup (const std::string& text
             continue;
         }
         if (group.getNumPresets() >= RecordLimits::maxPresetsPerGroup)
-            break;
+        {
+            ++rowsLeftOut;
+            continue;
+        }
 
         std::vector<std::string> fields;
         tokenizeCsvLine (line, fields, false);
@@ -244,9 +249,9 @@ void DrillChartFormatConverter::convertCSVToPresetGroup (const std::string& text
             else if (column == subsetColumn)
                 subset = true;
         }
-        // The bounds the preset reader applies to the same fields.
-        tempo = std::clamp (tempo, 0.0, RecordLimits::maxTempo);
-        measures = std::clamp (measures, 0.0, (double)RecordLimits::maxBarCount);
+        // The bounds the preset reader applies to the same fields; no tempo stays none.
+        tempo = RecordXml::bringIntoRange (tempo, RecordLimits::minTempo, RecordLimits::maxTempo, true);
+        measures = RecordXml::bringIntoRange (measures, 0.0, (double)RecordLimits::maxBarCount);
 
         auto preset = makeRowPreset (tempo, measures, subset);
 
@@ -283,4 +288,5 @@ void DrillChartFormatConverter::convertCSVToPresetGroup (const std::string& text
         setTopCount (group.presets.back(), closingTopCount);
         group.recomputeBarNumbers();
     }
+    return rowsLeftOut;
 }

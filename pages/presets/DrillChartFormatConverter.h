@@ -32,8 +32,10 @@ public:
     /** Appends one preset per data row of the chart to the group and renumbers it;
         a text without data rows leaves the group as it was. The last preset ends
         with a bar of 4 beats; a count that does not rise above the previous row's
-        gives the previous preset a bar of 1 beat. */
-    static void convertCSVToPresetGroup (const std::string& text, MetronomePresetGroup& group);
+        gives the previous preset a bar of 1 beat. Tempos and measures outside the
+        preset reader's ranges are brought into them and noted in the open
+        ValueTally. Returns the data rows left out because the group was full. */
+    static int convertCSVToPresetGroup (const std::string& text, MetronomePresetGroup& group);
 
     /** The longest preset name taken from a chart, in bytes of UTF-8. */
     static constexpr size_t maxNameBytes = 256;

@@ -11,6 +11,7 @@
 #include "pages/tonegen/ToneGenPage.h"
 #include "pages/tuner/PitchStatsOptionsView.h"
 #include "pages/tuner/TunerPage.h"
+#include "support/SineSynth.h"
 #include "support/gui/KitTestHelpers.h"
 #include "support/gui/ScreenShots.h"
 #include "support/gui/WidgetTestHelpers.h"
@@ -310,7 +311,7 @@ TEST_F (DropIntoTheProgramTest, ADroppedRecordingIsCopiedInAndReportedInAPopTip)
     main->setSize (400, 600);
     mvtest::TempFolder source;
     const auto take = source / "take.wav";
-    ASSERT_TRUE (take.replaceWithText ("RIFF"));
+    ASSERT_TRUE (synthfixtures::writeSine (take, 440.0, 4410, 0.5f));
 
     main->filesDropped ({ take.getFullPathName() }, 100, 100);
     const auto recordings = AppState::getInstance()->recordingsRootUrl.getLocalFile();

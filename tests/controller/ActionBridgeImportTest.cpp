@@ -5,10 +5,12 @@
 #include "model/DroneSequencePresetGroup.h"
 #include "model/MetronomePresetGroup.h"
 #include "model/TemperamentFile.h"
+#include "model/WholeFileWriter.h"
 #include "pages/presets/DrillChartFormatConverter.h"
 #include "state/StatsManager.h"
 #include "support/ChangeCounter.h"
 #include "support/WatchedNamedPipe.h"
+#include "support/SineSynth.h"
 
 #include <sqlite3.h>
 
@@ -198,7 +200,7 @@ TEST_F (ImportTest, PipesAndDevicesAreRefusedBeforeAnythingOpensThem)
 
     // A link to a regular file is that file.
     const auto take = source / "take.wav";
-    ASSERT_TRUE (take.replaceWithText ("RIFF take"));
+    ASSERT_TRUE (synthfixtures::writeSine (take, 440.0, 4410, 0.5f));
     ASSERT_TRUE (take.createSymbolicLink (source / "linked.wav", true));
     EXPECT_TRUE (import (source / "linked.wav"));
     EXPECT_EQ (takePopTips(), "Imported audio file!");
@@ -207,19 +209,76 @@ TEST_F (ImportTest, PipesAndDevicesAreRefusedBeforeAnythingOpensThem)
 TEST_F (ImportTest, AudioFilesAreCopiedIntoTheRecordingsFolderBesideEarlierCopies)
 {
     const auto take = source / "Take.WAV";
-    take.replaceWithText ("RIFF take");
+    ASSERT_TRUE (synthfixtures::writeSine (take, 440.0, 4410, 0.5f));
 
     EXPECT_TRUE (import (take));
     EXPECT_TRUE (import (take));
     EXPECT_EQ (takePopTips(), "Imported audio file!|Imported audio file!");
     EXPECT_EQ (filesBelow (recordings()), (juce::StringArray{ "Take(2).WAV", "Take.WAV" }));
-    EXPECT_EQ (text (recordings().getChildFile ("Take(2).WAV")), "RIFF take");
+    EXPECT_TRUE (recordings().getChildFile ("Take(2).WAV").hasIdenticalContentTo (take));
     EXPECT_TRUE (take.existsAsFile());
 
     // Without a local recordings folder nothing can be imported.
     state().recordingsRootUrl = juce::URL ("https://example.com/recordings");
     EXPECT_FALSE (import (take));
     EXPECT_EQ (takePopTips(), failedToImport);
+}
+
+TEST_F (ImportTest, AudioFilesThatDoNotDecodeAreRefusedWhateverTheirName)
+{
+    juce::MemoryBlock noise (64 * 1024);
+    juce::Random random (3);
+    random.fillBitsRandomly (noise.getData(), noise.getSize());
+    juce::MemoryBlock cut;
+    const auto whole = source / "whole.wav";
+    ASSERT_TRUE (synthfixtures::writeSine (whole, 440.0, 44100, 0.5f));
+    whole.loadFileAsData (cut);
+    cut.setSize (cut.getSize() / 2);
+
+    const std::pair<const char*, juce::MemoryBlock> cases[] = {
+        { "x.wav", noise },       { "x.mp3", noise },
+        { "x.aiff", noise },      { "text.wav", juce::MemoryBlock ("RIFF take", 9) },
+        { "cut short.wav", cut }, { "empty.m4a", {} },
+    };
+    for (const auto& [name, bytes] : cases)
+    {
+        const auto file = source / name;
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        EXPECT_FALSE (import (file)) << name;
+        EXPECT_EQ (takePopTips(), "Not imported: this is not an audio file the program can play.") << name;
+    }
+    EXPECT_TRUE (filesBelow (recordings()).isEmpty()) << filesBelow (recordings()).joinIntoString (", ");
+}
+
+TEST_F (ImportTest, AudioFilesWithNamesTooLongToWriteAreStoredUnderAShorterUniqueName)
+{
+    // Linux allows 255 bytes of a name; a copy needs room for its temporary name too.
+    const juce::String ascii = juce::String::repeatedString ("a", 251);
+    const juce::String accented = juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 125);
+    for (const auto& stem : { ascii, accented })
+    {
+        const auto take = source / (stem + ".wav");
+        ASSERT_LE (take.getFileName().getNumBytesAsUTF8(), 255u);
+        ASSERT_TRUE (synthfixtures::writeSine (take, 440.0, 4410, 0.5f));
+        EXPECT_TRUE (import (take));
+        EXPECT_TRUE (import (take));
+        EXPECT_EQ (takePopTips(), "Imported audio file!|Imported audio file!");
+    }
+
+    const auto stored = recordings().findChildFiles (juce::File::findFiles, false);
+    ASSERT_EQ (stored.size(), 4);
+    for (const auto& file : stored)
+    {
+        const auto name = file.getFileName();
+        EXPECT_LE ((int)name.getNumBytesAsUTF8(), WholeFileWriter::longestNameBytes) << name;
+        EXPECT_TRUE (name.endsWith (".wav")) << name;
+        auto stem = file.getFileNameWithoutExtension();
+        if (stem.endsWith (")"))
+            stem = stem.upToLastOccurrenceOf ("(", false, false);
+        EXPECT_TRUE (stem.length() > 60 && (ascii.startsWith (stem) || accented.startsWith (stem)))
+            << "a cut keeps whole characters: " << name;
+        EXPECT_EQ (file.getSize(), (source / (ascii + ".wav")).getSize());
+    }
 }
 
 TEST_F (ImportTest, TemperamentFilesExtendTheUserTemperaments)
@@ -422,7 +481,7 @@ TEST_F (ImportTest, AStatisticsDatabaseThatCannotBeCopiedInLeavesTheCurrentOne)
 TEST_F (ImportTest, ADrillChartBecomesOneGroupUnderAFreeNameAndOtherTextsAddNothing)
 {
     bridge->drillChartConverter = [] (const juce::String& text, MetronomePresetGroup& group)
-    { DrillChartFormatConverter::convertCSVToPresetGroup (text.toStdString(), group); };
+    { return DrillChartFormatConverter::convertCSVToPresetGroup (text.toStdString(), group); };
     auto& config = state().config;
     ChangeCounter groupsChanged (state().presetGroupsBroadcaster);
 
@@ -441,6 +500,23 @@ TEST_F (ImportTest, ADrillChartBecomesOneGroupUnderAFreeNameAndOtherTextsAddNoth
         EXPECT_EQ (takePopTips(), "Imported preset group from CSV!");
         EXPECT_EQ (groupsChanged.take(), 1);
     }
+
+    // A chart longer than a group says how much of it came in; one whose tempos were
+    // out of range says that too, once.
+    {
+        juce::FileOutputStream out (source / "Parade.csv");
+        out.writeText ("Count,Tempo\n", false, false, nullptr);
+        for (int i = 0; i < 100000; ++i)
+            out.writeText (juce::String (i * 4) + ",20000\n", false, false, nullptr);
+    }
+    EXPECT_TRUE (import (source / "Parade.csv"));
+    EXPECT_EQ (takePopTips(),
+               "Imported 4096 presets from CSV! The other 95904 rows were left out: a group holds at most 4096.");
+    EXPECT_EQ (config.metronomeGroups.back().getNumPresets(), 4096);
+    EXPECT_EQ (state().notices.take(),
+               juce::StringArray ("Some values in \"" + (source / "Parade.csv").getFullPathName() +
+                                  "\" were out of range and were reset."));
+    EXPECT_EQ (groupsChanged.take(), 1);
 
     // Nothing that gives no preset is a success.
     const auto before = describeLoadedState();

@@ -3,7 +3,9 @@
 #include "controller/SettingsContent.h"
 #include "engine/PatchConfig.h"
 #include "engine/PatchConfigManager.h"
+#include "model/RecordLimits.h"
 #include "model/TuningManager.h"
+#include "state/NoticeList.h"
 #include "state/StatsManager.h"
 
 using namespace mvtest;
@@ -14,7 +16,8 @@ namespace
 struct StoreFolder
 {
     TempFolder folder;
-    ConfigFileStore store{ folder.get() };
+    NoticeList notices;
+    ConfigFileStore store{ folder.get(), &notices };
 
     juce::File file (FileId id) const { return store.getFile (id); }
     juce::StringArray fileNames() const
@@ -125,6 +128,17 @@ void expectFailedSavesKeepTheFile (FileId id, std::initializer_list<WriteFailure
         EXPECT_FALSE (written);
         EXPECT_EQ (file.loadFileAsString(), previous);
         EXPECT_EQ (f.fileNames(), juce::StringArray (ConfigFileStore::getFileName (id)));
+
+        // The user is told once, however often the save fails again.
+        if (failure == WriteFailure::diskFull)
+        {
+            const ScopedFileSizeLimit limit (file.getSize() + 64);
+            EXPECT_FALSE (save (f.store, true));
+        }
+        const auto notices = f.notices.getAll();
+        ASSERT_EQ (notices.size(), 1);
+        EXPECT_TRUE (notices[0].contains (file.getFullPathName()) && notices[0].contains ("could not be saved"))
+            << notices[0];
     }
 }
 } // namespace
@@ -167,6 +181,180 @@ TEST (TemperamentsFile, FailedSaveKeepsTheUsersTemperaments)
                                               R"({ "temperaments": [ { "name": "Longer than before" } ] })", true);
                                       return store.writeUserTemperaments (tuning);
                                   });
+}
+
+//==============================================================================
+namespace
+{
+/** Reads one settings file as start-up does; whether it was used. */
+bool readAsAtStart (ConfigFileStore& store, FileId id)
+{
+    MVXPrefs prefs;
+    StatsManager stats;
+    MVConfig config;
+    KavoAudio::TuningManager tuning;
+    switch (id)
+    {
+    case FileId::prefs:
+        return store.readPrefs (prefs);
+    case FileId::statsPrefs:
+        return store.readStatsPrefs (stats);
+    case FileId::mainConfig:
+        return store.readMainConfig (config);
+    case FileId::dronePresets:
+        return store.readDroneSequencePresets (config);
+    case FileId::metPresets:
+    case FileId::metPresetsBackup:
+        return store.readMetronomePresets (config);
+    case FileId::temperaments:
+        return store.readUserTemperaments (tuning);
+    case FileId::audioSetup:
+        return store.readDeviceState() != nullptr;
+    default:
+        ADD_FAILURE() << "no reader";
+        return false;
+    }
+}
+} // namespace
+
+TEST (SettingsFileSetAside, EachUnreadableFileIsKeptAsideNumberedAndTheUserToldWhere)
+{
+    struct Case
+    {
+        FileId file;
+        bool earlierCopy; // a ".bad" from an earlier start is there already
+    };
+    const Case cases[] = {
+        { FileId::prefs, false },        { FileId::mainConfig, true },  { FileId::statsPrefs, false },
+        { FileId::dronePresets, false }, { FileId::audioSetup, false }, { FileId::temperaments, true },
+        { FileId::metPresets, false },
+    };
+    for (const auto& c : cases)
+    {
+        const auto name = juce::String (ConfigFileStore::getFileName (c.file));
+        SCOPED_TRACE (name);
+        StoreFolder f;
+        const auto file = f.file (c.file);
+        ASSERT_TRUE (file.replaceWithText ("<damaged"));
+        const auto earlier = file.getSiblingFile (name + ".bad");
+        if (c.earlierCopy)
+        {
+            ASSERT_TRUE (earlier.replaceWithText ("earlier"));
+        }
+
+        const auto kept = c.earlierCopy ? earlier.getNonexistentSibling() : earlier;
+        EXPECT_FALSE (readAsAtStart (f.store, c.file));
+        EXPECT_FALSE (file.exists());
+        EXPECT_EQ (kept.loadFileAsString(), "<damaged");
+        if (c.earlierCopy)
+        {
+            EXPECT_EQ (earlier.loadFileAsString(), "earlier");
+        }
+        ASSERT_EQ (f.notices.getAll().size(), 1);
+        const auto notice = f.notices.getAll()[0];
+        EXPECT_TRUE (notice.contains (name) && notice.contains (kept.getFullPathName()) &&
+                     notice.contains ("the defaults are used"))
+            << notice;
+    }
+
+    // A damaged main preset file with a good backup: the backup is what is used.
+    StoreFolder f;
+    ASSERT_TRUE (f.store.writeMetronomePresets (configWithMetronomeGroup ("Saved")));
+    ASSERT_TRUE (ConfigFileStore::copyFile (f.file (FileId::metPresets), f.file (FileId::metPresetsBackup)));
+    ASSERT_TRUE (f.file (FileId::metPresets).replaceWithText ("<damaged"));
+    EXPECT_TRUE (readAsAtStart (f.store, FileId::metPresets));
+    ASSERT_EQ (f.notices.getAll().size(), 1);
+    EXPECT_TRUE (f.notices.getAll()[0].contains ("its last good copy is used")) << f.notices.getAll()[0];
+}
+
+TEST (SettingsFileSetAside, AFileThatCannotBeRenamedIsStillReported)
+{
+    StoreFolder f;
+    const auto file = f.file (FileId::mainConfig);
+    ASSERT_TRUE (file.replaceWithText ("<damaged"));
+    const ScopedUnwritable unwritable (f.folder.get());
+    if (!unwritable.isActive())
+        GTEST_SKIP() << "an unwritable folder cannot be made here";
+    EXPECT_FALSE (readAsAtStart (f.store, FileId::mainConfig));
+    EXPECT_TRUE (file.existsAsFile());
+    ASSERT_EQ (f.notices.getAll().size(), 1);
+    EXPECT_TRUE (f.notices.getAll()[0].contains ("could not be set aside")) << f.notices.getAll()[0];
+}
+
+TEST (SettingsFileValues, ValuesOutOfRangeAreResetOrClampedAndToldOncePerFile)
+{
+    auto presetsWithTempo = [] (double tempo)
+    {
+        auto config = configWithMetronomeGroup ("Tempos");
+        auto& preset = config.metronomeGroups.back().presets.emplace_back();
+        preset.tempoMap.front().tempo = tempo;
+        return config.getMetronomePresetsState()->toString();
+    };
+    struct Case
+    {
+        const char* what;
+        FileId file;
+        juce::String content;
+        bool told;
+        std::function<void (const MVConfig&, const MVXPrefs&)> check;
+    };
+    const Case cases[] = {
+        { "a tempo far above the keypad's", FileId::mainConfig, "<MVConfig tempo=\"20000\" metro_meter=\"3\"/>", true,
+          [] (const MVConfig& c, const MVXPrefs&)
+          {
+              EXPECT_EQ (c.tempo, 120.0);
+              EXPECT_EQ (c.metro_meter, 3) << "the other values are read";
+          } },
+        { "a negative tempo", FileId::mainConfig, "<MVConfig tempo=\"-5\"/>", true,
+          [] (const MVConfig& c, const MVXPrefs&) { EXPECT_EQ (c.tempo, 120.0); } },
+        { "huge values without a use", FileId::mainConfig,
+          "<MVConfig first_launch_time=\"1e308\" waveform_ampscale=\"1e308\" metro_beat_scale=\"1e308\"/>", true,
+          [] (const MVConfig& c, const MVXPrefs&)
+          {
+              EXPECT_EQ (c.first_launch_time, 0.0);
+              EXPECT_EQ (c.waveform_ampscale, 1.0);
+              EXPECT_EQ (c.metro_beat_scale, 0.0);
+          } },
+        { "not-a-number and infinities", FileId::mainConfig,
+          "<MVConfig tempo=\"nan\" reverb_send=\"inf\" daily_goal_minutes_new=\"99999999999\"/>", true,
+          [] (const MVConfig& c, const MVXPrefs&)
+          {
+              EXPECT_EQ (c.tempo, 120.0);
+              EXPECT_EQ (c.reverb_send, 0.15f);
+          } },
+        { "values in range", FileId::mainConfig, "<MVConfig tempo=\"10\" first_launch_time=\"1710000000\"/>", false,
+          [] (const MVConfig& c, const MVXPrefs&) { EXPECT_EQ (c.tempo, 10.0); } },
+        { "text is no value", FileId::mainConfig, "<MVConfig tempo=\"fast\"/>", false,
+          [] (const MVConfig& c, const MVXPrefs&) { EXPECT_EQ (c.tempo, 120.0); } },
+        { "a time beyond the year 9999", FileId::prefs, "<MarovinPrefs last_check_time=\"1e308\"/>", true,
+          [] (const MVConfig&, const MVXPrefs& p) { EXPECT_EQ (p.last_check_time, 0.0); } },
+        { "a preset tempo below the keypad's", FileId::metPresets, presetsWithTempo (1e-320), true,
+          [] (const MVConfig& c, const MVXPrefs&)
+          { EXPECT_EQ (c.metronomeGroups.back().presets.back().tempoMap.front().tempo, RecordLimits::minTempo); } },
+        { "a preset without a tempo", FileId::metPresets, presetsWithTempo (0.0), false,
+          [] (const MVConfig& c, const MVXPrefs&)
+          { EXPECT_EQ (c.metronomeGroups.back().presets.back().tempoMap.front().tempo, 0.0); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        StoreFolder f;
+        const auto file = f.file (c.file);
+        ASSERT_TRUE (file.replaceWithText (c.content));
+        MVConfig config;
+        MVXPrefs prefs;
+        EXPECT_TRUE (c.file == FileId::prefs        ? f.store.readPrefs (prefs)
+                     : c.file == FileId::mainConfig ? f.store.readMainConfig (config)
+                                                    : f.store.readMetronomePresets (config));
+        c.check (config, prefs);
+        const auto notices = f.notices.getAll();
+        ASSERT_EQ (notices.size(), c.told ? 1 : 0) << notices.joinIntoString ("\n");
+        if (c.told)
+        {
+            EXPECT_EQ (notices[0],
+                       "Some values in \"" + file.getFullPathName() + "\" were out of range and were reset.");
+        }
+    }
 }
 
 //==============================================================================

@@ -5,6 +5,7 @@
 
 #include "model/MetronomePresetGroup.h"
 #include "model/RecordLimits.h"
+#include "model/ValueTally.h"
 
 #include <gtest/gtest.h>
 
@@ -182,13 +183,30 @@ TEST (DrillChartConverter, PresetsAreBeatsOnlyBarsNumberedAsSets)
 
 TEST (DrillChartConverter, HostileChartsStayWithinTheirBoundsOrGiveNothing)
 {
-    // Far more rows than a group takes: the first ones, and reading stops.
+    // Far more rows than a group takes: the first ones, and the rest are counted
+    // (empty lines are no rows).
     std::string many = "Count\n";
-    for (int i = 0; i <= RecordLimits::maxPresetsPerGroup + 10; ++i)
-        many += std::to_string (i * 4) + "\n";
-    const auto full = convert (many);
+    for (int i = 0; i < 100000; ++i)
+        many += std::to_string (i * 4) + (i % 2 == 0 ? "\n\n" : "\n");
+    MetronomePresetGroup full;
+    EXPECT_EQ (DrillChartFormatConverter::convertCSVToPresetGroup (many, full),
+               100000 - RecordLimits::maxPresetsPerGroup);
     EXPECT_EQ (full.getNumPresets(), RecordLimits::maxPresetsPerGroup);
     EXPECT_EQ (full.presets.back().meterMap[0].topcount, 4);
+
+    // Tempos outside the keypad's range are brought into it and counted; no tempo
+    // (0 or below) stays none.
+    {
+        const ValueTally tally;
+        const auto tempos = convert ("Tempo\n1e-320\n5\n20000\n-5\n0\n120\n");
+        ASSERT_EQ (tempos.getNumPresets(), 6);
+        const double expected[] = {
+            RecordLimits::minTempo, RecordLimits::minTempo, RecordLimits::maxTempo, 0.0, 0.0, 120.0
+        };
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ (tempos.presets[(size_t)i].tempoMap[0].tempo, expected[i]) << i;
+        EXPECT_EQ (tally.count(), 4);
+    }
 
     // An overlong title is cut on a character boundary.
     std::string title;

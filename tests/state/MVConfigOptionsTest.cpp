@@ -1,3 +1,4 @@
+#include "model/ValueTally.h"
 #include "state/MVConfig.h"
 #include "state/SettingSpec.h"
 
@@ -183,39 +184,74 @@ TEST (MVConfigOptions, AnotherRootNameIsRefusedAndReadsNothing)
 
 TEST (MVConfigOptions, DamagedValuesKeepTheirDefaultsWhileTheRestLoads)
 {
-    const std::pair<const char*, const char*> damaged[] = {
-        { "tempo", "fast" },
-        { "tempo", "0" },
-        { "reference_freq", "nan" },
-        { "reference_freq", "-440" },
-        { "reference_freq", "0" },
-        { "key_note", "inf" },
-        { "notation_type", "24" },
-        { "transpose_note", "3.5" },
-        { "transpose_note", "49" },
-        { "quick_transpose_1", "-49" },
-        { "tap_tempo_average", "0" },
-        { "show_tenth_cent", "maybe" },
-        { "polybeat_mix", "1.5" },
-        { "metro_meter_code", "" },
-        { "skill_mode", "-1" },
-        { "polybeatmask", "all" },
-        { "instrument_pan", "2" },
-        { "file_sort_type", "3" },
-        { "damp_mode", "99999999999" },
+    struct Case
+    {
+        const char* key;
+        const char* text;
+        bool counted; // a number refused, which the user is told of; text is no value
     };
-    for (const auto& [key, text] : damaged)
+    const Case damaged[] = {
+        { "tempo", "fast", false },
+        { "tempo", "0", true },
+        { "tempo", "20000", true },
+        { "tempo", "-5", true },
+        { "reference_freq", "nan", true },
+        { "reference_freq", "-440", true },
+        { "reference_freq", "0", true },
+        { "key_note", "inf", true },
+        { "notation_type", "24", true },
+        { "transpose_note", "3.5", true },
+        { "transpose_note", "49", true },
+        { "quick_transpose_1", "-49", true },
+        { "tap_tempo_average", "0", true },
+        { "show_tenth_cent", "maybe", false },
+        { "polybeat_mix", "1.5", true },
+        { "metro_meter_code", "", false },
+        { "skill_mode", "-1", true },
+        { "polybeatmask", "all", false },
+        { "instrument_pan", "2", true },
+        { "file_sort_type", "3", true },
+        { "damp_mode", "99999999999", true },
+        { "first_launch_time", "1e308", true },
+        { "waveform_ampscale", "1e308", true },
+        { "metro_beat_scale", "1e308", true },
+    };
+    for (const auto& [key, text, counted] : damaged)
     {
         juce::XmlElement element ("MVConfig");
         element.setAttribute (key, text);
         element.setAttribute ("skill_mode_voice", "2"); // a valid neighbour
 
         MVConfig config;
+        const ValueTally tally;
         ASSERT_TRUE (config.setState (element));
+        EXPECT_EQ (tally.count(), counted ? 1 : 0) << key << "=" << text;
         const auto written = config.getState();
         EXPECT_EQ (written->getStringAttribute (key), MVConfig().getState()->getStringAttribute (key))
             << key << "=" << text;
         EXPECT_EQ (config.skill_mode_voice, 2) << key;
+    }
+}
+
+TEST (MVConfigOptions, NoNumberKeepsAValueFarBeyondWhatTheProgramUses)
+{
+    for (const auto& spec : MVConfig::getOptionTable())
+    {
+        const bool number = std::holds_alternative<int MVConfig::*> (spec.field) ||
+                            std::holds_alternative<float MVConfig::*> (spec.field) ||
+                            std::holds_alternative<double MVConfig::*> (spec.field) ||
+                            std::holds_alternative<Spec::IntElement> (spec.field);
+        // The keypads take any positive concert A, and a restart keeps it.
+        if (!number || spec.storage == Spec::Storage::writeOnly || juce::String (spec.key) == "reference_freq")
+            continue;
+        for (const auto* huge : { "1e308", "1e15" })
+        {
+            juce::XmlElement element ("MVConfig");
+            element.setAttribute (spec.key, huge);
+            MVConfig config;
+            ASSERT_TRUE (config.setState (element));
+            EXPECT_EQ (valueText (config, spec), valueText (MVConfig(), spec)) << spec.key << "=" << huge;
+        }
     }
 }
 

@@ -352,8 +352,9 @@ TEST_F (StatsOverviewDataModel, TodayCountsTheRunningSession)
 
 TEST_F (StatsOverviewDataModel, AClosedStoreStillAnswersWithDefaults)
 {
-    const auto file = disk.folder / "not-a-database.db";
-    ASSERT_TRUE (file.replaceWithText ("name,duration\nscales,600\n"));
+    // A folder in the database's place cannot be opened, nor set aside.
+    const auto file = disk.folder / "folder.db";
+    ASSERT_TRUE (file.createDirectory());
     StatsManager closed;
     closed.initDatabase (file.getFullPathName());
     ASSERT_FALSE (closed.isDatabaseOpen());
