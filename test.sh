@@ -39,7 +39,7 @@ for stage in "${stages[@]}"; do
             ;;
         tsan)
             configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMV_SANITIZERS=thread \
-                -DMV_BUILD_GUI=OFF -DMV_BUILD_BENCH=OFF
+                -DMV_BUILD_GUI=OFF -DMV_BUILD_BENCH=OFF -DMV_TEST_SOURCES_MATCHING=Concurrency
             # Build tools made in this tree (the sound maker with its uninstrumented
             # fluidsynth) are not what this stage checks: no reports while building.
             TSAN_OPTIONS=report_bugs=0 cmake --build build-tsan -j "$jobs"

@@ -17,6 +17,7 @@ add_library(mvcore STATIC ${MV_CORE_SOURCES})
 target_include_directories(mvcore PUBLIC "${CMAKE_SOURCE_DIR}")
 target_compile_options(mvcore PRIVATE ${MV_WARNINGS})
 target_compile_definitions(mvcore PRIVATE MV_BUILD_ASSETS_DIR="${MV_ASSETS_DIR}")
+mv_precompile_headers(mvcore CORE)
 target_link_libraries(mvcore PUBLIC
     mv_juce_core
     PkgConfig::MV_SQLITE PkgConfig::MV_FFTW PkgConfig::MV_RUBBERBAND PkgConfig::MV_SODIUM PkgConfig::MV_AV

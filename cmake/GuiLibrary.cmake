@@ -11,6 +11,7 @@ list(REMOVE_ITEM MV_GUI_SOURCES ${MV_CORE_PAGE_SOURCES}) # already in mvcore
 
 add_library(mvgui STATIC ${MV_GUI_SOURCES})
 target_compile_options(mvgui PRIVATE ${MV_WARNINGS})
+mv_precompile_headers(mvgui GUI)
 target_link_libraries(mvgui PUBLIC mvcore mv_juce_gui)
 
 # The drawings and translations compiled into the program (cmake/Resources.cmake).
