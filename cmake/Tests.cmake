@@ -30,19 +30,28 @@ set(MV_CORE_TEST_FOLDERS model state engine controller midi)
 set(MV_GUI_TEST_FOLDERS widgets pages app)
 
 # A stage that runs only some tests builds only the sources that hold them: with
-# MV_TEST_SOURCES_MATCHING set, a source is compiled only when one of its test
-# names matches that regular expression (the thread-sanitizer stage's "Concurrency").
+# MV_TEST_SOURCES_MATCHING set, a source of tests is compiled only when one of its
+# test names matches that regular expression (the thread-sanitizer stage's
+# "Concurrency"); the folder's helpers, which hold no tests, always are.
 set(MV_TEST_SOURCES_MATCHING "" CACHE STRING "Build only the test sources with a test whose name matches")
 
 function(mv_add_test_folder folder kind)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp")
     if(MV_TEST_SOURCES_MATCHING)
+        set(matched FALSE)
         foreach(src IN LISTS sources)
-            file(STRINGS "${src}" hits REGEX "^TEST(_F|_P)? *\\([^)]*${MV_TEST_SOURCES_MATCHING}")
-            if(NOT hits)
+            file(STRINGS "${src}" tests REGEX "^TEST(_F|_P)? *\\(")
+            list(FILTER tests INCLUDE REGEX "^TEST(_F|_P)? *\\([^)]*${MV_TEST_SOURCES_MATCHING}")
+            file(STRINGS "${src}" any REGEX "^TEST(_F|_P)? *\\(")
+            if(tests)
+                set(matched TRUE)
+            elseif(any)
                 list(REMOVE_ITEM sources "${src}")
             endif()
         endforeach()
+        if(NOT matched)
+            return()
+        endif()
     endif()
     if(NOT sources)
         return()

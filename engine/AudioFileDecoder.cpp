@@ -2,6 +2,7 @@
 
 #include "engine/LibavAudioFormat.h"
 #include "engine/LibavAudioFormatReader.h"
+#include "model/OutsideFile.h"
 
 extern "C"
 {
@@ -195,7 +196,8 @@ bool AudioFileDecoder::canDecode (const juce::File& file, const std::function<bo
 std::unique_ptr<DecodedAudio> AudioFileDecoder::run (const juce::File& file, double playbackRate,
                                                      const std::function<bool()>& shouldStop, bool keepSamples)
 {
-    if (!hasSupportedExtension (file) || !file.existsAsFile())
+    // A named pipe or a device would hold the decoding thread for ever on the open.
+    if (!hasSupportedExtension (file) || !OutsideFile::isRegular (file))
         return {};
 
     auto fileStream = std::make_unique<juce::FileInputStream> (file);

@@ -5,6 +5,7 @@
 #include "engine/LibavAudioFormatReader.h"
 #include "engine/SyntheticAudio.h"
 #include "support/TestEnvironment.h"
+#include "support/WatchedNamedPipe.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,25 @@ INSTANTIATE_TEST_SUITE_P (
                                 f.withFileExtension ("wav").moveFileTo (f);
                      } }),
     [] (const auto& info) { return std::string (info.param.name); });
+
+// A named pipe in the recordings folder is no recording: opening it would wait for
+// a writer for ever.
+TEST (AudioFileDecoder, RefusesANamedPipeWithoutOpeningIt)
+{
+    mvtest::TempFolder temp;
+    const mvtest::WatchedNamedPipe pipe (temp / "take.wav");
+    ASSERT_TRUE (pipe.isValid());
+    std::unique_ptr<DecodedAudio> decoded;
+    bool playable = true;
+    EXPECT_TRUE (pipe.finishesWithin (3000,
+                                      [&]
+                                      {
+                                          decoded = AudioFileDecoder::decode (pipe.get(), playbackRate);
+                                          playable = AudioFileDecoder::canDecode (pipe.get());
+                                      }));
+    EXPECT_EQ (decoded, nullptr);
+    EXPECT_FALSE (playable);
+}
 
 TEST (AudioFileDecoder, WholeFlacFilesOfEveryLengthAndBlockingDecode)
 {
