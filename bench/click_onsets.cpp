@@ -3,7 +3,7 @@
 // sample: the first sample of a click, counted from the start of the file; peak: the
 // click's largest magnitude. A click starts where the signal rises above the
 // threshold after at least `gap` samples at or below it, so a click's own decay
-// never starts a second one.
+// never starts a second one, and a click cut by the file's start is not counted.
 //
 //   click_onsets file.wav [threshold] [gap]   (defaults: 0.001 and 2000 samples)
 //
@@ -43,7 +43,9 @@ int main (int argc, char** argv)
 
     constexpr int blockSize = 4096;
     juce::AudioBuffer<float> block (1, blockSize);
-    juce::int64 lastLoud = -(juce::int64)gap - 1; // the file's start counts as quiet
+    // Before the file counts as loud: a recording that starts inside a click's decay
+    // does not make that decay a click.
+    juce::int64 lastLoud = 0;
     juce::int64 onset = -1;
     float peak = 0.0f;
     const auto finish = [&]
