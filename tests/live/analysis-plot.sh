@@ -12,7 +12,7 @@ plot=300x170+60+330
 
 # Its level swells and fades every 2.7 s, so the plot never shows the same picture
 # twice 3 s apart.
-live_tremolo_tone tone.wav 445.01 60
+live_tone tone.wav 445.01 60 tremolo 0.37 90
 live_click_tab "$tab_analysis"
 live_play tone.wav
 for when in first again; do

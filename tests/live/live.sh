@@ -19,8 +19,7 @@
 #   live_busy NAME               per mille of a screenshot's pixels not in its commonest colour
 #   live_ocr NAME [PSM]          the text tesseract reads in a screenshot
 #   live_wait_for SECS CMD…      polls the command until it succeeds; fails after SECS
-#   live_tone FILE HZ SECS       writes a sawtooth of that frequency
-#   live_tremolo_tone FILE HZ SECS  the same, its level swelling and fading
+#   live_tone FILE HZ SECS [EFFECT…]  writes a sawtooth of that frequency
 #   live_play FILE               plays a sound file into the program's input
 #   live_record SECS FILE        records the program's output
 #   live_xruns_between T0 T1     the server's xrun reports between two $EPOCHREALTIME values
@@ -248,12 +247,11 @@ live_ocr() {
     tesseract "$dir/$1-ocr.png" - --psm "${2:-7}" 2>/dev/null | tr -d '\n'
 }
 
+# Further arguments are sox effects (a tremolo, say).
 live_tone() {
-    sox -n -r 48000 -c 1 -b 16 "$dir/$1" synth "$3" sawtooth "$2" vol 0.5
-}
-
-live_tremolo_tone() {
-    sox -n -r 48000 -c 1 -b 16 "$dir/$1" synth "$3" sawtooth "$2" vol 0.5 tremolo 0.37 90
+    local file=$1 hz=$2 seconds=$3
+    shift 3
+    sox -n -r 48000 -c 1 -b 16 "$dir/$file" synth "$seconds" sawtooth "$hz" vol 0.5 "$@"
 }
 
 # The file goes to the program's first input in place of the server's capture port.
