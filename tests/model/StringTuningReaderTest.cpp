@@ -1,6 +1,9 @@
 #include "model/StringTuningReader.h"
 
+#include "support/TestEnvironment.h"
+
 #include <gtest/gtest.h>
+#include <numeric>
 
 using KavoAudio::StringTuningReader;
 using KavoAudio::TuningManager;
@@ -113,4 +116,50 @@ TEST (StringTuningReader, BadTextLeavesTheListsAlone)
     EXPECT_TRUE (StringTuningReader::read (R"({"groups": "not a list"})", manager));
     EXPECT_TRUE (manager.stringTuningGroups.isEmpty());
     EXPECT_TRUE (manager.stringTunings.empty());
+}
+
+//==============================================================================
+namespace
+{
+bool readFactoryTunings (TuningManager& tunings)
+{
+    return StringTuningReader::read (
+        mvtest::getBuildAssetsFolder().getChildFile ("StringTunings.json").loadFileAsString(), tunings);
+}
+} // namespace
+
+TEST (FactoryStringTunings, EveryStringHasItsKindAndSegmentsCoverTheStrings)
+{
+    // The pads draw each string by its kind and split the row by the segments: a
+    // list that misses a string or miscounts a segment draws the wrong string.
+    TuningManager tunings;
+    ASSERT_TRUE (readFactoryTunings (tunings));
+    ASSERT_FALSE (tunings.stringTunings.empty());
+    int segmented = 0;
+    for (const auto& group : tunings.stringTunings)
+        for (const auto& t : group)
+        {
+            SCOPED_TRACE (t->name.toStdString());
+            EXPECT_EQ (t->sizes.size(), t->notes.size());
+            if (t->segments.empty())
+                continue;
+            ++segmented;
+            EXPECT_GE (t->segments.size(), 2u) << "one segment shows no segment bar";
+            EXPECT_EQ (std::accumulate (t->segments.begin(), t->segments.end(), 0), (int)t->notes.size());
+            EXPECT_EQ (t->segmentNames.size(), (int)t->segments.size());
+        }
+    EXPECT_GT (segmented, 0);
+}
+
+TEST (FactoryStringTunings, OnlyTheBowedStringsAreOrchestral)
+{
+    // The string tuner gives orchestral tunings their own temperament.
+    TuningManager tunings;
+    ASSERT_TRUE (readFactoryTunings (tunings));
+    const juce::StringArray bowed{ "Violin", "Viola", "Cello", "Double Bass" };
+    ASSERT_EQ ((size_t)tunings.stringTuningGroups.size(), tunings.stringTunings.size());
+    for (int g = 0; g < tunings.stringTuningGroups.size(); ++g)
+        for (const auto& t : tunings.stringTunings[(size_t)g])
+            EXPECT_EQ (t->category == "Orchestral", bowed.contains (tunings.stringTuningGroups[g]))
+                << tunings.stringTuningGroups[g] << ": " << t->name;
 }
