@@ -339,6 +339,9 @@ public:
     bool verticalLayout = false; // see the layout's orientation rule
     /** The layout has applied the two flags to the target tuner and the grid. */
     bool layoutFlagsApplied = false;
+    /** The last pass kept room for mic tracking's controls above the mic button;
+        a refresh that shows or hides them lays the page out again. */
+    bool layoutListening = false;
     // The end positions of the hint animations; the layout sets them on every pass.
     juce::Rectangle<int> recHintShownBounds, recHintHiddenBounds, hintImageBounds, hintImageHiddenBounds;
     int recHintHideTime = 0;
@@ -436,6 +439,7 @@ private:
     void composeVerticalTunerArea (LayoutPass&, bool exerciseShown);
     void composePads (LayoutPass&);
     void composeKeysOrGrid (LayoutPass&, bool quickRow, bool exerciseShown);
+    static void addListeningBand (LayoutPass&);
     void placeWheelCentre (LayoutPass&);
     void placeFixedOffsets (juce::Rectangle<int> content);
     void fitReadoutFonts();

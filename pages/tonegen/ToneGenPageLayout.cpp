@@ -238,6 +238,9 @@ struct WheelCentre
 struct Offsets
 {
     static constexpr int holdFirstGap = 1, holdFirstHeight = 40, keyFollowWidth = 50;
+    /** While listening, the band kept free above a sound row for Hold First: the
+        button reaches this far above the row's top (the mic's margin is 2). */
+    static constexpr float listeningBand = holdFirstGap + holdFirstHeight - 2;
     static constexpr int recommendedAbove = 30, recommendedImageRight = 60, recommendedLabelRight = 80;
     static constexpr int recommendedImageSide = 20, recommendedLabelWidth = 90, recommendedLabelHeight = 20;
     static constexpr int intervalRowWidth = 144, intervalRowShorter = 15, intervalInfoGap = 1, intervalInfoHeight = 12;
@@ -296,6 +299,7 @@ struct ToneGenPage::LayoutPass
 {
     bool wheel = false, pads = false, keyboard = false, grid = false;
     bool vertical = false;
+    bool listening = false;      // mic tracking's controls show over the mic button
     bool timesShown = false;     // the statistics column has its time row
     float topBarHeight = 0;      // 0 on panes, which have no top bar
     float exerciseHeight = 0;    // the panel's preferred height
@@ -360,6 +364,7 @@ void ToneGenPage::resized()
     pass.keyboard = playType == TonePlayType::keyboard;
     pass.grid = playType == TonePlayType::pitchGrid;
     pass.vertical = verticalLayout;
+    pass.listening = layoutListening = micButton.getToggleState();
     pass.timesShown = config.show_time_streaks;
     pass.topBarHeight = fullPage ? (float)(tallLayout ? Layout::topBarTall : Layout::topBarShort) : 0.0f;
     pass.exerciseHeight = autoExerciseView != nullptr ? (float)autoExerciseView->preferredHeight : 0.0f;
@@ -456,10 +461,9 @@ void ToneGenPage::showControlsForPlayType (bool exerciseEmbedded)
     for (juce::Component* c : std::initializer_list<juce::Component*>{ &keyStringGrid, &stringTuningButton,
                                                                        &tuningLabel, &tuningStaticLabel })
         c->setVisible (pads);
-    if (pads)
-        micButton.setVisible (true);
-    else if (!wheel)
-        micButton.setVisible (verticalLayout);
+    // Every layout but the horizontal keyboard and grid has a place for it; a
+    // switch from those must bring it back.
+    micButton.setVisible (wheel || pads || verticalLayout);
     // The string pads have no place for the exercise button.
     exerciseButton.setVisible (!pads);
 
@@ -597,6 +601,14 @@ void ToneGenPage::composeWheel (LayoutPass& p, bool quickRow, bool exerciseEmbed
     p.pageBody.items.add (L::controls.withMinHeight (FlexLayout::minimumHeightOf (p.controls)).of (p.controls));
 }
 
+/** Hold First stands over the mic button of a sound row, where the pads or the
+    keys would otherwise lie above it and cover it or be covered. */
+void ToneGenPage::addListeningBand (LayoutPass& p)
+{
+    if (p.listening)
+        p.lowerColumn.items.add (juce::FlexItem().withHeight (Offsets::listeningBand));
+}
+
 /** The cents and information columns of the play types other than the wheel. */
 static void composeReadoutColumns (juce::FlexBox& cents, juce::FlexBox& info, ToneGenPage& page)
 {
@@ -668,6 +680,7 @@ void ToneGenPage::composePads (LayoutPass& p)
         p.inputColumn.items.add (L::pads.of (keyStringGrid));
         p.inputColumn.items.add (L::padsRecording.of (recordingInfoLabel));
         p.lowerColumn.items.add (L::padsInputColumn.of (p.inputColumn));
+        addListeningBand (p);
         p.lowerColumn.items.add (L::soundRow.of (p.soundRow));
         p.pageColumn.items.add (L::lowerColumn.of (p.lowerColumn));
         return;
@@ -689,6 +702,7 @@ void ToneGenPage::composePads (LayoutPass& p)
     p.inputColumn.items.add (L::pads.of (keyStringGrid));
     p.inputColumn.items.add (L::recording.of (recordingInfoLabel));
     p.lowerColumn.items.add (L::inputColumn.of (p.inputColumn));
+    addListeningBand (p);
     p.lowerColumn.items.add (NotesVertical::soundRow.of (p.soundRow));
 
     p.pageBody.flexDirection = Dir::column;
@@ -730,6 +744,7 @@ void ToneGenPage::composeKeysOrGrid (LayoutPass& p, bool quickRow, bool exercise
 
         p.lowerColumn.items.add (L::controlRow.of (p.controlRow));
         p.lowerColumn.items.add (L::keysInputColumn.of (p.inputColumn));
+        addListeningBand (p);
         p.lowerColumn.items.add (L::soundRow.of (p.soundRow));
         p.pageColumn.items.add (L::lowerColumn.of (p.lowerColumn));
         return;

@@ -442,6 +442,10 @@ bool ToneGenPage::noteButtonClicked (juce::Button* button)
     {
         if (bridge != nullptr)
             bridge->setMicTrackingEnabled (micButton.getToggleState());
+        // The listening controls show and hide with it (a hidden page refreshes
+        // when it shows again).
+        if (isShowing())
+            updateButtons();
     }
     else if (button == &holdFirstButton)
     {

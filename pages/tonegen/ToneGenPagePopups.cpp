@@ -87,9 +87,14 @@ void ToneGenPage::showStringTuningChooser()
     chooser->setSize (juce::jmin (getWidth(), PopupSizes::tuningMaxWidth) - PopupSizes::tuningWidthMargin,
                       juce::jmin (getHeight(), PopupSizes::tuningMaxHeight) - PopupSizes::tuningHeightMargin);
     chooser->setSelectedGroupItem (config.selected_tuning_group, config.selected_tuning_group_item);
+    // Only a tuning picked may pick its temperament once: a chooser closed without
+    // a choice leaves a temperament chosen by hand alone.
+    chooser->onTuningChosen = [safe = juce::Component::SafePointer<ToneGenPage> (this)]
+    {
+        if (auto* page = safe.getComponent())
+            page->stringTuningAutoTemperamentDone = false;
+    };
     launchOneShotCallout (std::move (chooser), stringTuningButton.getBounds());
-    // The tuning about to be chosen may pick its temperament once.
-    stringTuningAutoTemperamentDone = false;
 }
 
 void ToneGenPage::showInstrumentChooser()

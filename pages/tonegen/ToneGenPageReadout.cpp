@@ -20,6 +20,7 @@
 #include "widgets/KavoCallOutBox.h"
 
 #include <cmath>
+#include <numeric>
 
 namespace
 {
@@ -554,7 +555,8 @@ void ToneGenPage::highlightStringPads (float x)
         if (!juce::isPositiveAndBelow (g, (int)tuning->segments.size()))
             return;
         count = tuning->segments[(size_t)g];
-        first = g * count;
+        // The pad row lays the segments out one after the other, whatever their sizes.
+        first = std::accumulate (tuning->segments.begin(), tuning->segments.begin() + g, 0);
     }
     auto padNote = [tuning] (int pad)
     { return tuning->notes.empty() ? 60 : (int)tuning->notes[(size_t)pad % tuning->notes.size()]; };

@@ -205,6 +205,8 @@ void ToneGenPage::updateButtons()
     }
     setToggle (keyFollowButton, config.listen_key_follow);
     setShownIf (keyFollowButton, listening && config.use_custom_temperament);
+    if (listening != layoutListening)
+        resized();
 
     // 16. Vibrato, sustain and Chord Hold.
     setToggle (vibratoButton, config.autovib_enabled);
@@ -263,8 +265,10 @@ void ToneGenPage::updateMisc()
     }
 
     setShownIf (vibratoButton, playType == TonePlayType::pitchWheel);
+    // Only the vertical keyboard layout places it: shown elsewhere it would stand
+    // where some other layout left it.
     if (fullPage && keyOptionsButton != nullptr)
-        setShownIf (*keyOptionsButton, playType == TonePlayType::keyboard);
+        setShownIf (*keyOptionsButton, playType == TonePlayType::keyboard && verticalLayout);
 
     // The grid sets its own drag mode (touch and pen drags scroll while no press
     // holds a note): a refresh during a glissando must not make it scroll.

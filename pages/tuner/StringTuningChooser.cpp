@@ -109,6 +109,8 @@ void StringTuningChooser::tuningChosen (int group, int tuning)
     auto& state = *AppState::getInstance();
     state.config.selected_tuning_group = group;
     state.config.selected_tuning_group_item = tuning;
+    if (onTuningChosen)
+        onTuningChosen();
     state.tuningBroadcaster.sendChangeMessage();
 
     if (!PopupClosing::dismissEnclosingCallOutBox (*this))

@@ -2,6 +2,7 @@
 
 #include "pages/tuner/StringTuningTreeItem.h"
 
+#include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
@@ -36,6 +37,10 @@ public:
 
     /** The user chose a tuning: store, announce, close. */
     void tuningChosen (int group, int tuning);
+
+    /** Called once a chosen tuning is stored, before it is announced; closing the
+        chooser without a choice never calls it. */
+    std::function<void()> onTuningChosen;
 
     void resized() override;
 

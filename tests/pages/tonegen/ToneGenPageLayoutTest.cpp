@@ -311,3 +311,50 @@ TEST_F (ToneGenPageLayoutTest, PlacesThatFollowFromOthers)
         EXPECT_EQ (p.hintImage.getBounds(), p.hintImageBounds.translated (60, 0));
     }
 }
+
+TEST_F (ToneGenPageLayoutTest, TheWheelBringsBackTheMicThatAHorizontalKeyboardOrGridHid)
+{
+    for (const auto from : { T::keyboard, T::pitchGrid })
+    {
+        auto& p = makePage (from, 1001, 600);
+        ASSERT_FALSE (p.micButton.isVisible());
+        p.playType = T::pitchWheel;
+        p.resized();
+        EXPECT_TRUE (p.micButton.isVisible()) << (int)from;
+        EXPECT_FALSE (p.micButton.getBounds().isEmpty()) << (int)from;
+    }
+}
+
+TEST_F (ToneGenPageLayoutTest, ListeningKeepsHoldFirstClearOfThePadsAndKeys)
+{
+    struct Case
+    {
+        T type;
+        int w, h;
+        bool fullPage;
+    };
+    const Case cases[] = {
+        { T::keyboard, 320, 534, true },    { T::keyboard, 800, 1000, true },    { T::pitchGrid, 800, 1000, true },
+        { T::stringTuner, 600, 900, true }, { T::stringTuner, 1000, 600, true }, { T::stringTuner, 600, 400, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String ((int)c.type) + ": " + juce::String (c.w) + " x " + juce::String (c.h));
+        auto& p = makePage (c.type, c.w, c.h, c.fullPage);
+        juce::Component& input = c.type == T::keyboard    ? (juce::Component&)p.pianoKeyboard
+                                 : c.type == T::pitchGrid ? (juce::Component&)p.toneGridView
+                                                          : (juce::Component&)p.keyStringGrid;
+        const auto quietInput = input.getBounds();
+
+        bridge->micTrackingEnabled = true;
+        p.updateButtons();
+        ASSERT_TRUE (p.holdFirstButton.isVisible());
+        EXPECT_FALSE (p.holdFirstButton.getBounds().intersects (input.getBounds()));
+        EXPECT_EQ (p.holdFirstButton.getBottom() + 1, p.micButton.getY());
+        EXPECT_EQ (input.getY(), quietInput.getY()) << "only the input's bottom gives way";
+
+        bridge->micTrackingEnabled = false;
+        p.updateButtons();
+        EXPECT_EQ (input.getBounds(), quietInput) << "the band goes with the listening controls";
+    }
+}

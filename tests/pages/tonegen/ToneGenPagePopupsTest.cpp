@@ -134,7 +134,7 @@ TEST_F (ToneGenPopupsTest, EachButtonOpensItsPopUpAtItsSize)
         EXPECT_EQ (tuning->getWidth(), juce::jmin (w, 336) - 16);
         EXPECT_EQ (tuning->getHeight(), juce::jmin (h, 466) - 26);
         EXPECT_EQ (tuning->requestedGroup, config().selected_tuning_group);
-        EXPECT_FALSE (p.stringTuningAutoTemperamentDone) << "the next tuning choice may pick its temperament";
+        EXPECT_TRUE (p.stringTuningAutoTemperamentDone) << "only a tuning picked may pick its temperament";
         closeCallOuts();
         p.removeFromDesktop();
     }

@@ -275,11 +275,11 @@ TEST_F (ToneGenReadoutTest, KeyboardShowsTheLiveNoteAndItsDeviationClass)
 
 TEST_F (ToneGenReadoutTest, StringPadsLightOnlyTheShownSegment)
 {
-    // Two segments of three strings.
+    // Two segments of unequal sizes: the second starts after the first's two strings.
     auto* t = new KavoAudio::StringTuning();
     t->name = "Test";
     t->notes = { 40, 45, 50, 55, 59, 64 };
-    t->segments = { 3, 3 };
+    t->segments = { 2, 4 };
     tuning->stringTunings.clear();
     tuning->stringTunings.emplace_back();
     tuning->stringTunings[0].emplace_back (t);
@@ -312,6 +312,9 @@ TEST_F (ToneGenReadoutTest, StringPadsLightOnlyTheShownSegment)
 
     // The second segment: the nearest of its pads lights, the first's stay as they were.
     grid.currentSegment = 1;
+    publish ({ .pitch = 55.0 });
+    tick();
+    EXPECT_EQ (styles(), (std::vector<int>{ StyleNone, StyleVerySharp, StyleNone, StyleInTune, StyleNone, StyleNone }));
     publish ({ .pitch = 58.8 });
     tick();
     EXPECT_EQ (styles(), (std::vector<int>{ StyleNone, StyleVerySharp, StyleNone, StyleNone, StyleFlat, StyleNone }));

@@ -5,6 +5,7 @@
 #include "model/MeterSubdivInfo.h"
 #include "model/StringTuning.h"
 #include "model/TuningManager.h"
+#include "pages/tuner/StringTuningChooser.h"
 #include "support/FakeMainComponentServices.h"
 #include "support/gui/KitTestHelpers.h"
 #include "support/gui/ScreenShots.h"
@@ -294,9 +295,28 @@ TEST_F (ToneGenRefreshTest, AnOrchestralTuningSelectsStretchedFifthsOncePerChoic
     // Shown without a choice: nothing is selected for it.
     EXPECT_EQ (tunings->getTemperament(), "Werckmeister III");
 
-    // A choice (the chooser's opening clears the flag) selects it once.
-    p.stringTuningAutoTemperamentDone = false;
-    p.updateKeyStringGrid();
+    // The chooser opened and closed without a choice arms nothing: a temperament
+    // then chosen by hand stands.
+    auto openChooser = [&p]() -> StringTuningChooser*
+    {
+        p.buttonClicked (&p.stringTuningButton);
+        auto* box = dynamic_cast<juce::CallOutBox*> (p.activeCallout.getComponent());
+        return box != nullptr ? dynamic_cast<StringTuningChooser*> (box->getChildComponent (0)) : nullptr;
+    };
+    ASSERT_NE (openChooser(), nullptr);
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    kittest::runMessageLoop (20);
+    tunings->setTemperament ("Pythagorean");
+    config().custom_temperament = "Pythagorean";
+    p.updateButtons();
+    EXPECT_EQ (tunings->getTemperament(), "Pythagorean");
+
+    // A tuning picked in the chooser (also the one it showed) selects it once.
+    auto* chooser = openChooser();
+    ASSERT_NE (chooser, nullptr);
+    chooser->tuningChosen (0, 0);
+    kittest::runMessageLoop (20);
+    p.updateButtons();
     EXPECT_EQ (tunings->getTemperament(), "Stretched Perfect 5ths");
     EXPECT_EQ (config().custom_temperament, "Stretched Perfect 5ths");
     EXPECT_TRUE (p.stringTuningAutoTemperamentDone);
@@ -328,4 +348,22 @@ TEST_F (ToneGenRefreshTest, ATuningsInstrumentLoadsOnlyWhileTheStringTunerHasNon
     addTuning (0, "Orchestral", { 55, 62, 69, 76 }).instrument = "Viola";
     p.updateKeyStringGrid();
     EXPECT_EQ (config().string_patchname, "Cello") << "the player's own choice stays";
+}
+
+TEST_F (ToneGenRefreshTest, TheKeyboardOptionsButtonShowsOnlyWhereTheLayoutPlacesIt)
+{
+    auto& p = makePage (TonePlayType::keyboard, 800, 1000);
+    p.updateMisc();
+    ASSERT_TRUE (p.keyOptionsButton->isVisible());
+    const auto t = p.temperamentButton->getBounds();
+    EXPECT_EQ (p.keyOptionsButton->getBounds(), juce::Rectangle<int> (t.getX() + 2, t.getBottom() + 10, 40, 40));
+
+    // Horizontal, the layout gives it no place: a refresh must not show it where
+    // the portrait layout left it.
+    p.setSize (1001, 600);
+    p.updateMisc();
+    EXPECT_FALSE (p.keyOptionsButton->isVisible());
+    p.setSize (800, 1000);
+    p.updateMisc();
+    EXPECT_TRUE (p.keyOptionsButton->isVisible());
 }
