@@ -4,9 +4,8 @@
 #include "ChooserTestSupport.h"
 #include "engine/PatchConfig.h"
 #include "engine/PatchConfigManager.h"
-#include "engine/SampleSetManager.h"
-#include "support/FactorySounds.h"
 #include "support/gui/KitTestHelpers.h"
+#include "support/gui/RunningProgramState.h"
 #include "support/gui/ScreenShots.h"
 #include "widgets/KavoCallOutBox.h"
 
@@ -175,18 +174,11 @@ TEST_F (InstrumentChooserTest, NoCatalogueChangesNothingAnEmptyOneEmptiesTheList
 
 TEST_F (InstrumentChooserTest, ScreensOverTheFactoryCatalogue)
 {
-    const auto sounds = mvtest::unpackFactorySounds();
-    ASSERT_NE (sounds, juce::File());
-    KavoAudio::SampleSetManager sets;
-    sets.userFolder = sounds.getFullPathName().toStdString();
-    sets.rescan();
-    KavoAudio::PatchConfigManager factory;
-    factory.sampleSetManager = &sets;
-    factory.userFolder = sets.userFolder;
-    factory.rescan();
-    ASSERT_FALSE (factory.patchesByCategory.empty());
-    state().patchConfigManager = &factory;
-    loaded.name = "Tenor Sax";
+    // The running program's catalogue with the tenor saxophone loaded.
+    mvtest::RunningProgramState program;
+    ASSERT_FALSE (program.state().patchConfigManager->patchesByCategory.empty());
+    program.controller().loadInstrument ("Tenor Sax");
+    ASSERT_TRUE (program.waitUntilStarted());
 
     InstrumentChooser chooser;
     for (const auto& [size, name] :

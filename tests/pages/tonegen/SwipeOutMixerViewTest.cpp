@@ -7,6 +7,7 @@
 #include "pages/metronome/MetronomeConfigView.h"
 #include "pages/tonegen/InstrumentChooser.h"
 #include "support/gui/KitTestHelpers.h"
+#include "support/gui/RunningProgramState.h"
 #include "support/gui/ScreenShots.h"
 
 #include <functional>
@@ -404,25 +405,18 @@ TEST_F (MixerTest, IconButtonsOpenTheirPopUpsSizedToThePageAndInsideIt)
 
 TEST_F (MixerTest, Screens)
 {
-    addEngines();
-    auto& s = state();
-    KavoAudio::PatchConfig patch ("Clarinet Full Range");
-    s.currentPatch = &patch;
-    s.synthEngine->setTargetGain (0.5f);
-    s.metronome->gain = 1.6f;
-    s.metronome->targetPan = 0.3f;
-    config().inputmon_enabled = true;
-    config().inputmon_level = 0.0f;
-    config().inputmon_pan = 0.5f;
-    config().instrument_pan = 0.7f;
-    volume->gain = 0.65f;
-    panel->updateAll();
-    widgettest::writeScreen (*panel, 220, 400, "sound-levels-mixer", juce::Colours::black);
-
-    s.currentPatch = nullptr;
-    auto none = std::make_unique<mixertest::FakeSystemVolume>();
-    none->available = false;
-    SwipeOutMixerView bare (std::move (none));
-    bare.updateAll();
-    widgettest::writeScreen (bare, 220, 300, "sound-levels-mixer-no-volume", juce::Colours::black);
+    // The running program's engines, instrument and levels; only the system volume
+    // is the fixture's, with a mixer and without one.
+    mvtest::RunningProgramState program;
+    for (const bool withVolume : { true, false })
+    {
+        auto volume = std::make_unique<mixertest::FakeSystemVolume>();
+        volume->available = withVolume;
+        volume->gain = 0.65f;
+        SwipeOutMixerView shown (std::move (volume));
+        shown.updateAll();
+        widgettest::writeScreen (shown, 220, withVolume ? 400 : 300,
+                                 withVolume ? "sound-levels-mixer" : "sound-levels-mixer-no-volume",
+                                 juce::Colours::black);
+    }
 }

@@ -383,15 +383,3 @@ TEST_F (ToneGenControlsTest, VibratoSheetStoresEachValueAndResetsToTheDefaults)
     EXPECT_TRUE (voices.isAutoVibratoRateAuto());
     EXPECT_DOUBLE_EQ (sheet->getOptionsView().depthSlider->getValue(), 27.0);
 }
-
-TEST_F (ToneGenControlsTest, WheelPageWithTheIntervalButtonsAndTheListenRow)
-{
-    config().listenInterval = { 7.0f, 4.0f, -5.0f };
-    config().listenIntervalEnabled = { true, false, true };
-    auto& p = showPage (TonePlayType::pitchWheel, 700, 1000);
-    bridge->micTrackingEnabled = true;
-    p.updateButtons();
-    p.resized();
-    widgettest::writeScreen (p, 700, 1000, "tonegen-wheel-listening-portrait");
-    bridge->micTrackingEnabled = false;
-}

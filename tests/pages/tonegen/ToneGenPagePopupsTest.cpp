@@ -227,7 +227,6 @@ TEST_F (ToneGenPopupsTest, TheEdgeSwipeOpensAndClosesTheSidebar)
     EXPECT_EQ (config().recPlaySidebarRequested, 1);
     EXPECT_FALSE (p.swipeStarted);
     p.mouseUp (at (start, start));
-    widgettest::writeScreen (p, 800, 900, "tonegen-record-play-sidebar");
 
     // While recording the leftward swipe leaves it.
     auto* recorder = new AudioRecorder(); // the controller deletes it
@@ -377,7 +376,6 @@ TEST_F (ToneGenPopupsTest, TheInstrumentChooserOpensWithTheLoadedPatchAndItsChoi
     EXPECT_EQ (chooser->getBounds().getWidth(), 280);
     EXPECT_EQ (chooser->getHeight(), 450);
     EXPECT_EQ (chooser->getNameForRow (chooser->lastSelectedRow), "Flute");
-    widgettest::writeScreen (p, 800, 1000, "tonegen-instrument-chooser");
 
     kittest::clickListRow (chooser->listBox, 4);
     kittest::runMessageLoop (50);

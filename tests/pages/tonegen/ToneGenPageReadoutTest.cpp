@@ -9,7 +9,6 @@
 #include "model/TuningManager.h"
 #include "support/TestEnvironment.h"
 #include "support/gui/KitTestHelpers.h"
-#include "support/gui/ScreenShots.h"
 #include "widgets/ForegroundCheck.h"
 #include "widgets/KavoCallOutBox.h"
 
@@ -308,7 +307,6 @@ TEST_F (ToneGenReadoutTest, StringPadsLightOnlyTheShownSegment)
     publish ({ .pitch = 45.6 });
     tick();
     EXPECT_EQ (styles(), (std::vector<int>{ StyleNone, StyleVerySharp, StyleNone, StyleNone, StyleNone, StyleNone }));
-    widgettest::writeScreen (p, 800, 600, "tonegen-string-tuner-very-sharp");
 
     // The second segment: the nearest of its pads lights, the first's stay as they were.
     grid.currentSegment = 1;
@@ -461,7 +459,6 @@ TEST_F (ToneGenReadoutTest, AnEngineWithoutDevicesShowsIdleAndTheTimersFollowThe
     EXPECT_TRUE (p.broadcastersRegistered);
     EXPECT_EQ (colourOf (p.noteNameLabel), p.readoutColours[6]);
     EXPECT_TRUE (p.pitchTargetView.plainStyle);
-    widgettest::writeScreen (p, 800, 1000, "tonegen-idle");
 
     // A posted suspension stops the timers; a posted resume on a showing page restarts them.
     p.startTimer (ToneGenPage::padRepressTimerId, 2250);
@@ -516,21 +513,5 @@ TEST_F (ToneGenReadoutTest, AQuietTickAsksForNoRepaint)
         EXPECT_GT (image->requests, 0);
         parent.removeChildComponent (&p);
         page = nullptr;
-    }
-}
-
-TEST_F (ToneGenReadoutTest, Screens)
-{
-    {
-        auto& p = makeTickingPage (TonePlayType::pitchWheel, 800, 1000);
-        publish ({ .pitch = 69.01 });
-        ticks (3);
-        widgettest::writeScreen (p, 800, 1000, "tonegen-wheel-portrait-in-tune");
-    }
-    {
-        auto& p = makeTickingPage (TonePlayType::keyboard, 1280, 800);
-        publish ({ .pitch = 64.25 });
-        ticks (3);
-        widgettest::writeScreen (p, 1280, 800, "tonegen-keyboard-landscape-live-tint");
     }
 }

@@ -8,7 +8,6 @@
 #include "pages/tuner/StringTuningChooser.h"
 #include "support/FakeMainComponentServices.h"
 #include "support/gui/KitTestHelpers.h"
-#include "support/gui/ScreenShots.h"
 #include "widgets/ForegroundCheck.h"
 
 using namespace tonegentest;
@@ -272,15 +271,6 @@ TEST_F (ToneGenRefreshTest, SegmentedTuningsGetJoinedSegmentButtonsWithTheLastOn
     p.updateKeyStringGrid();
     EXPECT_EQ (grid.pads.size(), 6);
     EXPECT_EQ (grid.segmentButtons.size(), 2);
-
-    for (auto [w, h, name] : { std::tuple{ 600, 900, "tonegen-string-tuner-segmented-portrait" },
-                               std::tuple{ 1000, 600, "tonegen-string-tuner-segmented-landscape" } })
-    {
-        config().selected_tuning_group_item = 0;
-        p.setSize (w, h);
-        p.updateButtons();
-        widgettest::writeScreen (p, w, h, name);
-    }
 }
 
 TEST_F (ToneGenRefreshTest, AnOrchestralTuningSelectsStretchedFifthsOncePerChoice)

@@ -6,6 +6,7 @@
 #include "model/NotationType.h"
 #include "model/TuningManager.h"
 #include "support/gui/KitTestHelpers.h"
+#include "support/gui/RunningProgramState.h"
 #include "support/gui/ScreenShots.h"
 #include "support/gui/WidgetTestHelpers.h"
 #include "widgets/GenericItemChooser.h"
@@ -473,6 +474,8 @@ TEST_F (TransposeChooserTest, LayoutKeepsTheListsInTheirShares)
 
 TEST_F (TransposeChooserTest, Screens)
 {
+    // The running program's settings, with the transpositions the names say.
+    mvtest::RunningProgramState program;
     const juce::Colour callOutFill (0xff1a1a1a);
     config().transpose_note = -2;
     config().transposeoctave = -1;
