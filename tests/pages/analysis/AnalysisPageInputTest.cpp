@@ -117,7 +117,7 @@ TEST_F (AnalysisPageInputTest, ThePlotOptionsMenuNeverTurnsOffBothWaveformAndPit
         EXPECT_EQ (p.waveformScroller.showPitch, after.pitch);
         EXPECT_EQ (p.waveformScroller.showWaveform, after.wave);
         EXPECT_EQ (p.waveformScroller.colourByTimbre, after.timbre);
-        EXPECT_EQ (p.waveformScroller.pitchPlotSize, after.size);
+        EXPECT_EQ (p.waveformScroller.getPitchPlotSize(), after.size);
         juce::SparseSet<int> marked;
         menu.getSelectionState (marked);
         EXPECT_EQ (marked, kittest::rows (c.marked)) << "the open menu follows at once";
