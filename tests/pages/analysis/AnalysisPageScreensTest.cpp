@@ -38,7 +38,6 @@ protected:
         closePage();
         page = std::make_unique<AnalysisPage> (full, full);
         page->callAfterDelay = [] (int, std::function<void()>) {}; // no mixer hint sliding in
-        page->hostClock = [this] { return (double)nowMs * 0.001; };
         page->setActivePlotType ((AnalysisPage::PlotType)plot);
         page->setSize (width, height);
         page->addToDesktop (0);
@@ -47,11 +46,12 @@ protected:
         return *page;
     }
 
+    /** The page's timer on the program's own clock, as the practice time reads it. */
     void tick (int ticks)
     {
         for (int i = 0; i < ticks; ++i)
         {
-            nowMs += 50;
+            kittest::runMessageLoop (50);
             page->timerCallback();
         }
     }
@@ -69,7 +69,6 @@ protected:
     mvtest::FakeMainComponentServices services;
     MVXLookAndFeel lookAndFeel;
     std::unique_ptr<AnalysisPage> page;
-    juce::int64 nowMs = 1000000;
 };
 
 //==============================================================================
@@ -146,7 +145,7 @@ TEST_F (AnalysisPageScreens, TheMaximisedPlot)
     p.toggleMaximizePlot();
     ASSERT_TRUE (kittest::runMessageLoopUntil (
         [&] { return !juce::Desktop::getInstance().getAnimator().isAnimating (&p.waveformScroller); }));
-    tick (5); // the layout after the animation
+    tick (5); // the layout 200 ms after the toggle
     EXPECT_EQ (p.relayoutAt, 0u);
     widgettest::writeScreen (p, 1280, 800, "analysis-page-maximised");
 }
