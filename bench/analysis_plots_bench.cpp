@@ -85,7 +85,7 @@ struct Rig
         configureLikeTheEngine (tuner, rate);
         auto& app = *AppState::getInstance();
         app.audioTuner = &tuner;
-        display.pitchPlotSize = pitchMode;
+        display.setPitchPlotSize (pitchMode);
         if (clef >= 0)
         {
             app.config.clef_mode = clef;

@@ -84,8 +84,10 @@ void AnalysisPage::activateStuff()
             spectralView.setFrequencyRange (spectrumBottomHz, state.audioTuner->spectrumTop);
         spectralView.setActive (spectralView.isVisible());
         harmonicsView.setEnabled (harmonicsView.isVisible());
-        intervalTrainerView.setEnabled (intervalTrainerView.isVisible());
     }
+    // The trainer reads the detector's history, not the chain; deactivateStuff
+    // stops it with or without a chain.
+    intervalTrainerView.setEnabled (intervalTrainerView.isVisible());
 
     const int family = juce::jlimit (0, MVConfig::numFamilies - 1, config.damp_mode);
     const int level = config.getSkillLevel (family);
@@ -112,6 +114,9 @@ void AnalysisPage::activateStuff()
 void AnalysisPage::deactivateStuff()
 {
     stopTimer();
+    // Leaving the page hides none of its children, so the trainer would go on
+    // reading, and its tapped notes sounding, behind another tab.
+    intervalTrainerView.deactivate();
     auto* bridge = AppState::getInstance()->actionBridge;
     auto* chain = bridge != nullptr ? bridge->analysisChain.get() : nullptr;
     if (chain == nullptr)
@@ -325,7 +330,7 @@ void AnalysisPage::updateMisc()
     waveformScroller.showWaveform = config.plot_wave;
     waveformScroller.showPitch = config.plot_pitch;
     waveformScroller.colourByTimbre = config.plot_timbre_wave;
-    waveformScroller.pitchPlotSize = config.pitch_plot_size;
+    waveformScroller.setPitchPlotSize (config.pitch_plot_size);
     staffScroller.showWaveform = config.plot_wave_staff;
     staffScroller.colourByTimbre = config.plot_timbre_staff;
 

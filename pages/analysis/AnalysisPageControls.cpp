@@ -257,7 +257,7 @@ void AnalysisPage::genericItemChooserSelected (GenericItemChooser* chooser, int 
         waveformScroller.showWaveform = config.plot_wave;
         waveformScroller.showPitch = config.plot_pitch;
         waveformScroller.colourByTimbre = config.plot_timbre_wave;
-        waveformScroller.pitchPlotSize = config.pitch_plot_size;
+        waveformScroller.setPitchPlotSize (config.pitch_plot_size);
         waveformScroller.repaint();
     }
     staffScroller.repaint();

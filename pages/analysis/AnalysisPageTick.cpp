@@ -83,6 +83,12 @@ void AnalysisPage::timerCallback()
 void AnalysisPage::endOfTick()
 {
     tunerStyle = AppState::getInstance()->config.analysis_page_tuner_style;
+    // The preferences change the input channel and the mode sheet the family while
+    // the plot shows, and neither tells the page: the audio block would keep the
+    // channel and tracker of the activation until the tab was left.
+    for (auto* scroller : { &waveformScroller, &staffScroller })
+        if (scroller->isActive())
+            scroller->updateAudioSettings();
     if (!listenersRegistered)
         listenersRegistered = registerListeners();
     if (relayoutAt != 0 && (juce::int32) (millisecondCounter() - relayoutAt) >= 0)

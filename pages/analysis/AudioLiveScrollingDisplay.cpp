@@ -1,6 +1,7 @@
 #include "pages/analysis/AudioLiveScrollingDisplay.h"
 
 #include "engine/AudioTuner.h"
+#include "pages/analysis/PlotHints.h"
 #include "state/AppState.h"
 
 namespace
@@ -79,6 +80,15 @@ void AudioLiveScrollingDisplay::setExpanded (bool shouldBeExpanded)
     updateHintTexts();
 }
 
+void AudioLiveScrollingDisplay::setPitchPlotSize (int size)
+{
+    if (size == pitchPlotSize)
+        return;
+    pitchPlotSize = size;
+    layOutFonts();
+    repaint();
+}
+
 void AudioLiveScrollingDisplay::setActive (bool shouldBeActive)
 {
     if (shouldBeActive)
@@ -147,12 +157,8 @@ void AudioLiveScrollingDisplay::toggleFrozen()
 
 void AudioLiveScrollingDisplay::updateHintTexts()
 {
-    freezeHint.setText (
-        juce::translate (isFrozen() ? NEEDS_TRANS ("Double-Tap to Unfreeze") : NEEDS_TRANS ("Double-Tap to Freeze")),
-        juce::dontSendNotification);
-    expandHint.setText (juce::translate (expanded ? NEEDS_TRANS ("Two-Finger Tap to Shrink")
-                                                  : NEEDS_TRANS ("Two-Finger Tap to Expand")),
-                        juce::dontSendNotification);
+    freezeHint.setText (PlotHints::freezeText (isFrozen()), juce::dontSendNotification);
+    expandHint.setText (PlotHints::expandText (expanded), juce::dontSendNotification);
 }
 
 void AudioLiveScrollingDisplay::applyHintColours()
@@ -165,8 +171,17 @@ void AudioLiveScrollingDisplay::applyHintColours()
 //==============================================================================
 void AudioLiveScrollingDisplay::resized()
 {
+    layOutFonts();
     const int w = getWidth(), h = getHeight();
-    const float fh = (float)h;
+    using H = HintLayout;
+    freezeHint.setBounds (H::inset, h - H::fromBottom, w / 2 - 2 * H::inset, H::height);
+    expandHint.setBounds (w / 2 + H::inset, h - H::fromBottom, w / 2 - 2 * H::inset, H::height);
+}
+
+void AudioLiveScrollingDisplay::layOutFonts()
+{
+    const int w = getWidth();
+    const float fh = (float)getHeight();
     if (staffMode)
     {
         layOutStaffFonts();
@@ -180,10 +195,6 @@ void AudioLiveScrollingDisplay::resized()
                               ? juce::jmax (F::minBarLabel, juce::jmin (F::barLabelShare * fh, F::maxLabel))
                               : juce::jmax (F::minLabel, juce::jmin (F::labelShare * fh, F::maxLabel));
     }
-
-    using H = HintLayout;
-    freezeHint.setBounds (H::inset, h - H::fromBottom, w / 2 - 2 * H::inset, H::height);
-    expandHint.setBounds (w / 2 + H::inset, h - H::fromBottom, w / 2 - 2 * H::inset, H::height);
 }
 
 //==============================================================================

@@ -69,9 +69,15 @@ public:
 
     /** Copies what the audio block reads of the application into the columns:
         the main detector, the analysed channel ("input_channel") and the
-        instrument family ("damp_mode"). Called on activation; the page calls it
-        again when those settings change. */
+        instrument family ("damp_mode"). Called on activation and by the page on
+        every tick while the display is active, since the preferences and the
+        mode sheet change those settings while the plot shows. */
     void updateAudioSettings();
+
+    /** 0 normal pitch line, 1 tall pitch line, 2 pitch bar. The bar takes a
+        larger label font, so a change lays the fonts out again at once. */
+    void setPitchPlotSize (int size);
+    int getPitchPlotSize() const noexcept { return pitchPlotSize; }
 
     /** Empties the rings. */
     void clear() noexcept { columns.clear(); }
@@ -110,7 +116,6 @@ public:
     bool showWaveform = true;
     bool colourByTimbre = true;
     bool staffMode = false;
-    int pitchPlotSize = 0;  // 0 normal pitch line, 1 tall pitch line, 2 pitch bar
     float ampScale = 1.0f;  // waveform gain
     float timbreMax = 7.0f; // the timbre that takes the brightest timbre colour
 
@@ -158,6 +163,7 @@ public:
     struct Palette
     {
         juce::uint32 background, noteName, centsText, hintText;
+        juce::uint32 labelText; // the cent scale and the note names under the trace
         juce::uint32 inTune, nearFlat, nearSharp, farFlat, farSharp, gapConnector;
         // Gradient fills of the bar plot: solid and faint ends.
         juce::uint32 nearSharpSolid, nearSharpFaint, farSharpSolid, farSharpFaint;
@@ -219,6 +225,7 @@ private:
     };
 
     void timerCallback() override;
+    void layOutFonts();
     void toggleFrozen();
     void updateHintTexts();
     void applyHintColours();
@@ -269,6 +276,7 @@ private:
     void strokeGapConnector (juce::Graphics&, const Frame&);
     void strokeGapJoin (juce::Graphics&);
 
+    int pitchPlotSize = 0;
     bool expanded = false;
     bool lightTheme = false;
     juce::uint32 lastTapTime = 0;     // 0: no tap to pair with

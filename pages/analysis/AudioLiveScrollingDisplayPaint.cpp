@@ -13,14 +13,18 @@ using Columns = KavoAudio::LiveScrollingColumns;
 
 constexpr AudioLiveScrollingDisplay::Palette darkPalette{
     0xff1a1a1a, 0xffcccc80, 0xb2ffffff, 0x66ffffff,                         // background, note name, cents text, hints
+    0xb2b2b2b2,                                                             // labels
     0xff00e600, 0xffe69900, 0xffb566c4, 0xffff1a1a, 0xffff00af, 0xffb2b2b2, // trace roles
     0xffb566c4, 0x26b566c4, 0xffff00af, 0x26ff00af,                         // sharp gradients
     0xffffb21a, 0x26ffb21a, 0xffff3333, 0x26ff3333,                         // flat gradients
 };
 
 // The light theme has no visible gap connector: gaps show as breaks in the trace.
+// Its labels and hints are dark: the dark theme's light grey all but vanishes on
+// the light ground.
 constexpr AudioLiveScrollingDisplay::Palette lightPalette{
-    0xffcccccc, 0xff1a1a1a, 0xb2333333, 0x66333333,                         //
+    0xffcccccc, 0xff1a1a1a, 0xb2333333, 0x99333333,                         //
+    0xb2333333,                                                             //
     0xff1a991a, 0xffcc801a, 0xff964ca5, 0xffb23333, 0xffb20096, 0x00000000, //
     0xff991ae6, 0x0d991ae6, 0xffb20096, 0x0db20096,                         //
     0xffbf7300, 0x0dbf7300, 0xffb23333, 0x0db23333,                         //
@@ -33,8 +37,6 @@ struct Ink
     static constexpr juce::uint32 centreLine = 0xbfb2b2b2;
     static constexpr juce::uint32 inTuneBand = 0x1a00e600;
     static constexpr juce::uint32 centLines = 0x40b2b2b2;
-    static constexpr juce::uint32 centLabels = 0xb2b2b2b2;
-    static constexpr juce::uint32 noteLabels = 0xb2b2b2b2;
     static constexpr juce::uint32 frame = 0xff292929;
 };
 
@@ -313,7 +315,7 @@ void AudioLiveScrollingDisplay::paintPitchGrid (juce::Graphics& g, const Frame& 
             g.fillRect (right, y - half, P::tickLength, P::hairline);
     g.fillRect (right - half, c - ph * 0.5f, P::hairline, ph);
 
-    g.setColour (juce::Colour (Ink::centLabels));
+    g.setColour (juce::Colour (f.palette->labelText));
     g.setFont (juce::Font (P::centLabelFont));
     for (int i = 1; i <= lines; ++i)
         for (const int sign : { 1, -1 })
@@ -358,7 +360,7 @@ void AudioLiveScrollingDisplay::paintNoteLabels (juce::Graphics& g, const Frame&
         f.centre + 0.5f * juce::jmin (juce::jmax (P::tallShare * h, P::minPlotHeight), h - reservedHeight (f.height));
     const auto font = noteFont (noteFontHeight);
     g.setFont (font);
-    g.setColour (juce::Colour (Ink::noteLabels));
+    g.setColour (juce::Colour (f.palette->labelText));
 
     // Where the last label of rows 0 and 1 ends: a label that would start
     // before that moves one row down (row 2 takes whatever remains).

@@ -80,10 +80,13 @@ void IntervalTrainerView::timerCallback()
 void IntervalTrainerView::visibilityChanged()
 {
     if (isVisible())
-    {
         setEnabled (true);
-        return;
-    }
+    else
+        deactivate();
+}
+
+void IntervalTrainerView::deactivate()
+{
     setEnabled (false);
     // Only notes the trainer played: hiding a plot that played nothing leaves the
     // other pages' notes and drones alone.

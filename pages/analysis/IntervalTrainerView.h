@@ -45,8 +45,13 @@ public:
     void setEnabled (bool shouldUpdate);
     bool isUpdating() const noexcept { return enabled; }
 
-    /** Reads the history: adds a cell for each new record, or lets the newest
-        cell follow the sounding note when there is none. */
+    /** Stops the reading and silences the notes its taps sounded: the plot was
+        hidden, or the page holding it was left (which hides no child of it). */
+    void deactivate();
+
+    /** Reads the history: adds a cell for each new record; when there is none,
+        lets the newest cell follow the sounding note once the newest record's
+        note differs from the one it last followed for. */
     void updateStuff();
 
     /** Shows only the cells within the viewport's visible part. */

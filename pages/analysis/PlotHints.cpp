@@ -17,16 +17,24 @@ PlotHints::PlotHints (juce::Component& plot)
     showExpanded (false);
 }
 
+juce::String PlotHints::freezeText (bool frozen)
+{
+    return juce::translate (frozen ? "Double-Tap to Unfreeze" : "Double-Tap to Freeze");
+}
+
+juce::String PlotHints::expandText (bool expanded)
+{
+    return juce::translate (expanded ? "Right-Click to Shrink" : "Right-Click to Expand");
+}
+
 void PlotHints::showFrozen (bool frozen)
 {
-    freezeHint.setText (juce::translate (frozen ? "Double-Tap to Unfreeze" : "Double-Tap to Freeze"),
-                        juce::dontSendNotification);
+    freezeHint.setText (freezeText (frozen), juce::dontSendNotification);
 }
 
 void PlotHints::showExpanded (bool expanded)
 {
-    expandHint.setText (juce::translate (expanded ? "Two-Finger Tap to Shrink" : "Two-Finger Tap to Expand"),
-                        juce::dontSendNotification);
+    expandHint.setText (expandText (expanded), juce::dontSendNotification);
 }
 
 void PlotHints::place (int width, int height)

@@ -15,6 +15,11 @@ public:
     void showFrozen (bool frozen);
     void showExpanded (bool expanded);
 
+    /** The hint texts, translated. Expanding takes the two-finger tap, which
+        a desktop's mouse gives as a right click: the hint names the click. */
+    static juce::String freezeText (bool frozen);
+    static juce::String expandText (bool expanded);
+
     /** Places the labels side by side in the bottom row of a plot of the given size. */
     void place (int width, int height);
 

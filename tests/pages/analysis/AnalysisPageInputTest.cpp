@@ -6,7 +6,6 @@
 #include "pages/tonegen/TransposeChooser.h"
 #include "pages/tuner/TunerOptionTestSupport.h"
 #include "support/gui/KitTestHelpers.h"
-#include "support/gui/ScreenShots.h"
 #include "support/gui/WidgetTestHelpers.h"
 #include "widgets/KavoCallOutBox.h"
 #include "widgets/MVXLookAndFeel.h"
@@ -117,7 +116,7 @@ TEST_F (AnalysisPageInputTest, ThePlotOptionsMenuNeverTurnsOffBothWaveformAndPit
         EXPECT_EQ (p.waveformScroller.showPitch, after.pitch);
         EXPECT_EQ (p.waveformScroller.showWaveform, after.wave);
         EXPECT_EQ (p.waveformScroller.colourByTimbre, after.timbre);
-        EXPECT_EQ (p.waveformScroller.pitchPlotSize, after.size);
+        EXPECT_EQ (p.waveformScroller.getPitchPlotSize(), after.size);
         juce::SparseSet<int> marked;
         menu.getSelectionState (marked);
         EXPECT_EQ (marked, kittest::rows (c.marked)) << "the open menu follows at once";
@@ -161,10 +160,6 @@ TEST_F (AnalysisPageInputTest, ThePlotOptionsButtonOpensTheMenuWithItsRowsMarked
     // Picking a row changes the plot and the menu stays in step.
     kittest::clickRow (*menu, 5);
     EXPECT_TRUE (config().plot_timbre_wave);
-
-    p.setActivePlotType (AnalysisPage::waveformPitchPlot);
-    p.updateButtons();
-    widgettest::writeScreen (p, 1280, 800, "analysis-plot-menu");
 }
 
 TEST_F (AnalysisPageInputTest, TheNoteTapPlaysTheDetectedNoteFoldedIntoThePatchRange)
@@ -260,13 +255,6 @@ TEST_F (AnalysisPageInputTest, TheLeftEdgeSwipeMovesTheHintAndOpensAndClosesTheS
     EXPECT_FALSE (pane.sidebarShown);
     EXPECT_FALSE (pane.recHintLabel.isVisible());
     release (at);
-
-    // The screen with the hint half out.
-    auto& shown = makePage();
-    press (at);
-    dragTo (at, 20.0f);
-    widgettest::writeScreen (shown, 1280, 800, "analysis-edge-swipe");
-    release (at);
 }
 
 TEST_F (AnalysisPageInputTest, TheTranspositionTapOpensTheSheetAtTheReleaseUnlessASwipeTookIt)
@@ -310,7 +298,6 @@ TEST_F (AnalysisPageInputTest, MaximisingAnimatesThePlotAndRelaysOutTheMsLater)
     nowMs += 1;
     p.timerCallback();
     EXPECT_EQ (p.relayoutAt, 0u);
-    widgettest::writeScreen (p, 1280, 800, "analysis-page-maximised");
 
     p.toggleMaximizePlot();
     EXPECT_FALSE (p.plotMaximised);

@@ -1,6 +1,7 @@
 // The analysis page's readout and its coming and going: a pitch detector that
 // never runs (the test writes what it publishes), the page's clock moved by the
 // test, and the controller's analysis chain where activation needs one.
+#include "FakeTunerHistory.h"
 #include "RecordPlayTestSupport.h"
 #include "controller/AudioDeviceCallbackChain.h"
 #include "model/NotationType.h"
@@ -505,6 +506,69 @@ TEST_F (AnalysisActivationTest, VisibleScrollersAreInTheChainOnceAndOnlyVisibleP
     EXPECT_FALSE (p.isTimerRunning());
     EXPECT_FALSE (p.spectralView.isActive());
     EXPECT_TRUE (chain.getCallbacks().indexOf (&p.staffScroller) < 0);
+}
+
+// The preferences set the input channel and the mode sheet the family while the
+// plot shows, telling the page nothing: its next tick hands them to the audio block.
+TEST_F (AnalysisActivationTest, TheShownScrollerTakesAChangedChannelAndFamilyAtTheNextTick)
+{
+    startEngine();
+    auto& config = state().config;
+    config.input_channel = 0;
+    config.damp_mode = 0;
+    auto& p = makePage();
+    p.addToDesktop (0);
+    p.setVisible (true);
+    auto& columns = p.staffScroller.columns;
+    ASSERT_TRUE (p.staffScroller.isActive());
+
+    config.input_channel = 1;
+    config.damp_mode = 2;
+    p.timerCallback();
+    EXPECT_EQ (columns.inputChannel.get(), 1);
+    EXPECT_EQ (columns.family.get(), 2);
+}
+
+// Leaving the page hides none of its plots: the interval trainer stops reading
+// and the note a tap on it sounds stops with the page all the same.
+TEST_F (AnalysisActivationTest, LeavingThePageStopsTheIntervalTrainerAndItsTappedNote)
+{
+    state().config.show_active_plot = AnalysisPage::intervalTrainerPlot;
+    startEngine();
+    auto& p = makePage();
+    auto& trainer = p.intervalTrainerView;
+    plottest::FakeHistory history;
+    trainer.history = &history;
+    trainer.callAfterDelay = [] (int, std::function<void()>) {};
+    p.addToDesktop (0);
+    p.setVisible (true);
+    ASSERT_TRUE (trainer.isUpdating());
+    history.add (60.0);
+    history.add (67.0);
+    trainer.updateStuff();
+    auto* cell = trainer.strip.getCell (1);
+    ASSERT_NE (cell, nullptr);
+    auto sounding = [this]
+    {
+        int n = 0;
+        for (const auto& v : bridge->voiceSlots)
+            n += v.active ? 1 : 0;
+        return n;
+    };
+    trainer.strip.mouseDown (widgettest::mouseEvent (trainer.strip,
+                                                     juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                                                     cell->getBounds().getCentre().toFloat()));
+    ASSERT_EQ (sounding(), 1);
+
+    p.setVisible (false);
+    EXPECT_FALSE (trainer.isUpdating());
+    EXPECT_FALSE (trainer.isTimerRunning());
+    EXPECT_EQ (sounding(), 0);
+
+    p.setVisible (true);
+    EXPECT_TRUE (trainer.isUpdating()) << "back on the page, it reads again";
+    trainer.strip.mouseUp (widgettest::mouseEvent (trainer.strip, {}));
+    page = nullptr; // before the history it reads
 }
 
 TEST_F (AnalysisActivationTest, APageBuiltBeforeTheEngineRegistersAtTheFirstTickAfter)

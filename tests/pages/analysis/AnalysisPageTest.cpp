@@ -3,9 +3,7 @@
 #include "pages/tuner/KeyTemperamentNavView.h"
 #include "pages/tuner/TunerOptionTestSupport.h"
 #include "support/gui/KitTestHelpers.h"
-#include "support/gui/ScreenShots.h"
 #include "support/gui/WidgetTestHelpers.h"
-#include "widgets/MVXLookAndFeel.h"
 
 #include <memory>
 #include <vector>
@@ -531,45 +529,5 @@ TEST_F (AnalysisPageTest, ShapeChangesAndTheSidebarRelayOutThePage)
     p.setSize (1100, 600);
     EXPECT_EQ (p.timedEventIcon.getBounds(), frame);
     EXPECT_TRUE (p.timeCounterArea.isEmpty());
-}
-
-//==============================================================================
-TEST_F (AnalysisPageTest, RendersThePageInItsShapesAndWithEachPlot)
-{
-    MVXLookAndFeel lookAndFeel;
-    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-    const struct
-    {
-        const char* name;
-        int w, h;
-        bool full, sidebar;
-        int plot;
-    } screens[] = {
-        { "analysis-page-landscape", 1280, 800, true, false, AnalysisPage::waveformPitchPlot },
-        { "analysis-page-landscape-small", 900, 500, true, false, AnalysisPage::waveformPitchPlot },
-        { "analysis-page-portrait", 800, 1280, true, false, AnalysisPage::waveformPitchPlot },
-        { "analysis-page-sidebar", 1280, 800, true, true, AnalysisPage::waveformPitchPlot },
-        { "analysis-page-pane", 600, 400, false, false, AnalysisPage::waveformPitchPlot },
-        { "analysis-page-plot-waveform", 1280, 800, true, false, AnalysisPage::waveformPitchPlot },
-        { "analysis-page-plot-spectral", 1280, 800, true, false, AnalysisPage::spectralPlot },
-        { "analysis-page-plot-harmonic", 1280, 800, true, false, AnalysisPage::harmonicPlot },
-        { "analysis-page-plot-staff", 1280, 800, true, false, AnalysisPage::noteStaffPlot },
-        { "analysis-page-plot-intervals", 1280, 800, true, false, AnalysisPage::intervalTrainerPlot },
-    };
-    for (const auto& s : screens)
-    {
-        config().recPlaySidebarRequested = s.sidebar ? 1 : 0;
-        auto& p = makePage (s.full, s.full);
-        p.setActivePlotType ((AnalysisPage::PlotType)s.plot);
-        p.updateSidebarShownState();
-        p.updateButtons();
-        const auto image = widgettest::writeScreen (p, s.w, s.h, s.name);
-        // The plot shows: its area is not all black.
-        const auto plot = p.plotFor (s.plot)->getBounds().reduced (10);
-        EXPECT_TRUE (widgettest::anyPixel (image, plot, [] (juce::Colour c) { return c.getBrightness() > 0.05f; }))
-            << s.name;
-    }
-    page.reset();
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 } // namespace

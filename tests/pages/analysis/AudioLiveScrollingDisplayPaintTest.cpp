@@ -225,7 +225,7 @@ TEST_F (ScrollerPaint, BarModeFadesNearAndFarBars)
         { "near sharp", 60.1f, false, 193, 201, &Palette::nearSharpSolid, &Palette::nearSharpFaint, 40 },
         { "far sharp", 60.4f, false, 190, 198, &Palette::farSharpSolid, &Palette::farSharpFaint, 40 },
     };
-    display.pitchPlotSize = 2;
+    display.setPitchPlotSize (2);
     display.showWaveform = false;
     display.resized();
     for (const auto& c : cases)
@@ -265,6 +265,25 @@ TEST_F (ScrollerPaint, NoteLabelsStackInUpToThreeRows)
         const int x = 110 + 4 * row, y = 330 + 18 * row;
         EXPECT_TRUE (anyPixel (image, { x, y + 6, 12, 8 }, [&] (juce::Colour p) { return isInk (p, background); }))
             << "row " << row;
+    }
+}
+
+// The cent scale, the note names under the trace and the hints stand out from
+// the ground in both themes.
+TEST_F (ScrollerPaint, LabelsAndHintsAreReadableInBothThemes)
+{
+    display.setTimeSpan (35.0f);
+    fillColumns (visibleLine, runs ({ { 100, 400, 61.0f } }));
+    for (bool light : { false, true })
+    {
+        SCOPED_TRACE (light ? "light" : "dark");
+        display.setLightTheme (light);
+        const auto image = paint();
+        const auto ground = backgroundOf (light);
+        auto readable = [ground] (juce::Colour p) { return isInk (p, ground, 80); };
+        EXPECT_TRUE (anyPixel (image, { 759, 134, 30, 12 }, readable)) << "+30";
+        EXPECT_TRUE (anyPixel (image, { 110, 336, 12, 8 }, readable)) << "the note name";
+        EXPECT_TRUE (anyPixel (image, display.expandHint.getBounds(), readable)) << "the hint";
     }
 }
 
@@ -343,7 +362,7 @@ TEST_F (ScrollerPaint, PaintsAtAnySize)
     for (auto [w, h] : { std::pair{ 1, 1 }, std::pair{ 15, 10 }, std::pair{ 60, 300 }, std::pair{ 2600, 120 } })
         for (int size : { 0, 1, 2 })
         {
-            display.pitchPlotSize = size;
+            display.setPitchPlotSize (size);
             display.setSize (w, h);
             const auto image = paint();
             EXPECT_EQ (image.getWidth(), w);

@@ -209,14 +209,25 @@ TEST_F (Scroller, TimeSpanUsesTheDetectorsRate)
     EXPECT_EQ (display.columns.getSamplesPerColumn(), 469);
 }
 
+// The bar plot takes a larger label font than the lines: a switch takes it at
+// once, not at the next resize.
+TEST_F (Scroller, SwitchingBetweenBarAndLineTakesTheLabelSizeAtOnce)
+{
+    EXPECT_FLOAT_EQ (display.labelFontHeight, 20.0f);
+    display.setPitchPlotSize (2);
+    EXPECT_FLOAT_EQ (display.labelFontHeight, 24.0f);
+    display.setPitchPlotSize (1);
+    EXPECT_FLOAT_EQ (display.labelFontHeight, 20.0f);
+}
+
 TEST_F (Scroller, HintsFollowExpansionAndTheme)
 {
-    EXPECT_EQ (display.expandHint.getText(), "Two-Finger Tap to Expand");
+    EXPECT_EQ (display.expandHint.getText(), "Right-Click to Expand");
     display.setExpanded (true);
-    EXPECT_EQ (display.expandHint.getText(), "Two-Finger Tap to Shrink");
+    EXPECT_EQ (display.expandHint.getText(), "Right-Click to Shrink");
     EXPECT_EQ (display.freezeHint.findColour (juce::Label::textColourId), juce::Colour (0x66ffffffu));
     display.setLightTheme (true);
-    EXPECT_EQ (display.expandHint.findColour (juce::Label::textColourId), juce::Colour (0x66333333u));
+    EXPECT_EQ (display.expandHint.findColour (juce::Label::textColourId), juce::Colour (0x99333333u));
     EXPECT_EQ (display.freezeHint.getBounds(), juce::Rectangle<int> (4, 382, 392, 13));
     EXPECT_EQ (display.expandHint.getBounds(), juce::Rectangle<int> (404, 382, 392, 13));
 }
@@ -275,7 +286,7 @@ TEST_F (Scroller, WritesScreens)
     for (const auto& s : screens)
     {
         AudioLiveScrollingDisplay view;
-        view.pitchPlotSize = s.plotSize;
+        view.setPitchPlotSize (s.plotSize);
         view.setLightTheme (s.light);
         view.setTimeSpan (10.0f);
         auto& c = view.columns;

@@ -1,8 +1,8 @@
 #include "pages/analysis/IntervalTrainerView.h"
 
+#include "FakeTunerHistory.h"
 #include "PlotTestSupport.h"
 #include "controller/ActionBridge.h"
-#include "engine/AudioTunerHistorySource.h"
 #include "model/TuningManager.h"
 #include "support/gui/KitTestHelpers.h"
 #include "support/gui/ScreenShots.h"
@@ -16,37 +16,6 @@ using namespace plottest;
 
 namespace
 {
-/** A history ring the test writes itself, remembering the controls it was given. */
-struct FakeHistory : KavoAudio::AudioTunerHistorySource
-{
-    int consumeHistory (std::vector<KavoAudio::AudioTunerHistoryInfo>& out) override
-    {
-        const int n = readHistory (out);
-        window.clear();
-        return n;
-    }
-    int readHistory (std::vector<KavoAudio::AudioTunerHistoryInfo>& out) const override
-    {
-        out.insert (out.end(), window.begin(), window.end());
-        return (int)window.size();
-    }
-    double getSampleRate() const override { return rate; }
-    void setHistoryRecording (bool shouldRecord) override { recording = shouldRecord; }
-    void clearNoteStart() override { ++noteStartClears; }
-    void clearHistory() override { window.clear(); }
-
-    void add (double note, double timbre = 2.0, float level = 0.5f)
-    {
-        time += 20000.0;
-        window.push_back ({ note, timbre, level, time });
-    }
-
-    std::vector<KavoAudio::AudioTunerHistoryInfo> window;
-    bool recording = true;
-    int noteStartClears = 0;
-    double time = 0.0;
-};
-
 /** The view as the analysis page holds it: filling a parent, whose shape
     decides where the buttons go. */
 struct Holder : juce::Component
@@ -426,6 +395,32 @@ TEST_F (IntervalTrainer, HidingStopsTheReadingAndSilencesTappedNotes)
     EXPECT_TRUE (sounding().empty());
     EXPECT_FALSE (v.isUpdating());
     EXPECT_TRUE (v.isEnabled());
+}
+
+// With no new note start the newest cell follows the sounding note, but only
+// once for each newest record: later updates leave it as it is until the next
+// note starts.
+TEST_F (IntervalTrainer, TheNewestCellFollowsTheSoundingNoteOncePerNoteStart)
+{
+    addNotes ({ 60.0, 67.0 });
+    auto follow = [this] (double mean)
+    {
+        tuner.noteActive = true;
+        tuner.normalTrack.set (3.0, mean, 0.5);
+        view().updateStuff();
+    };
+    follow (67.1);
+    EXPECT_NEAR (cell (1).target.offsetCents, 10.0f, 0.01f);
+    EXPECT_EQ (view().lastRecordNote, 67.0);
+
+    follow (66.8);
+    EXPECT_NEAR (cell (1).target.offsetCents, 10.0f, 0.01f) << "the same note start: untouched";
+    EXPECT_EQ (cell (1).target.displayedNote, 67);
+
+    addNotes ({ 64.0 });
+    follow (64.2);
+    EXPECT_NEAR (cell (2).target.offsetCents, 20.0f, 0.01f);
+    EXPECT_NEAR (cell (1).target.offsetCents, 10.0f, 0.01f) << "only the newest cell follows";
 }
 
 //==============================================================================

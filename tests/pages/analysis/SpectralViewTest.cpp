@@ -236,9 +236,9 @@ TEST_F (Spectrum, PageOperations)
     }
 
     view.setExpanded (true);
-    EXPECT_EQ (view.hints.expandHint.getText(), "Two-Finger Tap to Shrink");
+    EXPECT_EQ (view.hints.expandHint.getText(), "Right-Click to Shrink");
     view.setExpanded (false);
-    EXPECT_EQ (view.hints.expandHint.getText(), "Two-Finger Tap to Expand");
+    EXPECT_EQ (view.hints.expandHint.getText(), "Right-Click to Expand");
 }
 
 // Without a detector only the ground is painted (the hints aside).

@@ -97,12 +97,17 @@ RunningProgramState::~RunningProgramState()
 std::unique_ptr<ActionBridge> RunningProgramState::makeController()
 {
     auto bridge = std::make_unique<ActionBridge>();
-    // The engine start must never open the machine's sound card, nor the MIDI
-    // manager the machine's ports: a system without devices stands in for both.
-    bridge->createDeviceManager = [] { return std::make_unique<NoDeviceManager>(); };
-    bridge->createMidiDeviceLayer = [] { return std::make_unique<FakeMidiDeviceLayer>(); };
+    keepDevicesAway (*bridge);
     AppState::getInstance()->actionBridge = bridge.get();
     return bridge;
+}
+
+void RunningProgramState::keepDevicesAway (ActionBridge& bridge)
+{
+    // The engine start must never open the machine's sound card, nor the MIDI
+    // manager the machine's ports: a system without devices stands in for both.
+    bridge.createDeviceManager = [] { return std::make_unique<NoDeviceManager>(); };
+    bridge.createMidiDeviceLayer = [] { return std::make_unique<FakeMidiDeviceLayer>(); };
 }
 
 bool RunningProgramState::start (int timeoutMs)

@@ -58,6 +58,9 @@ public:
         started) that finds no audio or MIDI device, for fixtures that own their
         controller. */
     std::unique_ptr<ActionBridge> makeController();
+    /** Makes a controller's engine start find no audio device and its MIDI manager
+        no MIDI system of the machine; before its start. */
+    static void keepDevicesAway (ActionBridge&);
     /** The controller this object made and AppState go, as at quit: a test may
         write files and start again, and the new start reads them. */
     void stop();
