@@ -49,6 +49,17 @@ constexpr double belongingBins = 0.25;
 constexpr double belongingResidual = 3.0;
 constexpr int minEvenPartials = 3;
 
+// A series whose partials off the multiples of three (or of a larger number, up
+// to eight) carry less than this share of its power, all of them below the
+// first of those multiples (nothing above a trace between the multiples), is
+// the series on those multiples with something faint beneath it: an electric
+// piano's sidebands, an attack's passing subharmonic. A note with weak first
+// harmonics still sounds its others between the multiples. Two partials at
+// least must make the higher series.
+constexpr double minOffMultiplesShare = 0.1;
+constexpr int lowestFaintMultiple = 3, highestFaintMultiple = 8;
+constexpr int minMultiplePartials = 2;
+
 // A series with nothing at its own fundamental whose only odd partials up to
 // the fifteenth lie on multiples of three, while its second harmonic sounds, is
 // the series an octave up with a quint rank beside it (an organ's 5 1/3'): the
@@ -422,6 +433,53 @@ bool AudioTunerPitchEstimator::isQuintRankBeside (double fundamental, const Audi
     return oddPlaces >= minCheckedOddPlaces && filledOffQuint == 0;
 }
 
+void AudioTunerPitchEstimator::moveUp (double fundamental, const AudioTunerSpectrum& spectrum, Candidate& best,
+                                       Fit& fit) noexcept
+{
+    // The higher series is matched in place of the fitted one; when it does
+    // not stand, the fitted series' partials are the ones reported.
+    fittedMatches = matches;
+    const auto up = evaluate (fundamental, spectrum);
+    if (up.numMatches > 0 && up.unexplained <= maxUnexplained)
+    {
+        best = up;
+        bestMatches = matches;
+        fit = fitSeries (spectrum);
+    }
+    else
+        matches = fittedMatches;
+}
+
+int AudioTunerPitchEstimator::faintBesideMultiples (double fundamental,
+                                                    const AudioTunerSpectrum& spectrum) const noexcept
+{
+    const auto& peaks = spectrum.getPeaks();
+    double all = 0.0;
+    for (const auto& m : bestMatches)
+        all += peaks[(size_t)m.peak].power;
+    for (int k = highestFaintMultiple; k >= lowestFaintMultiple; --k)
+    {
+        if (k * fundamental > maxFrequency)
+            continue;
+        double on = 0.0, offAbove = 0.0;
+        int count = 0;
+        for (const auto& m : bestMatches)
+        {
+            const double power = peaks[(size_t)m.peak].power;
+            if (m.harmonic % k == 0)
+            {
+                on += power;
+                ++count;
+            }
+            else if (m.harmonic > k)
+                offAbove += power;
+        }
+        if (count >= minMultiplePartials && all - on < minOffMultiplesShare * all && offAbove < minOddPowerShare * all)
+            return k;
+    }
+    return 0;
+}
+
 bool AudioTunerPitchEstimator::traceStandsClear (const std::vector<Match>& series,
                                                  const AudioTunerSpectrum& spectrum) const noexcept
 {
@@ -548,20 +606,10 @@ AudioTunerPitchEstimator::Estimate AudioTunerPitchEstimator::estimate (const Aud
     // subharmonics, an organ's mutation rank, a second instrument), is the
     // series an octave up with something else beside it.
     if (2.0 * best.fundamental <= maxFrequency && !oddPartialsBelong (best.fundamental, spectrum))
-    {
-        // The octave up is matched in place of the fitted series; when it does
-        // not stand, the fitted series' partials are the ones reported.
-        fittedMatches = matches;
-        const auto octaveUp = evaluate (2.0 * best.fundamental, spectrum);
-        if (octaveUp.numMatches > 0 && octaveUp.unexplained <= maxUnexplained)
-        {
-            best = octaveUp;
-            bestMatches = matches;
-            fit = fitSeries (spectrum);
-        }
-        else
-            matches = fittedMatches;
-    }
+        moveUp (2.0 * best.fundamental, spectrum, best, fit);
+    // Faint partials beside a series a twelfth or more up do not make its pitch.
+    if (const int k = faintBesideMultiples (best.fundamental, spectrum); k > 0)
+        moveUp (k * best.fundamental, spectrum, best, fit);
     const double fundamental = fit.frequency;
     if (!(fundamental >= lowest && fundamental <= maxFrequency))
         return e;
