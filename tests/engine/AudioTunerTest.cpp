@@ -542,19 +542,21 @@ TEST (AudioTuner, FollowsAVibratoWithoutOctaveErrors)
 
 // A bend of a few tenths of a semitone over a note moves the pitch slowly:
 // slowly enough that the long frame's pitch at times stands and at times gives
-// way to the short frame's, which trails the sound less. Every reading keeps
-// one lag all the same, so that, at the lag that fits best, the readings lie
-// within a fraction of a cent of the bend (a long frame that trails by its
-// own lag read a cent or more off on the one side of each change-over).
+// way to the short frame's, which trails the sound less (the more often, the
+// noisier the note: noise widens how far apart the two may read and agree).
+// Every reading keeps one lag all the same, so that, at the lag that fits
+// best, half the readings lie within a fifth of a cent of the bend (a long
+// frame that trails by its own lag put the median above half a cent).
 TEST (AudioTuner, ReadsASlowBendWithOneLag)
 {
     struct Case
     {
         double centre, cents; // MIDI note; the bend runs from centre - cents to centre + cents
+        double snr;           // dB
     };
     constexpr double onset = 0.3;
     static constexpr double seconds = 1.2;
-    for (const auto& c : { Case{ 57.0, 25.0 }, Case{ 69.0, 15.0 }, Case{ 81.0, 25.0 } })
+    for (const auto& c : { Case{ 69.0, 15.0, 10.0 }, Case{ 64.0, 20.0, 10.0 }, Case{ 81.0, 25.0, 10.0 } })
     {
         const auto pitchAt = [c] (double t)
         {
@@ -562,7 +564,12 @@ TEST (AudioTuner, ReadsASlowBendWithOneLag)
             return c.centre + c.cents / 100.0 * std::sin (std::numbers::pi * t / seconds - 0.5 * std::numbers::pi);
         };
         auto tuner = makeTuner (playRate);
-        const auto readings = play (*tuner, silenceThen (onset, playedTone (richTone, seconds, pitchAt)));
+        auto signal = silenceThen (onset, playedTone (richTone, seconds, pitchAt));
+        std::mt19937 rng (3);
+        std::normal_distribution<float> noise (0.0f, (float)(rmsOf (richTone) * std::pow (10.0, -c.snr / 20.0)));
+        for (auto& x : signal)
+            x += noise (rng);
+        const auto readings = play (*tuner, signal);
         double best = 1.0e9;
         for (double lag = 0.0; lag <= 0.1; lag += 0.002)
         {
@@ -574,7 +581,7 @@ TEST (AudioTuner, ReadsASlowBendWithOneLag)
             std::sort (errors.begin(), errors.end());
             best = std::min (best, errors[errors.size() / 2]);
         }
-        EXPECT_LT (best, 0.3) << "centre " << c.centre; // cents, median at the best lag
+        EXPECT_LT (best, 0.2) << "centre " << c.centre; // cents, median at the best lag
     }
 }
 
