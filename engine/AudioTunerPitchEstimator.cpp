@@ -27,6 +27,13 @@ constexpr double fundamentalPlaceWeight = 0.5;
 constexpr double unresolvedBins = 1.5;
 constexpr double lowestJudgedFrequency = 15.0;
 
+// Peaks 44 dB or more below the frame's strongest judge no fundamental: a
+// clean rendering's faint sidebands (a soundfont's pitch modulation, its loop)
+// stand far above its noise, and a lower fundamental that explains them would
+// win over the note's own.
+constexpr double faintPeakShare = 4.0e-5; // power
+// (A stiff string's upper partials, which fall gradually, stay above it.)
+
 // A lone partial must stand 20 dB above the noise (a pure tone at an input
 // signal-to-noise ratio of -9 dB still does in a long frame).
 constexpr double loneToneSnr = 100.0;
@@ -102,6 +109,7 @@ AudioTunerPitchEstimator::AudioTunerPitchEstimator()
     strongest.reserve (proposers);
     proposed.reserve (proposers * maxDivisor);
     humLike.reserve (256);
+    faint.reserve (256);
 }
 
 void AudioTunerPitchEstimator::setRange (double minHz, double maxHz, double minimumBins)
@@ -119,7 +127,9 @@ int AudioTunerPitchEstimator::matchPartials (double fundamental, const AudioTune
     const double perHarmonic = 1.0 / fundamental;
     for (int i = 0; i < (int)peaks.size(); ++i)
     {
-        if (humLike[(size_t)i]) // a partial that may be mains hum is no partial of a note
+        // A partial that may be mains hum is no partial of a note, nor is one
+        // too faint beside the frame's strongest to be heard as one.
+        if (humLike[(size_t)i] || faint[(size_t)i])
             continue;
         const double f = peaks[(size_t)i].frequency;
         const int h = (int)(f * perHarmonic + 0.5);
@@ -159,7 +169,7 @@ AudioTunerPitchEstimator::Candidate AudioTunerPitchEstimator::evaluate (double f
 
     double total = 0.0, explained = 0.0;
     for (size_t i = 0; i < peaks.size(); ++i)
-        if (!humLike[i])
+        if (!humLike[i] && !faint[i])
             total += std::sqrt (peaks[i].power);
     for (const auto& m : matches)
         explained += std::sqrt (peaks[(size_t)m.peak].power);
@@ -287,7 +297,7 @@ int AudioTunerPitchEstimator::matchStiffPartials (double base, double stiffness,
     const double tolerance = matchTolerance * base + 0.5 * spectrum.getBinWidth();
     for (int i = 0; i < (int)peaks.size(); ++i)
     {
-        if (humLike[(size_t)i])
+        if (humLike[(size_t)i] || faint[(size_t)i])
             continue;
         const double f = peaks[(size_t)i].frequency;
         double h = f / base;
@@ -566,6 +576,12 @@ AudioTunerPitchEstimator::Estimate AudioTunerPitchEstimator::estimate (const Aud
     }
     if (strongest.empty())
         return e;
+    double loudest = 0.0;
+    for (const auto& p : peaks)
+        loudest = std::max (loudest, p.power);
+    faint.assign (peaks.size(), 0);
+    for (size_t i = 0; i < peaks.size(); ++i)
+        faint[i] = peaks[i].power < faintPeakShare * loudest ? 1 : 0;
     const auto byPower = [&] (int a, int b) { return peaks[(size_t)a].power > peaks[(size_t)b].power; };
     const auto numProposers = std::min ((int)strongest.size(), proposers);
     std::partial_sort (strongest.begin(), strongest.begin() + numProposers, strongest.end(), byPower);

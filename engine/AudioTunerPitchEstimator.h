@@ -128,5 +128,6 @@ private:
     std::vector<double> proposed; // fundamentals judged in this frame
     const AudioTunerHum* hum = nullptr;
     std::vector<char> humLike; // by peak: may be the hum
+    std::vector<char> faint;   // by peak: too faint beside the strongest to judge a fundamental
 };
 } // namespace KavoAudio

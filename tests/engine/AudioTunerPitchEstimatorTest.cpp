@@ -36,6 +36,16 @@ void PrintTo (const Case& c, std::ostream* os)
     *os << c.name;
 }
 
+/** A note of 1406 Hz (and its octave) as harmonics 25 and 50 of a grid of
+    56.25 Hz, whose other harmonics up to the 60th sound 46 dB below. */
+Tone sidebandGrid()
+{
+    Tone t{ 56.25, std::vector<double> (60, 0.0015) };
+    t.amplitudes[24] = 0.3;
+    t.amplitudes[49] = 0.02;
+    return t;
+}
+
 class FrameCases : public ::testing::TestWithParam<Case>
 {
 };
@@ -125,6 +135,9 @@ INSTANTIATE_TEST_SUITE_P (
               true,
               0.02,
               -1 },
+        // A clean rendering's sidebands 46 dB under a high note, on a grid a
+        // 25th of it, stand far above its noise: they make no lower note.
+        Case{ "clean_sidebands_45_dB_under_a_high_note", sidebandGrid(), 0.0, true, 0.02, -1, 25.0 },
         Case{ "white_noise", { 0.0, {} }, 0.1, false, 0.0, 0 }, Case{ "silence", { 0.0, {} }, 0.0, false, 0.0, 0 },
         Case{ "below_the_range", { 18.0, { 0.3 } }, 0.0, false, 0.0, 0 }),
     [] (const auto& info) { return std::string (info.param.name); });
