@@ -18,15 +18,26 @@
 //   lowest            tones from B0 (30.9 Hz) to E2
 //   after-silence     the first note starts with the file, then notes after silence
 //   legato            notes that follow each other without a gap
+//   sf-instrument     notes of General MIDI instruments from Debian's soundfonts
+//                     other than the factory sounds' (FluidR3 GM, TimGM6mb)
+//   sf-bend           such notes bent by 10-25 cents each way over the note
+//   hum-15/-25-sf     such notes over mains hum whose harmonics fall slowly
+//                     (the seventh 25 dB below the first), 15 and 25 dB below
+//   noise-hum-sf      such notes in white noise 10 dB below and that hum 15 dB below
+//   low-from-noise    tones of 40-100 Hz that start out of white noise 20 dB below
 //
 // truth.txt has one line per note:
 //   set file onset end midi depth rate phase
 // onset and end in seconds; the pitch at time t is the fractional MIDI note (A4 =
 // 440 Hz) midi + depth / 100 * sin (2 pi rate (t - onset) + phase).
-// instruments.txt names the factory instrument of each file that plays one:
+// The truth of a soundfont note is its pitch as measured on the same note
+// rendered without a bend: a soundfont's samples are tuned only to a few cents.
+// instruments.txt names the instrument of each file that plays one:
 //   file instrument
 
+#include "DrySynth.h"
 #include "FactoryCatalogue.h"
+#include "PitchAnalysis.h"
 #include "engine/ESFAudioFormat.h"
 #include "engine/SynthEngine.h"
 
@@ -36,6 +47,7 @@
 #include <cstdio>
 #include <functional>
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <map>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -92,6 +104,15 @@ struct Note
     double decaySeconds = 0.0;      // 0: held; else the fundamental's 1/e decay time
     // Instrument notes only:
     int midiNote = -1;
+    double bendCents = 0.0; // soundfont notes: the bend from -bendCents to +bendCents over the note
+};
+
+/** Where a soundfont note comes from. */
+struct SoundFontVoice
+{
+    std::string font; // path; empty: none
+    int program = 0;  // General MIDI, bank 0
+    std::string name;
 };
 
 struct File
@@ -100,6 +121,7 @@ struct File
     double seconds = 0;
     std::vector<Note> notes;
     std::string instrument; // played by the synthesiser when set
+    SoundFontVoice voice;   // played by fluidsynth when its font is set
     double snrDb = 40.0;    // white noise below the note level; >= 200: none
     double humDb = 0.0;     // hum below the note level; 0: none
     double humHz = 50.0;
@@ -184,6 +206,19 @@ constexpr Instrument instruments[] = {
     { "Bass Guitar", 28, 60 },     { "Electric Piano", 36, 93 }, { "Harpsichord", 36, 89 },
 };
 
+/** The RMS of each of the file's notes as rendered into out. */
+void measureNoteLevels (const File& file, const std::vector<float>& out, std::vector<double>& noteRms)
+{
+    for (const auto& n : file.notes)
+    {
+        double sum = 0.0;
+        const auto a = (size_t)(n.onset * rate), b = std::min (out.size(), (size_t)(n.end * rate));
+        for (size_t i = a; i < b; ++i)
+            sum += (double)out[i] * out[i];
+        noteRms.push_back (std::sqrt (sum / (double)std::max<size_t> (1, b - a)));
+    }
+}
+
 /** Renders a file's instrument notes through the synthesiser. */
 bool renderInstrument (const File& file, std::vector<float>& out, std::vector<double>& noteRms)
 {
@@ -224,14 +259,236 @@ bool renderInstrument (const File& file, std::vector<float>& out, std::vector<do
         for (int i = 0; i < count; ++i)
             out[(size_t)(start + i)] += buffer.getSample (0, i);
     }
-    for (const auto& n : file.notes)
+    measureNoteLevels (file, out, noteRms);
+    return true;
+}
+
+// General MIDI instruments (bank 0) and the notes played on each.
+struct GmInstrument
+{
+    const char* name;
+    int program, low, high;
+};
+
+constexpr GmInstrument gmInstruments[] = {
+    { "Acoustic Grand Piano", 0, 28, 96 },
+    { "Electric Piano 1", 4, 36, 93 },
+    { "Harpsichord", 6, 36, 89 },
+    { "Church Organ", 19, 36, 93 },
+    { "Nylon Guitar", 24, 40, 84 },
+    { "Fingered Bass", 33, 28, 60 },
+    { "Violin", 40, 55, 96 },
+    { "Viola", 41, 48, 86 },
+    { "Cello", 42, 36, 76 },
+    { "Contrabass", 43, 28, 55 },
+    { "Strings", 48, 36, 93 },
+    { "Choir Aahs", 52, 48, 79 },
+
+    { "Trumpet", 56, 54, 82 },
+    { "Trombone", 57, 40, 71 },
+    { "Tuba", 58, 29, 57 },
+    { "French Horn", 60, 36, 76 },
+    { "Alto Sax", 65, 49, 80 },
+    { "Tenor Sax", 66, 44, 75 },
+    { "Oboe", 68, 58, 89 },
+    { "Bassoon", 70, 34, 72 },
+    { "Clarinet", 71, 50, 91 },
+    { "Flute", 73, 60, 93 },
+};
+
+// Debian's General MIDI soundfonts other than the one the factory sounds come from.
+constexpr const char* soundFonts[] = { "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2" };
+
+// Measures of a note's pitch in stretches from early to late in it must agree
+// this well (cents): a sample whose pitch drifts, wavers or jumps at its loop
+// has no one pitch to be the truth.
+constexpr double steadyCents = 1.5;
+constexpr double measureFrom[] = { 0.1, 0.3, 0.5, 0.7 }, measureWindow = 0.15; // seconds into the note
+constexpr int noteTries = 16;
+constexpr double soundFontNoteSeconds = 1.2, soundFontRelease = 0.3;
+
+/** One fluidsynth synthesiser playing one soundfont, dry (no reverb, no chorus). */
+class SoundFontPlayer
+{
+public:
+    explicit SoundFontPlayer (const std::string& path)
     {
-        double sum = 0.0;
-        const auto a = (size_t)(n.onset * rate), b = std::min (out.size(), (size_t)(n.end * rate));
-        for (size_t i = a; i < b; ++i)
-            sum += (double)out[i] * out[i];
-        noteRms.push_back (std::sqrt (sum / (double)std::max<size_t> (1, b - a)));
+        settings = newDrySynthSettings (rate);
+        synth = new_fluid_synth (settings);
+        if (synth != nullptr)
+        {
+            fluid_synth_set_interp_method (synth, -1, FLUID_INTERP_HIGHEST);
+            font = fluid_synth_sfload (synth, path.c_str(), 1);
+        }
     }
+    ~SoundFontPlayer()
+    {
+        if (synth != nullptr)
+            delete_fluid_synth (synth);
+        delete_fluid_settings (settings);
+    }
+    SoundFontPlayer (const SoundFontPlayer&) = delete;
+    SoundFontPlayer& operator= (const SoundFontPlayer&) = delete;
+
+    bool loaded() const { return synth != nullptr && font != FLUID_FAILED; }
+
+    /** The note held for holdSeconds and released, bent from -bendCents to
+        +bendCents over the hold (a half sine); empty when the program is missing. */
+    std::vector<float> play (int program, int note, double holdSeconds, double releaseSeconds, double bendCents)
+    {
+        fluid_synth_system_reset (synth);
+        if (fluid_synth_program_select (synth, 0, font, 0, program) != FLUID_OK)
+            return {};
+        // Two semitones each way, 8192 steps: a step is 0.024 cent.
+        const auto bendAt = [&] (double t)
+        {
+            const double cents = bendCents * std::sin (std::numbers::pi * std::clamp (t / holdSeconds, 0.0, 1.0) -
+                                                       0.5 * std::numbers::pi);
+            return std::clamp ((int)std::lround (8192.0 + cents / 200.0 * 8192.0), 0, 16383);
+        };
+        const auto hold = (size_t)std::llround (holdSeconds * rate);
+        std::vector<float> left (hold + (size_t)std::llround (releaseSeconds * rate)), right (left.size());
+        fluid_synth_pitch_bend (synth, 0, bendAt (0.0));
+        fluid_synth_noteon (synth, 0, note, 100);
+        // fluidsynth takes a new bend at its 64-sample blocks: the bend of each
+        // block's middle is the one it sounds.
+        constexpr size_t block = 64;
+        for (size_t i = 0; i < left.size(); i += block)
+        {
+            if (i == hold)
+                fluid_synth_noteoff (synth, 0, note);
+            if (bendCents != 0.0 && i < hold)
+                fluid_synth_pitch_bend (synth, 0, bendAt (((double)i + 0.5 * block) / rate));
+            const int count = (int)std::min (block, left.size() - i);
+            fluid_synth_write_float (synth, count, left.data() + i, 0, 1, right.data() + i, 0, 1);
+        }
+        for (size_t i = 0; i < left.size(); ++i)
+            left[i] = 0.5f * (left[i] + right[i]);
+        return left;
+    }
+
+private:
+    fluid_settings_t* settings = nullptr;
+    fluid_synth_t* synth = nullptr;
+    int font = FLUID_FAILED;
+};
+
+SoundFontPlayer* playerFor (const std::string& font)
+{
+    static std::map<std::string, std::unique_ptr<SoundFontPlayer>> players;
+    auto& p = players[font];
+    if (p == nullptr)
+        p = std::make_unique<SoundFontPlayer> (font);
+    return p->loaded() ? p.get() : nullptr;
+}
+
+/** The normalised correlation of window samples from start with those a lag
+    (fractional, interpolated) later. */
+double repetition (const std::vector<float>& audio, int start, int window, double lag)
+{
+    const int whole = (int)lag;
+    const double part = lag - whole;
+    double product = 0.0, a2 = 0.0, b2 = 0.0;
+    for (int i = start; i < start + window && i + whole + 1 < (int)audio.size(); ++i)
+    {
+        const double a = audio[(size_t)i];
+        const double b = (1.0 - part) * audio[(size_t)(i + whole)] + part * audio[(size_t)(i + whole + 1)];
+        product += a * b;
+        a2 += a * a;
+        b2 += b * b;
+    }
+    return a2 > 0.0 && b2 > 0.0 ? product / std::sqrt (a2 * b2) : 0.0;
+}
+
+/** The pitch of a note as the soundfont plays it (fractional MIDI), or a value
+    below 0 when it is not steady enough to be measured to a fraction of a cent. */
+double measuredPitch (SoundFontPlayer& player, int program, int note)
+{
+    const auto audio = player.play (program, note, soundFontNoteSeconds, 0.0, 0.0);
+    if (audio.empty())
+        return -1.0;
+    const double nominalPeriod = rate / PitchAnalysis::noteFrequency (note);
+    double cents[std::size (measureFrom)];
+    for (size_t i = 0; i < std::size (measureFrom); ++i)
+    {
+        const double period = PitchAnalysis::measurePeriod (audio, (int)(measureFrom[i] * rate),
+                                                            (int)(measureWindow * rate), nominalPeriod);
+        if (period <= 0.0)
+            return -1.0;
+        cents[i] = PitchAnalysis::centsAbove (rate / period, PitchAnalysis::noteFrequency (note));
+    }
+    const auto [lowest, highest] = std::minmax_element (std::begin (cents), std::end (cents));
+    if (*highest - *lowest > steadyCents || std::abs (cents[0]) > 40.0)
+        return -1.0;
+    double meanCents = 0.0;
+    for (double c : cents)
+        meanCents += c / (double)std::size (cents);
+    // The period near the note's own is the sound's only when the sound repeats
+    // after it and not already after a half or a third of it (a sample mapped
+    // to the wrong key, or one that sounds an octave or a twelfth up).
+    const int from = (int)(measureFrom[0] * rate), window = (int)(0.3 * rate);
+    const double period = nominalPeriod * std::exp2 (-meanCents / 1200.0);
+    if (repetition (audio, from, window, period) < 0.9 || repetition (audio, from, window, period / 2.0) > 0.5 ||
+        repetition (audio, from, window, period / 3.0) > 0.5)
+        return -1.0;
+    return note + meanCents / 100.0;
+}
+
+/** Finds a steady note for each of the file's notes and sets its truth to what
+    was measured. A preset whose samples waver (vibrato sampled in) gives no
+    steady note: the next preset of the table plays the file instead. */
+bool chooseSoundFontNotes (File& file, SoundFontPlayer& player)
+{
+    const auto first = std::find_if (std::begin (gmInstruments), std::end (gmInstruments),
+                                     [&] (const GmInstrument& i) { return i.program == file.voice.program; });
+    for (size_t k = 0; k < std::size (gmInstruments); ++k)
+    {
+        const auto& gm = gmInstruments[((size_t)(first - std::begin (gmInstruments)) + k) % std::size (gmInstruments)];
+        Random r (std::hash<std::string>{}(file.name + "/" + gm.name) & 0xffffffffu);
+        bool steady = true;
+        for (auto& n : file.notes)
+        {
+            double pitch = -1.0;
+            for (int tries = 0; tries < noteTries && pitch < 0.0; ++tries)
+            {
+                n.midiNote = r.integer (gm.low, gm.high);
+                pitch = measuredPitch (player, gm.program, n.midiNote);
+            }
+            n.midi = pitch;
+            if (!(steady = pitch >= 0.0))
+                break;
+        }
+        if (steady)
+        {
+            file.voice.program = gm.program;
+            file.voice.name = gm.name;
+            return true;
+        }
+    }
+    return false;
+}
+
+/** Renders a file's soundfont notes, bent where they are to be. */
+bool renderSoundFont (File& file, std::vector<float>& out, std::vector<double>& noteRms)
+{
+    auto* player = playerFor (file.voice.font);
+    if (player == nullptr || !chooseSoundFontNotes (file, *player))
+        return false;
+    for (auto& n : file.notes)
+    {
+        if (n.bendCents > 0.0)
+        {
+            n.depth = n.bendCents;
+            n.vibratoRate = 0.5 / (n.end - n.onset);
+            n.phase = -0.5 * std::numbers::pi;
+        }
+        const auto audio =
+            player->play (file.voice.program, n.midiNote, n.end - n.onset, soundFontRelease, n.bendCents);
+        const auto start = (size_t)std::llround (n.onset * rate);
+        for (size_t i = 0; i < audio.size() && start + i < out.size(); ++i)
+            out[start + i] += audio[i];
+    }
+    measureNoteLevels (file, out, noteRms);
     return true;
 }
 
@@ -290,10 +547,19 @@ Note harmonicNote (Random& r, double lowMidi, double highMidi)
     return n;
 }
 
-void addHum (File& f, Random& r, double humDb)
+/** Hum whose odd harmonics stand out (slowFall false), or whose series falls
+    slowly and evenly to the seventh harmonic, 25 dB below the first. */
+void addHum (File& f, Random& r, double humDb, bool slowFall = false)
 {
     f.humDb = humDb;
     f.humHz = (r.unit() < 0.5 ? 50.0 : 60.0) + r.between (-0.1, 0.1); // mains frequencies wander a little
+    if (slowFall)
+    {
+        for (int k = 1; k <= 7; ++k)
+            f.humLevels.push_back (k == 1 ? 1.0
+                                          : std::pow (10.0, (-25.0 * (k - 1) / 6.0 + r.between (-1.5, 1.5)) / 20.0));
+        return;
+    }
     for (int k = 1; k <= 8; ++k)
         f.humLevels.push_back (k == 1 ? 1.0 : std::pow (10.0, (-(k % 2 == 1 ? 6.0 : 12.0) - 10.0 * r.unit()) / 20.0));
 }
@@ -421,14 +687,52 @@ std::vector<File> makeCorpus()
             return n;
         },
         {}, true);
+
+    // Soundfont notes: the notes themselves are chosen as they are rendered.
+    const auto addSoundFontFiles = [&] (const std::string& set, int count, double snrDb, double humDb, bool bend)
+    {
+        addFiles (
+            files, set, count, 4, soundFontNoteSeconds, r,
+            [bend] (Random& g)
+            {
+                Note n;
+                n.bendCents = bend ? g.between (10.0, 25.0) : 0.0;
+                return n;
+            },
+            [&] (File& f, Random& g)
+            {
+                const auto& gm = gmInstruments[g.integer (0, (int)std::size (gmInstruments) - 1)];
+                f.voice = { soundFonts[g.integer (0, (int)std::size (soundFonts) - 1)], gm.program, gm.name };
+                f.snrDb = snrDb;
+                if (humDb > 0.0)
+                    addHum (f, g, humDb, true);
+            });
+    };
+    addSoundFontFiles ("sf-instrument", 96, 1000.0, 0.0, false);
+    addSoundFontFiles ("sf-bend", 64, 1000.0, 0.0, true);
+    addSoundFontFiles ("hum-15-sf", 64, 1000.0, 15.0, false);
+    addSoundFontFiles ("hum-25-sf", 64, 1000.0, 25.0, false);
+    addSoundFontFiles ("noise-hum-sf", 64, 10.0, 15.0, false);
+
+    addFiles (
+        files, "low-from-noise", 60, 5, 1.0, r, [] (Random& g) { return harmonicNote (g, 27.6, 43.3); },
+        [] (File& f, Random&) { f.snrDb = 20.0; });
     return files;
 }
 
-bool renderFile (const File& f, const juce::File& folder)
+bool renderFile (File& f, const juce::File& folder)
 {
     std::vector<float> out ((size_t)std::llround (f.seconds * rate), 0.0f);
     std::vector<double> levels;
-    if (!f.instrument.empty())
+    if (!f.voice.font.empty())
+    {
+        if (!renderSoundFont (f, out, levels))
+        {
+            std::fprintf (stderr, "cannot play %s from %s\n", f.voice.name.c_str(), f.voice.font.c_str());
+            return false;
+        }
+    }
+    else if (!f.instrument.empty())
     {
         if (!renderInstrument (f, out, levels))
         {
@@ -483,21 +787,24 @@ int main (int argc, char** argv)
         std::fprintf (stderr, "cannot make %s\n", folder.getFullPathName().toRawUTF8());
         return 1;
     }
-    const auto files = makeCorpus();
+    auto files = makeCorpus();
     juce::String truth, played;
-    for (const auto& f : files)
+    for (auto& f : files)
     {
         if (!renderFile (f, folder))
             return 1;
         if (!f.instrument.empty())
             played << f.name << " " << f.instrument << "\n";
+        if (!f.voice.font.empty())
+            played << f.name << " " << juce::File (f.voice.font).getFileNameWithoutExtension() << " " << f.voice.name
+                   << "\n";
         for (const auto& n : f.notes)
             truth << f.set << " " << f.name << " " << juce::String (n.onset, 5) << " " << juce::String (n.end, 5) << " "
                   << juce::String (n.midi, 6) << " " << juce::String (n.depth, 4) << " "
                   << juce::String (n.vibratoRate, 4) << " " << juce::String (n.phase, 5) << "\n";
     }
-    if (!folder.getChildFile ("truth.txt").replaceWithText (truth)
-        || !folder.getChildFile ("instruments.txt").replaceWithText (played))
+    if (!folder.getChildFile ("truth.txt").replaceWithText (truth) ||
+        !folder.getChildFile ("instruments.txt").replaceWithText (played))
         return 1;
     std::printf ("%d files in %s\n", (int)files.size(), folder.getFullPathName().toRawUTF8());
     return 0;

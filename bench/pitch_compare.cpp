@@ -1,26 +1,32 @@
-// Runs our pitch detector (pitch_track) and aubio's YIN (aubiopitch -p yin, from
-// Debian's aubio-tools) on the corpus of make_pitch_corpus in one run and prints,
-// per set and side by side:
+// Runs our pitch detector (pitch_track), aubio's YIN (aubiopitch -p yin, from
+// Debian's aubio-tools) and Praat's autocorrelation tracker (To Pitch (ac), from
+// Debian's praat: 10 ms steps, pitch floor 27.5 Hz, ceiling 2000 Hz) on the
+// corpus of make_pitch_corpus in one run and prints, per set and side by side:
 //   median, p95   error in cents of the settled readings (from 0.25 s after the
 //                 onset to the note's end) against the pitch at that moment
 //   gross%        share of the readings during a note more than 50 cents off
 //   frame-acc     readings during a note within 50 cents, over all readings
 //                 during a note (a frame without a pitch counts as a miss)
-//   first-md/95   time from the onset to the first reading within 10 cents
-//                 (median and 95th percentile over the notes; "never" counts
-//                 the notes that have none), notes above 100 Hz and at or below
+//   wrong%        share of the notes whose settled readings' median is more
+//                 than 50 cents off
+//   first         time from the onset to the first reading within 10 cents
+//                 (median, 95th percentile and worst over the notes; "never"
+//                 counts the notes that have none), notes above 100 Hz and at or below
 //   delay         the delay of the readings behind the sound that fits best
 //                 (sets whose pitch moves)
 // The vibrato set's slow track is also set beside a track fed the exact pitch
 // at the detector's steps, which shows what the note's length and the step rate
 // alone leave of the vibrato in the track's mean.
 // A reading's time is the end of the frame it comes from, when it is first
-// known. Then the targets, each with PASS or FAIL, and the cost of our detector.
+// known; Praat's is the end of its analysis window, though Praat chooses its
+// path over the whole file, so its latency is marked offline. Then the targets,
+// each with PASS or FAIL, and the cost of our detector.
 //
 //   pitch_compare [corpus folder] [--jobs N]   (default: pitch-corpus beside the
-//                                              bin folder; at most 4 processes)
+//                                              bin folder; 3 processes, at most 4)
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -40,7 +46,11 @@ constexpr double settleSeconds = 0.25;
 constexpr double grossCents = 50.0;
 constexpr double closeCents = 10.0;
 constexpr double aubioHopSeconds = 256.0 / 48000.0; // aubiopitch stamps a frame one hop before its end
-constexpr double maxDelay = 0.15;                   // seconds searched for the best delay
+// Praat's autocorrelation window spans three periods of the pitch floor around
+// the time it stamps a frame with.
+constexpr double praatFloor = 27.5, praatCeiling = 2000.0, praatStep = 0.01;
+constexpr double praatHalfWindow = 1.5 / praatFloor;
+constexpr double maxDelay = 0.15; // seconds searched for the best delay
 // The slow track as the detector keeps it on this corpus: one step every hop of
 // 2048 samples at 48 kHz (a frame of 8192 with overlap 4), forgetting 0.96 per
 // step (the default voice damping).
@@ -65,12 +75,43 @@ struct Reading
     double time = 0, midi = 0, slow = 0; // midi 0: no pitch
 };
 
+enum Detector
+{
+    ours,
+    yin,
+    praat,
+    numDetectors
+};
+constexpr const char* detectorNames[numDetectors] = { "ours", "YIN", "Praat" };
+
 struct Run
 {
-    std::vector<Reading> ours, yin;
+    std::array<std::vector<Reading>, numDetectors> readings;
     double cpu = 0, audio = 0;
     bool ok = false;
 };
+
+// Prints one line per frame: the time Praat stamps it with, and the pitch as a
+// MIDI note (0 where it finds none).
+constexpr const char* praatScript = R"(form Pitch
+    sentence File
+    positive Step 0.01
+    positive Floor 27.5
+    positive Ceiling 2000
+endform
+Read from file: file$
+To Pitch (ac): step, floor, 15, "no", 0.03, 0.45, 0.01, 0.35, 0.14, ceiling
+frames = Get number of frames
+for i to frames
+    t = Get time from frame number: i
+    f = Get value in frame: i, "Hertz"
+    if f = undefined
+        appendInfoLine: fixed$ (t, 5), " 0"
+    else
+        appendInfoLine: fixed$ (t, 5), " ", fixed$ (69 + 12 * log2 (f / 440), 5)
+    endif
+endfor
+)";
 
 double percentile (std::vector<double> v, double p)
 {
@@ -136,7 +177,9 @@ juce::String runProcess (const juce::StringArray& command, bool& ok)
 struct Figures
 {
     double median = NAN, p95 = NAN, gross = NAN, accuracy = NAN, delay = 0;
-    double firstHigh = NAN, firstHigh95 = NAN, firstLow = NAN, firstLow95 = NAN;
+    double firstHigh = NAN, firstHigh95 = NAN, firstHighWorst = NAN, firstLow = NAN, firstLow95 = NAN,
+           firstLowWorst = NAN;
+    double wrongNotes = NAN; // per cent of the notes with settled readings
     int neverHigh = 0, neverLow = 0, notesHigh = 0, notesLow = 0;
     double firstOfFile = NAN, laterInFile = NAN;   // median time to the first close reading
     double slowCentre = NAN, slowCentre95 = NAN;   // |slow track mean - centre|, cents, median and p95 over notes
@@ -185,7 +228,7 @@ double exactSlowOffset (const NoteReadings& n, double delay)
     return count > 0 ? std::abs (sum / count - n.note->midi) * 100.0 : NAN;
 }
 
-Figures measure (const std::vector<const Note*>& notes, const std::map<std::string, Run>& runs, bool ours)
+Figures measure (const std::vector<const Note*>& notes, const std::map<std::string, Run>& runs, Detector which)
 {
     Figures f;
     // The readings of each note, and those of no note (well after the last).
@@ -198,7 +241,7 @@ Figures measure (const std::vector<const Note*>& notes, const std::map<std::stri
         const auto& run = runs.at (file);
         if (!run.ok)
             continue;
-        const auto& readings = ours ? run.ours : run.yin;
+        const auto& readings = run.readings[(size_t)which];
         std::sort (fileNotes.begin(), fileNotes.end(), [] (auto* a, auto* b) { return a->onset < b->onset; });
         for (size_t i = 0; i < fileNotes.size(); ++i)
         {
@@ -235,11 +278,13 @@ Figures measure (const std::vector<const Note*>& notes, const std::map<std::stri
     }
 
     std::vector<double> settled, firstHigh, firstLow, firstOfFile, later, slowOffsets, exactOffsets;
-    long during = 0, valid = 0, gross = 0, close = 0;
+    long during = 0, valid = 0, gross = 0, close = 0, settledNotes = 0, wrongNotes = 0;
+    std::vector<double> noteSettled;
     for (const auto& n : byNote)
     {
         double first = -1.0, slowSum = 0.0;
         int slowCount = 0;
+        noteSettled.clear();
         for (const auto* r : n.readings)
         {
             ++during;
@@ -250,7 +295,10 @@ Figures measure (const std::vector<const Note*>& notes, const std::map<std::stri
             gross += cents > grossCents ? 1 : 0;
             close += cents <= grossCents ? 1 : 0;
             if (r->time >= n.note->onset + settleSeconds)
+            {
                 settled.push_back (cents);
+                noteSettled.push_back (cents);
+            }
             if (first < 0.0 && cents <= closeCents)
                 first = r->time - n.note->onset;
             if (r->slow > 0.0 && r->time >= n.note->onset + 0.5)
@@ -258,6 +306,11 @@ Figures measure (const std::vector<const Note*>& notes, const std::map<std::stri
                 slowSum += r->slow;
                 ++slowCount;
             }
+        }
+        if (!noteSettled.empty())
+        {
+            ++settledNotes;
+            wrongNotes += percentile (noteSettled, 0.5) > grossCents ? 1 : 0;
         }
         if (slowCount > 0)
             slowOffsets.push_back (std::abs (slowSum / slowCount - n.note->midi) * 100.0);
@@ -280,10 +333,13 @@ Figures measure (const std::vector<const Note*>& notes, const std::map<std::stri
     f.p95 = percentile (settled, 0.95);
     f.gross = valid > 0 ? 100.0 * (double)gross / (double)valid : 0.0;
     f.accuracy = during > 0 ? (double)close / (double)during : NAN;
+    f.wrongNotes = settledNotes > 0 ? 100.0 * (double)wrongNotes / (double)settledNotes : NAN;
     f.firstHigh = percentile (firstHigh, 0.5);
     f.firstHigh95 = percentile (firstHigh, 0.95);
+    f.firstHighWorst = percentile (firstHigh, 1.0);
     f.firstLow = percentile (firstLow, 0.5);
     f.firstLow95 = percentile (firstLow, 0.95);
+    f.firstLowWorst = percentile (firstLow, 1.0);
     f.firstOfFile = percentile (firstOfFile, 0.5);
     f.laterInFile = percentile (later, 0.5);
     f.slowCentre = percentile (slowOffsets, 0.5);
@@ -293,12 +349,12 @@ Figures measure (const std::vector<const Note*>& notes, const std::map<std::stri
     return f;
 }
 
-std::string latency (double median, double p95, int never)
+std::string latency (double median, double p95, double worst, int never)
 {
     if (std::isnan (median) && never == 0)
         return "-";
-    char text[64];
-    std::snprintf (text, sizeof (text), "%.0f/%.0f%s", median, p95,
+    char text[80];
+    std::snprintf (text, sizeof (text), "%.0f/%.0f/%.0f%s", median, p95, worst,
                    never > 0 ? (" (" + std::to_string (never) + " never)").c_str() : "");
     return text;
 }
@@ -314,7 +370,7 @@ int main (int argc, char** argv)
 {
     const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
     auto folder = exe.getParentDirectory().getSiblingFile ("pitch-corpus");
-    int jobs = 4;
+    int jobs = 3;
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp (argv[i], "--jobs") == 0 && i + 1 < argc)
@@ -338,8 +394,15 @@ int main (int argc, char** argv)
         return 1;
     }
     const auto tracker = exe.getSiblingFile ("pitch_track").getFullPathName();
+    juce::TemporaryFile script (".praat");
+    if (!script.getFile().replaceWithText (praatScript))
+    {
+        std::fprintf (stderr, "cannot write Praat's script\n");
+        return 1;
+    }
+    const auto scriptPath = script.getFile().getFullPathName();
 
-    // Both detectors on every file, a few processes at a time.
+    // The three detectors on every file, a few processes at a time.
     std::map<std::string, Run> runs;
     std::vector<std::string> files;
     for (const auto& n : notes)
@@ -355,20 +418,31 @@ int main (int argc, char** argv)
                 for (size_t i; (i = next++) < files.size();)
                 {
                     const auto path = folder.getChildFile (files[i]).getFullPathName();
-                    bool oursOk = false, yinOk = false;
-                    const auto ours = runProcess ({ tracker, "--slow", "--cost", path }, oursOk);
-                    const auto yin = runProcess ({ "aubiopitch", "-p", "yin", "-u", "midi", "-i", path }, yinOk);
+                    const std::array<juce::StringArray, numDetectors> commands{
+                        juce::StringArray{ tracker, "--slow", "--cost", path },
+                        juce::StringArray{ "aubiopitch", "-p", "yin", "-u", "midi", "-i", path },
+                        juce::StringArray{ "praat", "--run", scriptPath, path, juce::String (praatStep),
+                                           juce::String (praatFloor), juce::String (praatCeiling) }
+                    };
+                    constexpr double offsets[numDetectors] = { 0.0, aubioHopSeconds, praatHalfWindow };
                     Run run;
-                    run.ours = parse (ours, 0.0, &run);
-                    run.yin = parse (yin, aubioHopSeconds, nullptr);
-                    // A run that printed nothing failed, whatever its exit code says.
-                    oursOk = oursOk && !run.ours.empty();
-                    yinOk = yinOk && !run.yin.empty();
-                    run.ok = oursOk && yinOk;
+                    run.ok = true;
+                    juce::String failed;
+                    for (int d = 0; d < numDetectors; ++d)
+                    {
+                        bool ok = false;
+                        const auto output = runProcess (commands[(size_t)d], ok);
+                        run.readings[(size_t)d] = parse (output, offsets[d], d == ours ? &run : nullptr);
+                        // A run that printed nothing failed, whatever its exit code says.
+                        if (!ok || run.readings[(size_t)d].empty())
+                        {
+                            run.ok = false;
+                            failed << " " << commands[(size_t)d][0];
+                        }
+                    }
                     std::lock_guard<std::mutex> guard (lock);
                     if (!run.ok)
-                        std::fprintf (stderr, "%s: %s failed\n", files[i].c_str(),
-                                      oursOk ? "aubiopitch" : "pitch_track");
+                        std::fprintf (stderr, "%s: failed:%s\n", files[i].c_str(), failed.toRawUTF8());
                     runs[files[i]] = std::move (run);
                 }
             });
@@ -380,37 +454,34 @@ int main (int argc, char** argv)
         if (std::find (sets.begin(), sets.end(), n.set) == sets.end())
             sets.push_back (n.set);
 
-    std::printf ("Pitch detectors on %d notes in %d files (ours: pitch_track; YIN: aubiopitch -p yin, 2048/256)\n",
-                 (int)notes.size(), (int)files.size());
-    std::printf ("errors in cents; first = onset to the first reading within 10 cents, ms, median/p95\n\n");
-    std::printf ("%-17s %5s | %8s %8s | %8s %8s | %6s %6s | %6s %6s | %-17s %-17s | %-17s %-17s | %5s %5s\n", "set",
-                 "notes", "median", "", "p95", "", "gross%", "", "f-acc", "", "first >100 Hz", "", "first <=100 Hz", "",
-                 "delay", "");
-    std::printf ("%-17s %5s | %8s %8s | %8s %8s | %6s %6s | %6s %6s | %-17s %-17s | %-17s %-17s | %5s %5s\n", "", "",
-                 "ours", "YIN", "ours", "YIN", "ours", "YIN", "ours", "YIN", "ours", "YIN", "ours", "YIN", "ours",
-                 "YIN");
+    std::printf ("Pitch detectors on %d notes in %d files (ours: pitch_track; YIN: aubiopitch -p yin, 2048/256; "
+                 "Praat: To Pitch (ac), %.0f ms steps, %.1f-%.0f Hz)\n",
+                 (int)notes.size(), (int)files.size(), praatStep * 1000.0, praatFloor, praatCeiling);
+    std::printf ("errors in cents; first = onset to the first reading within 10 cents, ms, median/p95/worst "
+                 "(Praat's offline: it chooses its path over the whole file)\n\n");
+    std::printf ("%-15s %5s %-6s | %8s %8s | %6s %6s %6s | %-24s %-24s | %5s\n", "set", "notes", "", "median", "p95",
+                 "gross%", "f-acc", "wrong%", "first >100 Hz", "first <=100 Hz", "delay");
 
-    std::map<std::string, std::pair<Figures, Figures>> figures;
+    std::map<std::string, std::array<Figures, numDetectors>> figures;
     for (const auto& set : sets)
     {
         std::vector<const Note*> setNotes;
         for (const auto& n : notes)
             if (n.set == set)
                 setNotes.push_back (&n);
-        const auto ours = measure (setNotes, runs, true), yin = measure (setNotes, runs, false);
-        figures[set] = { ours, yin };
+        auto& f = figures[set];
         const bool moving = setNotes.front()->moves();
-        std::printf ("%-17s %5d | %8.4f %8.4f | %8.3f %8.3f | %6.2f %6.2f | %6.3f %6.3f | %-17s %-17s | %-17s %-17s",
-                     set.c_str(), (int)setNotes.size(), ours.median, yin.median, ours.p95, yin.p95, ours.gross,
-                     yin.gross, ours.accuracy, yin.accuracy,
-                     latency (ours.firstHigh, ours.firstHigh95, ours.neverHigh).c_str(),
-                     latency (yin.firstHigh, yin.firstHigh95, yin.neverHigh).c_str(),
-                     latency (ours.firstLow, ours.firstLow95, ours.neverLow).c_str(),
-                     latency (yin.firstLow, yin.firstLow95, yin.neverLow).c_str());
-        if (moving)
-            std::printf (" | %5.0f %5.0f\n", ours.delay * 1000.0, yin.delay * 1000.0);
-        else
-            std::printf (" | %5s %5s\n", "-", "-");
+        for (int d = 0; d < numDetectors; ++d)
+        {
+            f[(size_t)d] = measure (setNotes, runs, (Detector)d);
+            const auto& m = f[(size_t)d];
+            std::printf ("%-15s %5s %-6s | %8.4f %8.3f | %6.2f %6.3f %6.1f | %-24s %-24s | %5s\n",
+                         d == 0 ? set.c_str() : "", d == 0 ? std::to_string (setNotes.size()).c_str() : "",
+                         detectorNames[d], m.median, m.p95, m.gross, m.accuracy, m.wrongNotes,
+                         latency (m.firstHigh, m.firstHigh95, m.firstHighWorst, m.neverHigh).c_str(),
+                         latency (m.firstLow, m.firstLow95, m.firstLowWorst, m.neverLow).c_str(),
+                         moving ? std::to_string ((int)std::lround (m.delay * 1000.0)).c_str() : "-");
+        }
     }
 
     double cpu = 0.0, audio = 0.0;
@@ -420,41 +491,44 @@ int main (int argc, char** argv)
         audio += run.audio;
     }
     const double cost = audio > 0.0 ? 100.0 * cpu / audio : NAN;
-    const auto& vib = figures["vibrato"].first;
+    const auto& vib = figures["vibrato"][ours];
     const auto& after = figures["after-silence"];
-    long falseOurs = 0, falseYin = 0;
+    std::array<long, numDetectors> falseReadings{};
     for (const auto& [set, f] : figures)
-    {
-        falseOurs += f.first.falseReadings;
-        falseYin += f.second.falseReadings;
-    }
+        for (int d = 0; d < numDetectors; ++d)
+            falseReadings[(size_t)d] += f[(size_t)d].falseReadings;
     std::printf ("\nvibrato: slow track's mean over each note against the centre: median %.2f, p95 %.2f cents "
                  "(a track fed the exact pitch at each step: median %.2f, p95 %.2f)\n",
                  vib.slowCentre, vib.slowCentre95, vib.exactCentre, vib.exactCentre95);
     std::printf ("after-silence: first reading within 10 cents, median ms: first note of a file ours %.1f (YIN %.1f), "
                  "later notes ours %.1f (YIN %.1f)\n",
-                 after.first.firstOfFile, after.second.firstOfFile, after.first.laterInFile, after.second.laterInFile);
-    std::printf ("readings while no note sounds (from 0.25 s after a note's end): ours %ld, YIN %ld\n", falseOurs,
-                 falseYin);
+                 after[ours].firstOfFile, after[yin].firstOfFile, after[ours].laterInFile, after[yin].laterInFile);
+    std::printf ("readings while no note sounds (from 0.25 s after a note's end): ours %ld, YIN %ld, Praat %ld\n",
+                 falseReadings[ours], falseReadings[yin], falseReadings[praat]);
     std::printf ("cost of our detector: %.3f %% of one core (%.1f s of audio)\n\n", cost, audio);
 
+    const auto better = [] (double a, double b) { return std::isnan (a) ? b : std::isnan (b) ? a : std::min (a, b); };
     std::vector<Target> targets;
     for (const auto& [set, f] : figures)
     {
         const bool noGross = set == "steady" || set.rfind ("hum-", 0) == 0 || set == "stretched";
-        targets.push_back ({ set + ": gross errors " + (noGross ? "none" : "no more than YIN's"),
-                             noGross ? f.first.gross == 0.0 : f.first.gross <= f.second.gross });
-        targets.push_back ({ set + ": frame accuracy at least YIN's", f.first.accuracy >= f.second.accuracy });
+        const double fewerGross = std::min (f[yin].gross, f[praat].gross);
+        targets.push_back ({ set + ": gross errors " + (noGross ? "none" : "no more than the fewer of the peers'"),
+                             noGross ? f[ours].gross == 0.0 : f[ours].gross <= fewerGross });
+        targets.push_back ({ set + ": frame accuracy at least the better of the peers'",
+                             f[ours].accuracy >= std::max (f[yin].accuracy, f[praat].accuracy) });
     }
     targets.push_back ({ "vibrato: median error at most 2 cents", vib.median <= 2.0 });
     targets.push_back (
         { "vibrato: slow track's mean within 1 cent of the centre (p95 over notes)", vib.slowCentre95 <= 1.0 });
-    targets.push_back ({ "hum-10: median within 0.05 cent", figures["hum-10"].first.median <= 0.05 });
+    targets.push_back ({ "hum-10: median within 0.05 cent", figures["hum-10"][ours].median <= 0.05 });
     targets.push_back ({ "stretched: median at most 1 cent, p95 at most 3 cents",
-                         figures["stretched"].first.median <= 1.0 && figures["stretched"].first.p95 <= 3.0 });
+                         figures["stretched"][ours].median <= 1.0 && figures["stretched"][ours].p95 <= 3.0 });
+    targets.push_back ({ "sf-bend: median error no more than Praat's",
+                         figures["sf-bend"][ours].median <= figures["sf-bend"][praat].median });
     for (const char* set : { "steady", "after-silence", "legato", "lowest", "instrument" })
     {
-        const auto& f = figures[set].first;
+        const auto& f = figures[set][ours];
         if (f.notesHigh > 0)
             targets.push_back (
                 { std::string (set) + ": first reading above 100 Hz at most 50 ms (median)", f.firstHigh <= 50.0 });
@@ -462,11 +536,27 @@ int main (int argc, char** argv)
             targets.push_back (
                 { std::string (set) + ": first reading B0-100 Hz at most 100 ms (median)", f.firstLow <= 100.0 });
     }
+    // Notes that start out of silence or noise: the low ones never late, and
+    // ahead of the better peer at the 95th percentile, low and high.
+    for (const char* set : { "lowest", "low-from-noise" })
+    {
+        const auto& o = figures[set][ours];
+        targets.push_back ({ std::string (set) + ": first reading B0-100 Hz never later than 100 ms",
+                             o.neverLow == 0 && o.firstLowWorst <= 100.0 });
+    }
+    {
+        const auto& f = figures["low-from-noise"];
+        targets.push_back ({ "low-from-noise: first reading B0-100 Hz, p95 no later than the better peer's",
+                             f[ours].firstLow95 <= better (f[yin].firstLow95, f[praat].firstLow95) });
+        const auto& a = figures["after-silence"];
+        targets.push_back ({ "after-silence: first reading above 100 Hz, p95 no later than the better peer's",
+                             a[ours].firstHigh95 <= better (a[yin].firstHigh95, a[praat].firstHigh95) });
+    }
     // Readings come every 256 samples at an onset: medians that close are alike.
     targets.push_back ({ "after-silence: the first note after start no slower than later notes",
-                         after.first.firstOfFile <= after.first.laterInFile + 1000.0 * aubioHopSeconds / 2.0 });
+                         after[ours].firstOfFile <= after[ours].laterInFile + 1000.0 * aubioHopSeconds / 2.0 });
     targets.push_back ({ "steady: median at most 0.05 cent, p95 at most 0.5 cent",
-                         figures["steady"].first.median <= 0.05 && figures["steady"].first.p95 <= 0.5 });
+                         figures["steady"][ours].median <= 0.05 && figures["steady"][ours].p95 <= 0.5 });
     targets.push_back ({ "cost at most 1 % of one core", cost <= 1.0 });
 
     int met = 0;

@@ -36,6 +36,11 @@ constexpr int followFrame = 1; // index into shortFrameSeconds
 constexpr double minAgreement = 0.02, maxAgreement = 0.06;
 // A vibrato takes the pitch this far (a ratio, a semitone) below the long frame's.
 constexpr double vibratoDip = 1.06;
+// The share of each step's difference between the short and the long frame
+// that the lead of the short frame takes on.
+constexpr double leadSmoothing = 0.5;
+constexpr double leadSignificance = 0.25; // of the agreement
+
 constexpr double fastFollowBins = 8.0; // a note this many bins of the shorter frame up is resolved well there
 // A short frame a whole number of octaves (or a twelfth) off the long frame
 // has mistaken a harmonic for the fundamental: the long frame resolves the
@@ -1028,12 +1033,38 @@ void AudioTunerAnalysis::analyseStep (std::uint64_t frameEnd)
             lowerGone = true;
         }
     }
-    const bool useShort = shortSpectrum != nullptr &&
-                          (!longEstimate.found || lowerGone || movedAway (longEstimate, shortEstimate)) &&
+    double apart = NAN, agreement = maxAgreement;
+    const bool moved =
+        shortSpectrum != nullptr && longEstimate.found && movedAway (longEstimate, shortEstimate, apart, agreement);
+    const bool useShort = shortSpectrum != nullptr && (!longEstimate.found || lowerGone || moved) &&
                           !mayBeUpperPartials (frameEnd, shortEstimate, *shortSpectrum) && !misread (shortEstimate);
+    auto chosen = useShort ? shortEstimate : longEstimate;
+    // The long frame's pitch is its mean over the frame, which trails a pitch
+    // that moves slowly (a bend) further than the short frame's does: brought
+    // forward by how far the short frame has lately been ahead, its readings
+    // keep the short frame's lag, and a bend reads alike on either side of
+    // the agreement. Only while the long frame itself moves on as that lead
+    // says it should: a short frame that merely reads a steady tone off (hum
+    // or a neighbouring partial leaking into it) leaves the long frame's
+    // precision alone, and so does a lead within the frames' own noise, or a
+    // stiff string's, whose short-frame partials place it only coarsely.
+    const double longNote = longEstimate.found ? noteOf (longEstimate.frequency) : 0.0;
+    const double longStep = longEstimate.found && lastLongNote > 0.0 ? longNote - lastLongNote : NAN;
+    lastLongNote = longNote;
+    if (!useShort && !moved && chosen.found && chosen.stiffness <= 0.0 && std::isfinite (apart))
+    {
+        leadOffset = leadKnown ? leadOffset + leadSmoothing * (apart - leadOffset) : apart;
+        leadKnown = true;
+        const double lagDifference = 0.5 * (frameSize - shortSpectrum->getFrameSize()); // samples
+        const double expectedStep = leadOffset * hop() / lagDifference;
+        const bool longMoves = longStep * expectedStep > 0.0 && std::abs (longStep) >= 0.5 * std::abs (expectedStep);
+        if (longMoves && std::abs (leadOffset) > leadSignificance * agreement)
+            chosen.frequency *= std::exp2 (leadOffset / 12.0);
+    }
+    else
+        leadKnown = false;
     // Just after a rise that the sounding note's period does not explain, the
     // frames still show mostly that note's tail: the next note has begun.
-    const auto& chosen = useShort ? shortEstimate : longEstimate;
     if (chosen.found && sounding > 0.0 && riseEnd > 0 && frameEnd < riseEnd + (std::uint64_t)hop() &&
         std::abs (noteOf (chosen.frequency) - sounding) <= sameNoteDistance && !soundingNoteRepeats (frameEnd))
     {
@@ -1047,8 +1078,11 @@ void AudioTunerAnalysis::analyseStep (std::uint64_t frameEnd)
 }
 
 bool AudioTunerAnalysis::movedAway (const AudioTunerPitchEstimator::Estimate& longEstimate,
-                                    const AudioTunerPitchEstimator::Estimate& shortEstimate) const
+                                    const AudioTunerPitchEstimator::Estimate& shortEstimate, double& ahead,
+                                    double& agreement) const
 {
+    ahead = NAN;
+    agreement = maxAgreement;
     double apart = 12.0 * std::log2 (shortEstimate.frequency / longEstimate.frequency);
     for (double interval : harmonicIntervals)
         if (std::abs (std::abs (apart) - interval) <= harmonicIntervalTolerance)
@@ -1076,8 +1110,9 @@ bool AudioTunerAnalysis::movedAway (const AudioTunerPitchEstimator::Estimate& lo
     }
     const auto semitones = [] (const AudioTunerPitchEstimator::Estimate& e)
     { return 12.0 / std::numbers::ln2 * e.uncertainty / e.frequency; };
-    const double agreement =
+    agreement =
         std::clamp (4.0 * std::hypot (semitones (longEstimate), semitones (shortEstimate)), minAgreement, maxAgreement);
+    ahead = apart;
     return std::abs (apart) > agreement;
 }
 

@@ -70,8 +70,11 @@ private:
     void setUp();
     void processBlock (std::uint64_t blockEnd);
     void analyseStep (std::uint64_t frameEnd);
+    /** Whether the short frame's pitch has left the long frame's; ahead: by how
+        far it lies above it, NAN where the two cannot be compared; agreement:
+        how far apart they may lie and still agree (both in semitones). */
     bool movedAway (const AudioTunerPitchEstimator::Estimate& longEstimate,
-                    const AudioTunerPitchEstimator::Estimate& shortEstimate) const;
+                    const AudioTunerPitchEstimator::Estimate& shortEstimate, double& ahead, double& agreement) const;
     bool lookAt (std::uint64_t frameEnd, AudioTunerSpectrum& frameSpectrum,
                  AudioTunerPitchEstimator::Estimate& estimate);
     void lookForChange (std::uint64_t blockEnd);
@@ -152,5 +155,8 @@ private:
     int quietBlocks = 0;     // blocks in a row below the level threshold
     float backgroundRisePerBlock = 1.0f;
     int steps = 0;
+    double leadOffset = 0.0; // semitones the short frame has lately read above the long one
+    bool leadKnown = false;
+    double lastLongNote = 0.0; // the last step's long-frame pitch (MIDI note), 0 for none
 };
 } // namespace KavoAudio

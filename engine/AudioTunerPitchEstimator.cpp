@@ -27,6 +27,13 @@ constexpr double fundamentalPlaceWeight = 0.5;
 constexpr double unresolvedBins = 1.5;
 constexpr double lowestJudgedFrequency = 15.0;
 
+// Peaks 44 dB or more below the frame's strongest judge no fundamental: a
+// clean rendering's faint sidebands (a soundfont's pitch modulation, its loop)
+// stand far above its noise, and a lower fundamental that explains them would
+// win over the note's own.
+constexpr double faintPeakShare = 4.0e-5; // power
+// (A stiff string's upper partials, which fall gradually, stay above it.)
+
 // A lone partial must stand 20 dB above the noise (a pure tone at an input
 // signal-to-noise ratio of -9 dB still does in a long frame).
 constexpr double loneToneSnr = 100.0;
@@ -48,6 +55,17 @@ constexpr double belongingShare = 0.5;
 constexpr double belongingBins = 0.25;
 constexpr double belongingResidual = 3.0;
 constexpr int minEvenPartials = 3;
+
+// A series whose partials off the multiples of three (or of a larger number, up
+// to eight) carry less than this share of its power, all of them below the
+// first of those multiples (nothing above a trace between the multiples), is
+// the series on those multiples with something faint beneath it: an electric
+// piano's sidebands, an attack's passing subharmonic. A note with weak first
+// harmonics still sounds its others between the multiples. Two partials at
+// least must make the higher series.
+constexpr double minOffMultiplesShare = 0.1;
+constexpr int lowestFaintMultiple = 3, highestFaintMultiple = 8;
+constexpr int minMultiplePartials = 2;
 
 // A series with nothing at its own fundamental whose only odd partials up to
 // the fifteenth lie on multiples of three, while its second harmonic sounds, is
@@ -91,6 +109,7 @@ AudioTunerPitchEstimator::AudioTunerPitchEstimator()
     strongest.reserve (proposers);
     proposed.reserve (proposers * maxDivisor);
     humLike.reserve (256);
+    faint.reserve (256);
 }
 
 void AudioTunerPitchEstimator::setRange (double minHz, double maxHz, double minimumBins)
@@ -108,7 +127,9 @@ int AudioTunerPitchEstimator::matchPartials (double fundamental, const AudioTune
     const double perHarmonic = 1.0 / fundamental;
     for (int i = 0; i < (int)peaks.size(); ++i)
     {
-        if (humLike[(size_t)i]) // a partial that may be mains hum is no partial of a note
+        // A partial that may be mains hum is no partial of a note, nor is one
+        // too faint beside the frame's strongest to be heard as one.
+        if (humLike[(size_t)i] || faint[(size_t)i])
             continue;
         const double f = peaks[(size_t)i].frequency;
         const int h = (int)(f * perHarmonic + 0.5);
@@ -148,7 +169,7 @@ AudioTunerPitchEstimator::Candidate AudioTunerPitchEstimator::evaluate (double f
 
     double total = 0.0, explained = 0.0;
     for (size_t i = 0; i < peaks.size(); ++i)
-        if (!humLike[i])
+        if (!humLike[i] && !faint[i])
             total += std::sqrt (peaks[i].power);
     for (const auto& m : matches)
         explained += std::sqrt (peaks[(size_t)m.peak].power);
@@ -276,7 +297,7 @@ int AudioTunerPitchEstimator::matchStiffPartials (double base, double stiffness,
     const double tolerance = matchTolerance * base + 0.5 * spectrum.getBinWidth();
     for (int i = 0; i < (int)peaks.size(); ++i)
     {
-        if (humLike[(size_t)i])
+        if (humLike[(size_t)i] || faint[(size_t)i])
             continue;
         const double f = peaks[(size_t)i].frequency;
         double h = f / base;
@@ -422,6 +443,53 @@ bool AudioTunerPitchEstimator::isQuintRankBeside (double fundamental, const Audi
     return oddPlaces >= minCheckedOddPlaces && filledOffQuint == 0;
 }
 
+void AudioTunerPitchEstimator::moveUp (double fundamental, const AudioTunerSpectrum& spectrum, Candidate& best,
+                                       Fit& fit) noexcept
+{
+    // The higher series is matched in place of the fitted one; when it does
+    // not stand, the fitted series' partials are the ones reported.
+    fittedMatches = matches;
+    const auto up = evaluate (fundamental, spectrum);
+    if (up.numMatches > 0 && up.unexplained <= maxUnexplained)
+    {
+        best = up;
+        bestMatches = matches;
+        fit = fitSeries (spectrum);
+    }
+    else
+        matches = fittedMatches;
+}
+
+int AudioTunerPitchEstimator::faintBesideMultiples (double fundamental,
+                                                    const AudioTunerSpectrum& spectrum) const noexcept
+{
+    const auto& peaks = spectrum.getPeaks();
+    double all = 0.0;
+    for (const auto& m : bestMatches)
+        all += peaks[(size_t)m.peak].power;
+    for (int k = highestFaintMultiple; k >= lowestFaintMultiple; --k)
+    {
+        if (k * fundamental > maxFrequency)
+            continue;
+        double on = 0.0, offAbove = 0.0;
+        int count = 0;
+        for (const auto& m : bestMatches)
+        {
+            const double power = peaks[(size_t)m.peak].power;
+            if (m.harmonic % k == 0)
+            {
+                on += power;
+                ++count;
+            }
+            else if (m.harmonic > k)
+                offAbove += power;
+        }
+        if (count >= minMultiplePartials && all - on < minOffMultiplesShare * all && offAbove < minOddPowerShare * all)
+            return k;
+    }
+    return 0;
+}
+
 bool AudioTunerPitchEstimator::traceStandsClear (const std::vector<Match>& series,
                                                  const AudioTunerSpectrum& spectrum) const noexcept
 {
@@ -508,6 +576,12 @@ AudioTunerPitchEstimator::Estimate AudioTunerPitchEstimator::estimate (const Aud
     }
     if (strongest.empty())
         return e;
+    double loudest = 0.0;
+    for (const auto& p : peaks)
+        loudest = std::max (loudest, p.power);
+    faint.assign (peaks.size(), 0);
+    for (size_t i = 0; i < peaks.size(); ++i)
+        faint[i] = peaks[i].power < faintPeakShare * loudest ? 1 : 0;
     const auto byPower = [&] (int a, int b) { return peaks[(size_t)a].power > peaks[(size_t)b].power; };
     const auto numProposers = std::min ((int)strongest.size(), proposers);
     std::partial_sort (strongest.begin(), strongest.begin() + numProposers, strongest.end(), byPower);
@@ -548,20 +622,10 @@ AudioTunerPitchEstimator::Estimate AudioTunerPitchEstimator::estimate (const Aud
     // subharmonics, an organ's mutation rank, a second instrument), is the
     // series an octave up with something else beside it.
     if (2.0 * best.fundamental <= maxFrequency && !oddPartialsBelong (best.fundamental, spectrum))
-    {
-        // The octave up is matched in place of the fitted series; when it does
-        // not stand, the fitted series' partials are the ones reported.
-        fittedMatches = matches;
-        const auto octaveUp = evaluate (2.0 * best.fundamental, spectrum);
-        if (octaveUp.numMatches > 0 && octaveUp.unexplained <= maxUnexplained)
-        {
-            best = octaveUp;
-            bestMatches = matches;
-            fit = fitSeries (spectrum);
-        }
-        else
-            matches = fittedMatches;
-    }
+        moveUp (2.0 * best.fundamental, spectrum, best, fit);
+    // Faint partials beside a series a twelfth or more up do not make its pitch.
+    if (const int k = faintBesideMultiples (best.fundamental, spectrum); k > 0)
+        moveUp (k * best.fundamental, spectrum, best, fit);
     const double fundamental = fit.frequency;
     if (!(fundamental >= lowest && fundamental <= maxFrequency))
         return e;

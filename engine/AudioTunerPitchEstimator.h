@@ -113,6 +113,11 @@ private:
         rank beside it. */
     bool isQuintRankBeside (double fundamental, const AudioTunerSpectrum& spectrum,
                             const std::vector<Match>& series) const noexcept;
+    /** Takes the series on this higher fundamental in place of the best one, when it stands. */
+    void moveUp (double fundamental, const AudioTunerSpectrum& spectrum, Candidate& best, Fit& fit) noexcept;
+    /** The multiple (three to eight) of the fundamental whose series leaves only
+        a faint share of the best series' power off it; 0 for none. */
+    int faintBesideMultiples (double fundamental, const AudioTunerSpectrum& spectrum) const noexcept;
     bool traceStandsClear (const std::vector<Match>& series, const AudioTunerSpectrum& spectrum) const noexcept;
 
     double minFrequency = 25.0, maxFrequency = 4500.0, minBins = 3.5;
@@ -123,5 +128,6 @@ private:
     std::vector<double> proposed; // fundamentals judged in this frame
     const AudioTunerHum* hum = nullptr;
     std::vector<char> humLike; // by peak: may be the hum
+    std::vector<char> faint;   // by peak: too faint beside the strongest to judge a fundamental
 };
 } // namespace KavoAudio

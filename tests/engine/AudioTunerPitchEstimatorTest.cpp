@@ -36,6 +36,16 @@ void PrintTo (const Case& c, std::ostream* os)
     *os << c.name;
 }
 
+/** A note of 1406 Hz (and its octave) as harmonics 25 and 50 of a grid of
+    56.25 Hz, whose other harmonics up to the 60th sound 46 dB below. */
+Tone sidebandGrid()
+{
+    Tone t{ 56.25, std::vector<double> (60, 0.0015) };
+    t.amplitudes[24] = 0.3;
+    t.amplitudes[49] = 0.02;
+    return t;
+}
+
 class FrameCases : public ::testing::TestWithParam<Case>
 {
 };
@@ -106,6 +116,28 @@ INSTANTIATE_TEST_SUITE_P (
               2.0 },
         // ... while a low note's own odd harmonics, however weak, are its own.
         Case{ "weak_odd_harmonics_of_the_note", { 82.4, { 0.002, 0.2, 0.02, 0.15, 0.015, 0.1 } }, 0.0, true, 0.5, -1 },
+        // An electric piano's tine sounds faint sidebands a twelfth below
+        // the note (here a thirtieth of its power): they are no partials of a
+        // note down there ...
+        Case{ "faint_sidebands_a_twelfth_below",
+              { 246.9, { 0.05, 0.02, 0.3, 0.0, 0.0, 0.06, 0.0, 0.0, 0.04 } },
+              0.0,
+              true,
+              0.02,
+              -1,
+              3.0 },
+        // ... while a note's first two harmonics, however weak under its
+        // third, are its own where its other harmonics sound between the
+        // third's multiples.
+        Case{ "weak_first_harmonics_under_a_loud_third",
+              { 600.0, { 0.004, 0.05, 0.3, 0.02, 0.02, 0.1, 0.02, 0.01, 0.13 } },
+              0.0,
+              true,
+              0.02,
+              -1 },
+        // A clean rendering's sidebands 46 dB under a high note, on a grid a
+        // 25th of it, stand far above its noise: they make no lower note.
+        Case{ "clean_sidebands_45_dB_under_a_high_note", sidebandGrid(), 0.0, true, 0.02, -1, 25.0 },
         Case{ "white_noise", { 0.0, {} }, 0.1, false, 0.0, 0 }, Case{ "silence", { 0.0, {} }, 0.0, false, 0.0, 0 },
         Case{ "below_the_range", { 18.0, { 0.3 } }, 0.0, false, 0.0, 0 }),
     [] (const auto& info) { return std::string (info.param.name); });

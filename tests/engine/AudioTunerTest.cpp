@@ -540,6 +540,51 @@ TEST (AudioTuner, FollowsAVibratoWithoutOctaveErrors)
     }
 }
 
+// A bend of a few tenths of a semitone over a note moves the pitch slowly:
+// slowly enough that the long frame's pitch at times stands and at times gives
+// way to the short frame's, which trails the sound less (the more often, the
+// noisier the note: noise widens how far apart the two may read and agree).
+// Every reading keeps one lag all the same, so that, at the lag that fits
+// best, half the readings lie within a fifth of a cent of the bend (a long
+// frame that trails by its own lag put the median above half a cent).
+TEST (AudioTuner, ReadsASlowBendWithOneLag)
+{
+    struct Case
+    {
+        double centre, cents; // MIDI note; the bend runs from centre - cents to centre + cents
+        double snr;           // dB
+    };
+    constexpr double onset = 0.3;
+    static constexpr double seconds = 1.2;
+    for (const auto& c : { Case{ 69.0, 15.0, 10.0 }, Case{ 64.0, 20.0, 10.0 }, Case{ 81.0, 25.0, 10.0 } })
+    {
+        const auto pitchAt = [c] (double t)
+        {
+            t = std::clamp (t, 0.0, seconds);
+            return c.centre + c.cents / 100.0 * std::sin (std::numbers::pi * t / seconds - 0.5 * std::numbers::pi);
+        };
+        auto tuner = makeTuner (playRate);
+        auto signal = silenceThen (onset, playedTone (richTone, seconds, pitchAt));
+        std::mt19937 rng (3);
+        std::normal_distribution<float> noise (0.0f, (float)(rmsOf (richTone) * std::pow (10.0, -c.snr / 20.0)));
+        for (auto& x : signal)
+            x += noise (rng);
+        const auto readings = play (*tuner, signal);
+        double best = 1.0e9;
+        for (double lag = 0.0; lag <= 0.1; lag += 0.002)
+        {
+            std::vector<double> errors;
+            for (const auto& r : readings)
+                if (r.valid && r.seconds >= onset + 0.25 && r.seconds < onset + seconds)
+                    errors.push_back (std::abs (r.note - pitchAt (r.seconds - onset - lag)) * 100.0);
+            ASSERT_FALSE (errors.empty());
+            std::sort (errors.begin(), errors.end());
+            best = std::min (best, errors[errors.size() / 2]);
+        }
+        EXPECT_LT (best, 0.2) << "centre " << c.centre; // cents, median at the best lag
+    }
+}
+
 // Mains hum 10 dB below the note is neither read while nothing is played nor
 // taken for the note's fundamental; a note whose partials lie near the hum's
 // is still read to a hundredth of a cent. Nor does a hum partial some per cent

@@ -1,5 +1,6 @@
 #include "SoundFontRenderer.h"
 
+#include "DrySynth.h"
 #include "PitchAnalysis.h"
 
 #include <algorithm>
@@ -35,15 +36,7 @@ int firstSounding (const std::vector<float>& x)
 SoundFontRenderer::SoundFontRenderer()
 {
     // The renderer reports its own failures; fluidsynth's chatter is not wanted in the build log.
-    for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
-        fluid_set_log_function (level, nullptr, nullptr);
-
-    settings = new_fluid_settings();
-    fluid_settings_setnum (settings, "synth.sample-rate", rate);
-    fluid_settings_setint (settings, "synth.reverb.active", 0);
-    fluid_settings_setint (settings, "synth.chorus.active", 0);
-    fluid_settings_setnum (settings, "synth.gain", 0.5);
-    fluid_settings_setint (settings, "synth.audio-channels", 1);
+    settings = newDrySynthSettings (rate);
     synth = new_fluid_synth (settings);
     if (synth != nullptr)
         fluid_synth_set_interp_method (synth, -1, FLUID_INTERP_HIGHEST);
