@@ -90,7 +90,7 @@ void IntervalTrainerView::followSoundingNote (const KavoAudio::AudioTunerHistory
     // or the player has frozen what is shown.
     auto* cell = strip.getCell (strip.getNumCells() - 1);
     const auto* detector = AppState::getInstance()->audioTuner;
-    if (newest.note == lastRecordNote || cell == nullptr || detector == nullptr || frozen || strip.isPausingHistory() ||
+    if (cell == nullptr || detector == nullptr || frozen || strip.isPausingHistory() ||
         !detector->noteActive)
         return;
     const double mean = detector->normalTrack.mean;

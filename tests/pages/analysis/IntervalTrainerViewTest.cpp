@@ -400,7 +400,7 @@ TEST_F (IntervalTrainer, HidingStopsTheReadingAndSilencesTappedNotes)
 // With no new note start the newest cell follows the sounding note, but only
 // once for each newest record: later updates leave it as it is until the next
 // note starts.
-TEST_F (IntervalTrainer, TheNewestCellFollowsTheSoundingNoteOncePerNoteStart)
+TEST_F (IntervalTrainer, OnlyTheNewestCellFollowsTheSoundingNote)
 {
     addNotes ({ 60.0, 67.0 });
     auto follow = [this] (double mean)
@@ -411,16 +411,17 @@ TEST_F (IntervalTrainer, TheNewestCellFollowsTheSoundingNoteOncePerNoteStart)
     };
     follow (67.1);
     EXPECT_NEAR (cell (1).target.offsetCents, 10.0f, 0.01f);
-    EXPECT_EQ (view().lastRecordNote, 67.0);
 
+    // The same note start, the note drifting: the long tone is followed while it
+    // sounds, so its progress and cents keep up with the player.
     follow (66.8);
-    EXPECT_NEAR (cell (1).target.offsetCents, 10.0f, 0.01f) << "the same note start: untouched";
+    EXPECT_NEAR (cell (1).target.offsetCents, -20.0f, 0.01f);
     EXPECT_EQ (cell (1).target.displayedNote, 67);
 
     addNotes ({ 64.0 });
     follow (64.2);
     EXPECT_NEAR (cell (2).target.offsetCents, 20.0f, 0.01f);
-    EXPECT_NEAR (cell (1).target.offsetCents, 10.0f, 0.01f) << "only the newest cell follows";
+    EXPECT_NEAR (cell (1).target.offsetCents, -20.0f, 0.01f) << "only the newest cell follows";
 }
 
 //==============================================================================
