@@ -221,10 +221,11 @@ TEST_F (StreaksCardTest, ACardDestroyedWhileItsQueryWaitsIsNeverTouched)
     bridge.threadPool = nullptr;
 }
 
-TEST_F (StreaksCardTest, TheSharePictureIsASquareJpegOfferedForSaving)
+TEST_F (StreaksCardTest, TheSharePictureIsASquareJpegOfferedForSavingAndNeverLeftBehind)
 {
     addStreak();
     auto& shown = makeCard (400, 800);
+    EXPECT_EQ (StreaksOnboardView ({}, true).getLabel ("platforms").getText(), "Linux");
     shown.getShareButton().triggerClick();
     kittest::runMessageLoop (20);
     ASSERT_EQ (services.fileDialogs.size(), 1u);
@@ -245,7 +246,20 @@ TEST_F (StreaksCardTest, TheSharePictureIsASquareJpegOfferedForSaving)
         juce::FileOutputStream stream (out);
         ASSERT_TRUE (png.writeImageToStream (picture, stream));
     }
-    written[0].deleteFile();
+    // Cancelled: the picture goes.
+    services.fileDialogs[0].chosen (juce::URL());
+    EXPECT_FALSE (written[0].exists());
+
+    // Saved: it is moved where the user chose.
+    const auto saved = folder.get().getChildFile ("saved").getChildFile ("streak.jpg");
+    ASSERT_TRUE (saved.getParentDirectory().createDirectory());
+    shown.getShareButton().triggerClick();
+    kittest::runMessageLoop (20);
+    ASSERT_EQ (services.fileDialogs.size(), 2u);
+    services.fileDialogs[1].chosen (juce::URL (saved));
+    EXPECT_EQ (folder.get().findChildFiles (juce::File::findFiles, true, "*.jpg"), juce::Array<juce::File> ({ saved }));
+    ASSERT_TRUE (saved.deleteFile());
+    services.fileDialogs.clear();
 
     // A folder that cannot take the file: nothing offered, nothing left.
     const auto blocker = folder.get().getChildFile ("not-a-folder");
@@ -253,7 +267,7 @@ TEST_F (StreaksCardTest, TheSharePictureIsASquareJpegOfferedForSaving)
     StreaksOnboardView::shareFolder = blocker;
     shown.getShareButton().triggerClick();
     kittest::runMessageLoop (20);
-    EXPECT_EQ (services.fileDialogs.size(), 1u);
+    EXPECT_TRUE (services.fileDialogs.empty());
     EXPECT_TRUE (folder.get().findChildFiles (juce::File::findFiles, true, "*.jpg").isEmpty());
 }
 
