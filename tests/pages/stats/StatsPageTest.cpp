@@ -174,6 +174,7 @@ TEST_F (StatsPageTest, EveryVisibilityChangeForgetsTodayOnly)
 TEST_F (StatsPageTest, RendersTheScreens)
 {
     addWeeksOfPractice();
+    sessionRunsFor (600.0);
     config().daily_goal_minutes_new = 25;
     auto& stats = makePage (400, 800);
     auto allShown = [&]
@@ -189,6 +190,7 @@ TEST_F (StatsPageTest, RendersTheScreens)
 
     stats.setMode (StatsPage::streaksMode);
     kittest::runMessageLoop (100);
+    finishBackgroundWork(); // the card's query
     widgettest::writeScreen (stats, 400, 800, "stats-page-streaks");
 
     stats.setMode (StatsPage::calendarMode);

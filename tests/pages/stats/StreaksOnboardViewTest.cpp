@@ -58,7 +58,7 @@ protected:
     {
         card = std::make_unique<StreaksOnboardView> ([this] { ++closes; });
         card->setSize (w, h);
-        kittest::runMessageLoop (10); // the posted update
+        finishBackgroundWork(); // the query and its posted update
         return *card;
     }
 
@@ -238,14 +238,6 @@ TEST_F (StreaksCardTest, TheSharePictureIsASquareJpegOfferedForSavingAndNeverLef
     const auto picture = juce::ImageFileFormat::loadFrom (written[0]);
     EXPECT_EQ (picture.getWidth(), 1200);
     EXPECT_EQ (picture.getHeight(), 1200);
-    widgettest::writeScreen (shown, 400, 800, "streaks-card-portrait");
-    {
-        juce::PNGImageFormat png;
-        const auto out = widgettest::screensFolder().getChildFile ("streaks-share.png");
-        out.deleteFile();
-        juce::FileOutputStream stream (out);
-        ASSERT_TRUE (png.writeImageToStream (picture, stream));
-    }
     // Cancelled: the picture goes.
     services.fileDialogs[0].chosen (juce::URL());
     EXPECT_FALSE (written[0].exists());
@@ -271,9 +263,28 @@ TEST_F (StreaksCardTest, TheSharePictureIsASquareJpegOfferedForSavingAndNeverLef
     EXPECT_TRUE (folder.get().findChildFiles (juce::File::findFiles, true, "*.jpg").isEmpty());
 }
 
-TEST_F (StreaksCardTest, RendersTheLandscapeScreen)
+TEST_F (StreaksCardTest, RendersThePortraitAndLandscapeScreensAndTheSharePicture)
 {
     addStreak();
+    sessionRunsFor (600.0);
+    auto& shown = makeCard (400, 800);
+    widgettest::writeScreen (shown, 400, 800, "streaks-card-portrait");
+    shown.getShareButton().triggerClick();
+    kittest::runMessageLoop (20);
+    ASSERT_EQ (services.fileDialogs.size(), 1u);
+    const auto written = folder.get().findChildFiles (juce::File::findFiles, false, "*.jpg");
+    ASSERT_EQ (written.size(), 1);
+    const auto picture = juce::ImageFileFormat::loadFrom (written[0]);
+    ASSERT_TRUE (picture.isValid());
+    {
+        juce::PNGImageFormat png;
+        const auto out = widgettest::screensFolder().getChildFile ("streaks-share.png");
+        out.deleteFile();
+        juce::FileOutputStream stream (out);
+        ASSERT_TRUE (png.writeImageToStream (picture, stream));
+    }
+    services.fileDialogs[0].chosen (juce::URL());
+
     makeCard (800, 400);
     widgettest::writeScreen (*card, 800, 400, "streaks-card-landscape");
 }
