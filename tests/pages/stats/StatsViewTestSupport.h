@@ -32,8 +32,9 @@ inline DateRange::Date day (int year, int month, int dayOfMonth)
     A test whose name has "Screen" in it writes renders of what a user sees: it
     runs on the running program's state instead (the real controller started on a
     private home with the factory data, its metronome and default settings), with
-    the test's store holding the practice history the render is named after, and
-    no practice session running, so that the figures are exactly that history. */
+    the test's store holding the practice history the render is named after; the
+    session the start opened is dropped, so that the figures are exactly that
+    history and the session a test starts with sessionRunsFor. */
 class StatsViewTest : public ::testing::Test
 {
 protected:
