@@ -15,14 +15,21 @@ DownloadAndInstallThread::DownloadAndInstallThread (LatestVersionCheckerAndUpdat
     , asset (assetToFetch)
     , targetFolder (folder)
     , checker (&owner)
-    , policy (owner.urlPolicy)
     , ceiling (owner.downloadCeiling)
+    , http (owner.urlPolicy)
 {
+    addListener (this);
 }
 
 DownloadAndInstallThread::~DownloadAndInstallThread()
 {
     stopThread (cancelWaitMs);
+    removeListener (this);
+}
+
+void DownloadAndInstallThread::exitSignalSent()
+{
+    http.cancel();
 }
 
 void DownloadAndInstallThread::launch()
@@ -32,7 +39,6 @@ void DownloadAndInstallThread::launch()
 
 void DownloadAndInstallThread::run()
 {
-    SafeHttpStream http (policy);
     const auto outcome = UpdateTransfers::download (
         asset, targetFolder, http, [this] { return threadShouldExit(); },
         [this] (double progress, const juce::String& status)

@@ -9,8 +9,10 @@
 class LatestVersionCheckerAndUpdater;
 
 /** Downloads one release file into a folder under a modal progress window with
-    a Cancel button, then hands the outcome to the checker on the message thread. */
-class DownloadAndInstallThread : private juce::ThreadWithProgressWindow
+    a Cancel button, then hands the outcome to the checker on the message thread.
+    Cancel breaks off a read that waits on the network at once, so the window does
+    not sit out its wait for the thread. */
+class DownloadAndInstallThread : private juce::ThreadWithProgressWindow, private juce::Thread::Listener
 {
 public:
     DownloadAndInstallThread (LatestVersionCheckerAndUpdater& owner, const VersionInfo::Asset& asset,
@@ -31,9 +33,12 @@ public:
 
 private:
     void run() override;
+    /** Whoever asks the thread to stop (Cancel, the destructor) also cuts the
+        connection. */
+    void exitSignalSent() override;
 
     juce::WeakReference<LatestVersionCheckerAndUpdater> checker; // made on the message thread
-    const SafeHttpStream::UrlPolicy policy;                      // copied from the checker
     const juce::int64 ceiling;
+    SafeHttpStream http; // with the checker's policy
     JUCE_DECLARE_NON_COPYABLE (DownloadAndInstallThread)
 };

@@ -1141,6 +1141,11 @@ public:
         type and the flag are for platforms with a share sheet and are not used. */
     void shareFile (const juce::String& path, const juce::String& mimeType, bool flag = false);
 
+    /** Offers a file made only to be offered, such as a picture in the temporary
+        folder: as shareFile, but when the dialog is cancelled or the file cannot be
+        put where the user chose, it is deleted, so none is left behind. */
+    void shareTemporaryFile (const juce::String& path, const juce::String& mimeType);
+
     /** Offers exported files: one existing file goes to shareFile; anything else (several
         paths, a folder) is packed on the thread pool into the export archive
         "MVXExported" + name + "Files.zip" in the export folder, which is then offered

@@ -28,15 +28,22 @@ juce::String mimeTypeFor (const juce::File& file)
 }
 
 /** Asks where to save the exported file and moves it there; cancelling leaves it
-    where it is. keepExtension: a name typed without extension keeps the file's. A
-    recording shared from the recordings folder is copied: it stays in the list. */
-void offerForSaving (const juce::File& exported, const juce::String& wildcard, bool keepExtension)
+    where it is unless it is a temporary file, which is then deleted, as it is when
+    it could not be moved. keepExtension: a name typed without extension keeps the
+    file's. A recording shared from the recordings folder is copied: it stays in
+    the list. */
+void offerForSaving (const juce::File& exported, const juce::String& wildcard, bool keepExtension,
+                     bool temporary = false)
 {
     const auto recordings = AppState::getInstance()->recordingsRootUrl;
     const bool keepSource = recordings.isLocalFile() && exported.isAChildOf (recordings.getLocalFile());
     auto* services = AppState::getInstance()->mainComponentServices;
     if (services == nullptr)
+    {
+        if (temporary)
+            exported.deleteFile();
         return;
+    }
 
     MainComponentServices::FileDialog dialog;
     dialog.title = TRANS ("Please location to save export");
@@ -45,11 +52,14 @@ void offerForSaving (const juce::File& exported, const juce::String& wildcard, b
     dialog.wildcard = wildcard;
     dialog.saving = true;
     services->launchFileDialog (dialog,
-                                [exported, keepExtension, keepSource] (const juce::URL& chosen)
+                                [exported, keepExtension, keepSource, temporary] (const juce::URL& chosen)
                                 {
+                                    juce::File placed;
                                     if (chosen.isLocalFile())
-                                        ExportFiles::moveToChosenPlace (exported, chosen.getLocalFile(), keepExtension,
-                                                                        keepSource);
+                                        placed = ExportFiles::moveToChosenPlace (exported, chosen.getLocalFile(),
+                                                                                 keepExtension, keepSource);
+                                    if (temporary && placed == juce::File())
+                                        exported.deleteFile();
                                 });
 }
 } // namespace
@@ -59,6 +69,12 @@ void ActionBridge::shareFile (const juce::String& path, const juce::String&, boo
 {
     if (juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
         offerForSaving (juce::File (path), "*", true);
+}
+
+void ActionBridge::shareTemporaryFile (const juce::String& path, const juce::String&)
+{
+    if (juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
+        offerForSaving (juce::File (path), "*", true, true);
 }
 
 void ActionBridge::shareFiles (const juce::StringArray& paths, const juce::String& name, double*)

@@ -22,17 +22,6 @@ juce::URL resolveLocation (const juce::URL& from, const juce::String& location)
     }
     return juce::URL (target);
 }
-
-/** A response header. JUCE 7.0.5's libcurl stream loses the first header line of
-    a response; a "Location" sent first is therefore missing and the redirect fails
-    (safely) as a non-redirect. */
-juce::String headerValue (const juce::StringPairArray& headers, const juce::String& name)
-{
-    for (const auto& key : headers.getAllKeys())
-        if (key.equalsIgnoreCase (name))
-            return headers[key].upToFirstOccurrenceOf ("\n", false, false); // the first of repeated ones
-    return {};
-}
 } // namespace
 
 bool SafeHttpStream::httpsOnly (const juce::URL& url)
@@ -66,23 +55,18 @@ bool SafeHttpStream::isCancelled() const
 
 void SafeHttpStream::dropStream()
 {
-    std::unique_ptr<juce::WebInputStream> old;
+    std::unique_ptr<HttpGetStream> old;
     {
         const std::lock_guard<std::mutex> sl (lock);
         old = std::move (active);
     }
 }
 
-juce::WebInputStream* SafeHttpStream::connect (const juce::URL& url, const juce::String& extraHeaders)
+HttpGetStream* SafeHttpStream::connect (const juce::URL& url, const juce::String& extraHeaders)
 {
     dropStream();
-    auto stream = std::make_unique<juce::WebInputStream> (url, false);
-    stream->withNumRedirectsToFollow (0);
-    if (extraHeaders.isNotEmpty())
-        stream->withExtraHeaders (extraHeaders);
-    if (timeoutMs > 0)
-        stream->withConnectionTimeout (timeoutMs);
-    juce::WebInputStream* raw = stream.get();
+    auto stream = std::make_unique<HttpGetStream> (url, extraHeaders, timeoutMs);
+    HttpGetStream* raw = stream.get();
     {
         const std::lock_guard<std::mutex> sl (lock);
         if (cancelled)
@@ -90,7 +74,7 @@ juce::WebInputStream* SafeHttpStream::connect (const juce::URL& url, const juce:
         active = std::move (stream);
     }
     // Connecting blocks; a cancel meanwhile breaks it through active.
-    if (!raw->connect (nullptr) || isCancelled())
+    if (!raw->connect() || isCancelled())
     {
         dropStream();
         return nullptr;
@@ -119,7 +103,7 @@ SafeHttpStream::Response SafeHttpStream::open (const juce::URL& url, const juce:
             response.stream = stream;
             return response;
         }
-        const auto location = headerValue (stream->getResponseHeaders(), "Location");
+        const auto location = stream->getResponseHeader ("Location");
         dropStream();
         if (!isRedirect (response.status) || location.isEmpty())
             return response;

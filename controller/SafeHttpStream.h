@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controller/HttpGetStream.h"
+
 #include <functional>
 #include <juce_core/juce_core.h>
 #include <memory>
@@ -26,10 +28,10 @@ public:
     /** What open found. */
     struct Response
     {
-        juce::WebInputStream* stream = nullptr; // connected, status 200, owned here until the next
-                                                // open; null otherwise
-        int status = 0;                         // of the last hop; 0 when none connected
-        bool refused = false;                   // an address (the first or a redirect's) the policy does not admit
+        HttpGetStream* stream = nullptr; // connected, status 200, owned here until the next open;
+                                         // null otherwise
+        int status = 0;                  // of the last hop; 0 when none connected
+        bool refused = false;            // an address (the first or a redirect's) the policy does not admit
     };
 
     /** Connects to url with the extra request headers, following up to maxRedirects
@@ -45,12 +47,12 @@ public:
     int timeoutMs = 0;
 
 private:
-    juce::WebInputStream* connect (const juce::URL& url, const juce::String& extraHeaders);
+    HttpGetStream* connect (const juce::URL& url, const juce::String& extraHeaders);
     void dropStream();
 
     UrlPolicy policy;
     mutable std::mutex lock; // guards active and cancelled
-    std::unique_ptr<juce::WebInputStream> active;
+    std::unique_ptr<HttpGetStream> active;
     bool cancelled = false;
 
     JUCE_DECLARE_NON_COPYABLE (SafeHttpStream)

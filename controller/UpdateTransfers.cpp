@@ -110,7 +110,9 @@ UpdateTransfers::Outcome UpdateTransfers::download (const VersionInfo::Asset& as
     auto response = http.open (juce::URL (asset.url), octetStreamHeader);
     if (response.stream == nullptr)
     {
-        outcome.message = downloadFailed;
+        // A cancel while connecting is a cancel, not a failure of the server.
+        outcome.cancelled = shouldStop();
+        outcome.message = outcome.cancelled ? TRANS ("Cancelled") : downloadFailed;
         return outcome;
     }
     auto& input = *response.stream;

@@ -134,7 +134,19 @@ void SessionStatsCircle::updateFromData()
     const float cx = area.getCentreX();
     const float cy = area.getCentreY();
     const float d = juce::jmin (area.getWidth(), area.getHeight()) - 2.0f;
-    const float r = juce::jmax (0.3f * d, smallestSize);
+    float r = juce::jmax (0.3f * d, smallestSize);
+    // The inset above leaves room for about one ring fewer than are drawn (the total
+    // ring is not counted), and the component clips what does not fit: where the
+    // rings would run past its edge the face gets smaller instead, down to half its
+    // size. Where even that is not enough the rings cannot fit, and the face stays.
+    if (showRings && !singleRing.has_value())
+    {
+        const int drawn = ConcentricActivityRings::arcCount (data) + (amount (activityRingTotal, data) > 0.0f ? 1 : 0);
+        const float room = juce::jmin (cx, width - cx, cy, height - cy) - 1.0f;
+        const float fitting = room - (float)drawn * (rings.arcWidth + ringGap);
+        if (drawn > 0 && fitting < r && fitting >= 0.5f * r)
+            r = juce::jmax (fitting, smallestSize);
+    }
     const float u = 2.0f * r;
     faceCentre = { cx, cy };
     headDiameter = u;

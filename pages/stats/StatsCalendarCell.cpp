@@ -66,6 +66,15 @@ StatsCalendarCell::StatsCalendarCell (Date day, const DateRange& range, Mode cel
     date = day;
     selection = range;
     mode = cellMode;
+    showFaceForDate();
+}
+
+void StatsCalendarCell::showFaceForDate()
+{
+    // A day still to come has no activity: only its (dimmed) number shows.
+    const bool shown = !date.is_not_a_date() && date <= statsToday();
+    if (circle.isVisible() != shown)
+        circle.setVisible (shown);
 }
 
 StatsCalendarCell::~StatsCalendarCell() = default;
@@ -77,6 +86,7 @@ void StatsCalendarCell::setDate (Date day)
     date = day;
     // A recycled cell must not show its former day's face.
     circle.setData (Data{});
+    showFaceForDate();
     repaint();
 }
 
@@ -101,6 +111,7 @@ bool StatsCalendarCell::provideData (const Data& data)
     if (date.is_not_a_date() || data.range != DateRange (date))
         return false;
     circle.setData (data);
+    showFaceForDate(); // the day may have come meanwhile
     repaint();
     return true;
 }

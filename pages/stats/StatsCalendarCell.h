@@ -7,7 +7,8 @@
 #include <vector>
 
 /** One day of the statistics calendars: the day number over the day's activity
-    face, on the selection's shape when the day is selected. Adjacent selected
+    face (none for a day after today), on the selection's shape when the day is
+    selected. Adjacent selected
     days merge into one shape (across a week row in week mode, across the grid in
     month mode). A release within 3 px of the press is a tap.
     Message thread only. */
@@ -68,6 +69,7 @@ public:
 
 private:
     bool selects (Date) const;
+    void showFaceForDate();
 
     Date date;
     DateRange selection;

@@ -7,6 +7,7 @@
 #include "widgets/KavoCallOutBox.h"
 #include "widgets/ResourceDrawings.h"
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -14,9 +15,9 @@ namespace
 struct ChoiceRow
 {
     StatsChoicePopup::Choice choice;
-    const char* name; // translated where shown
-    const char* icon; // a drawing of images/stats
-    bool separator;   // a line between this row and the one above
+    const char* name;    // translated where shown
+    const char* icon;    // a drawing of images/stats
+    bool separatorAfter; // a line between this row and the one below
 };
 
 // Every row the chooser may show.
@@ -61,13 +62,16 @@ juce::Array<GenericItemChooserItem> StatsChoicePopup::makeRows (bool timedEventR
     choices.insert (choices.end(), { showCurrentSession, showAllActivity });
 
     juce::Array<GenericItemChooserItem> rows;
+    bool lineAbove = false;
     for (auto choice : choices)
     {
         const auto* row = findRow (choice);
         GenericItemChooserItem item (juce::translate (row->name),
                                      ResourceDrawings::getImage (row->icon, iconPixels, iconPixels));
         item.userdata = std::make_shared<StatsChoiceItemData> (choice);
-        item.separator = row->separator;
+        // The chooser draws a row's line along its top edge: a line after a row
+        // belongs to the next one (and a last row has none).
+        item.separator = std::exchange (lineAbove, row->separatorAfter);
         rows.add (item);
     }
     return rows;

@@ -70,8 +70,10 @@ StatsPage::StatsPage (StatsOverviewPageDataModel::Sources sources)
                 [this] (const DateRange& range) { rangeChosenInCalendar (range); })
 {
     setOpaque (true);
-    for (juce::Component* c : std::initializer_list<juce::Component*>{ &calendarButton, &backButton, &closeButton,
-                                                                       &title, &calendarActionButton })
+    // The close button goes above the bar's full-width title and calendar action
+    // button, which would otherwise take the clicks on its lower part.
+    for (juce::Component* c : std::initializer_list<juce::Component*>{ &calendarButton, &backButton, &title,
+                                                                       &calendarActionButton, &closeButton })
         addAndMakeVisible (c);
     addChildComponent (overview);
     addChildComponent (streaksCard);

@@ -63,6 +63,7 @@ void StatsProgressPanel::setTapHintVisible (bool shown)
 {
     tapLabel.setVisible (shown);
     chevron.setVisible (shown);
+    resized(); // the bar's width depends on the chevron
     repaint();
 }
 
@@ -85,6 +86,11 @@ void StatsProgressPanel::layOut (int titleRowHeight, bool detailAcross, int side
         grid.items.addArray ({ Item (detailLabel).withArea (3, 1), Item (tapLabel).withArea (3, 2) });
     grid.performLayout ({ side, 2, juce::jmax (getWidth() - 2 * side, 0), juce::jmax (getHeight() - 4, 0) });
     chevron.setBounds (getWidth() - chevronRight, getHeight() / 2 - chevronSize / 2, chevronSize, chevronSize);
+    // The chevron sits beside the bar's row, further in than the grid's edge: the
+    // bar stops short of it rather than running under it.
+    if (chevron.isVisible())
+        inTuneBar.setBounds (inTuneBar.getBounds().withRight (
+            juce::jmax (inTuneBar.getX(), juce::jmin (inTuneBar.getRight(), chevron.getX() - chevronGap))));
     // The bar lays its segments out for its width, which the grid just set.
     inTuneBar.updateState();
 }

@@ -24,6 +24,7 @@ public:
     const PitchStatsBar& getInTuneBar() const noexcept { return inTuneBar; }
     const juce::Label& getDetailLabel() const noexcept { return detailLabel; }
     const juce::Label& getTapLabel() const noexcept { return tapLabel; }
+    const juce::Component& getChevron() const noexcept { return chevron; }
     TimestampRange getTimeRange() const noexcept { return timeRange; }
     bool isPressed() const noexcept { return pressed; }
     /** The fill of the panel: the pressed colour only while pressed and the
@@ -41,6 +42,7 @@ public:
     static constexpr juce::uint32 pressedColour = 0xff2a2a4a;
     static constexpr juce::uint32 outlineColour = 0xff333333;
     static constexpr juce::uint32 greyText = 0xffbdbdbd;
+    static constexpr int chevronGap = 2; // px between the in-tune bar and the chevron
 
 protected:
     StatsProgressPanel();
@@ -52,7 +54,8 @@ protected:
     /** The panel's grid: title and active time over the in-tune bar over the
         detail line (beside the tap line, or across both columns when
         detailAcross), inset by (side, 2); the chevron, chevronSize square, its
-        left edge chevronRight from the right edge and centred vertically. */
+        left edge chevronRight from the right edge and centred vertically, the
+        in-tune bar ending chevronGap before it while it shows. */
     void layOut (int titleRowHeight, bool detailAcross, int side, int chevronSize, int chevronRight);
 
     juce::Label titleLabel;

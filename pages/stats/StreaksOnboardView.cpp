@@ -68,7 +68,7 @@ StreaksOnboardView::StreaksOnboardView (std::function<void()> closeCallback, boo
     dateLabel = makeLabel ({});
     timeLabel = makeLabel ({});
     productLabel = makeLabel ("Marovin Tuner & Metronome");
-    platformsLabel = makeLabel ("Android & iOS");
+    platformsLabel = makeLabel (platformsLine);
     praiseLabel = makeLabel ({});
     showModeLabel = makeLabel (TRANS ("Show this page:"));
 
@@ -289,10 +289,13 @@ void StreaksOnboardView::buttonClicked (juce::Button* button)
     }
     else if (button == &shareButton)
     {
+        // The picture is made only for this offer: the controller deletes it unless
+        // the user saves it somewhere.
         const auto file = writeSharePicture();
-        if (file.existsAsFile())
-            if (auto* bridge = AppState::getInstance()->actionBridge)
-                bridge->shareFile (file.getFullPathName(), "image/jpeg");
+        if (auto* bridge = AppState::getInstance()->actionBridge)
+            bridge->shareTemporaryFile (file.getFullPathName(), "image/jpeg");
+        else
+            file.deleteFile();
     }
 }
 

@@ -84,6 +84,8 @@ public:
     static constexpr int counterPeriodMs = 500, pulsePeriodMs = 20;
     static constexpr int goalChooserId = 1, showModeChooserId = 2;
     static constexpr int sharePictureSize = 1200;
+    /** The platforms the share picture names: the one this program runs on. */
+    static constexpr const char* platformsLine = "Linux";
 
 private:
     static std::unique_ptr<juce::Label> makeLabel (const juce::String& text);

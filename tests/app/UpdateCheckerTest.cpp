@@ -231,6 +231,35 @@ TEST_F (UpdateCheckerTest, FailedDownloadsAreReportedAndACancelledFolderChoiceDo
     EXPECT_TRUE ((home / "Desktop").findChildFiles (juce::File::findFiles, false).isEmpty());
 }
 
+TEST_F (UpdateCheckerTest, CancelBreaksOffADownloadWaitingOnTheNetwork)
+{
+    ASSERT_TRUE ((home / "Downloads").createDirectory());
+    // The first thousand bytes come at once; then the server stalls.
+    mvtest::LoopbackHttpServer::Response stalling;
+    stalling.body.setSize (3000, true);
+    stalling.chunkBytes = 1000;
+    stalling.delayPerChunkMs = 60000;
+    server.respond ("/pkg", stalling);
+    server.respond ("/rel/latest.json", juce::String (newerFeed).replace ("PKG", server.url ("/pkg")));
+
+    checker().startCheck (false);
+    ASSERT_TRUE (kittest::runMessageLoopUntil ([] { return checker().dialogWindow != nullptr; }, 5000));
+    checker().dialogWindow->exitModalState (1);
+    ASSERT_TRUE (kittest::runMessageLoopUntil ([this] { return server.requestedPaths().contains ("/pkg"); }, 5000));
+    kittest::runMessageLoop (300);
+    ASSERT_NE (checker().installerThread, nullptr);
+    ASSERT_TRUE (checker().installerThread->isThreadRunning());
+
+    const auto pressed = juce::Time::getMillisecondCounterHiRes();
+    checker().installerThread->getAlertWindow()->triggerButtonClick ("Cancel");
+    ASSERT_TRUE (kittest::runMessageLoopUntil ([this] { return !boxes.empty(); }, 15000));
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - pressed, 2000.0);
+    EXPECT_EQ (boxTitles(), juce::StringArray ({ "Installation Failed" }));
+    EXPECT_EQ (boxes[0].message, "Cancelled");
+    EXPECT_TRUE ((home / "Downloads").findChildFiles (juce::File::findFiles, false).isEmpty());
+    server.abortSending();
+}
+
 TEST_F (UpdateCheckerTest, TheControllersStartUpTimerStartsASilentCheckOnlyWhenSwitchedOn)
 {
     auto& controller = makeController();

@@ -257,6 +257,14 @@ TEST_F (DownloadTest, RedirectsAreFollowedOnlyToAdmittedAddressesAndAtMostFive)
     a = asset ("/hop0", 100); // six
     EXPECT_EQ (fetch (a).message, "Failed to download from: " + a.url);
 
+    // A "Location" that is the first header of its response counts like any other.
+    mvtest::LoopbackHttpServer::Response first;
+    first.status = 302;
+    first.headers.set ("Location", "/file");
+    first.headersFirst = true;
+    server.respond ("/first", first);
+    EXPECT_TRUE (fetch (asset ("/first", 100)).success);
+
     // To plain http elsewhere: refused without asking there.
     server.redirect ("/away", "http://localhost:" + juce::String (server.getPort()) + "/file", 301);
     const auto before = server.requestedPaths().size();

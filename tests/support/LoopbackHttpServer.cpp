@@ -103,11 +103,10 @@ void LoopbackHttpServer::serve (juce::StreamingSocket& client)
 
     juce::String head;
     head << "HTTP/1.1 " << response.status << " Canned\r\n";
-    // JUCE's libcurl stream drops the first header line with the status line, so a
-    // header that matters never comes first (real servers lead with Date or Server).
-    head << "Server: loopback\r\n";
+    juce::String canned;
     for (const auto& key : response.headers.getAllKeys())
-        head << key << ": " << response.headers[key] << "\r\n";
+        canned << key << ": " << response.headers[key] << "\r\n";
+    head << (response.headersFirst ? canned + "Server: loopback\r\n" : "Server: loopback\r\n" + canned);
     if (response.declaredLength != -2)
         head << "Content-Length: "
              << (response.declaredLength == -1 ? (juce::int64)response.body.getSize() : response.declaredLength)

@@ -25,6 +25,9 @@ public:
         int delayBeforeMs = 0;   // before the status line
         int delayPerChunkMs = 0; // between chunks of chunkBytes
         int chunkBytes = 4096;
+        /** The canned headers come straight after the status line (else after a
+            "Server" line, where real servers put theirs). */
+        bool headersFirst = false;
     };
 
     LoopbackHttpServer();

@@ -289,6 +289,7 @@ TEST_F (SessionListTest, AQuickTapSoundsWhileHeldAndALongPressLatches)
 TEST_F (SessionListTest, Screens)
 {
     store (dozen);
+    storeTheirSession();
     {
         auto& body = openList();
         page->resized();

@@ -51,7 +51,8 @@ protected:
     }
 
     /** A page as the main window opens it; with no pool in the controller the query
-        runs at once and its results are delivered here. */
+        runs at once (else the pool's answer is waited for), and its results are
+        delivered here. */
     std::unique_ptr<SessionPage> open (TimestampRange range, bool live, juce::int64 eventId, int w = 400, int h = 800)
     {
         auto page = std::make_unique<SessionPage> (range, eventId);
@@ -59,6 +60,7 @@ protected:
         body.setLiveSession (live);
         page->setSize (w, h);
         body.requestUpdateStats (true);
+        finishBackgroundWork();
         body.handleAsyncUpdate();
         return page;
     }

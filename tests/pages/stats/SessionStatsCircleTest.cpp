@@ -71,12 +71,15 @@ TEST_F (SessionStatsCircleTest, FeatureRingsInsetTheFace)
         float headDiameter;
     };
     // 200 px: without an inset d = 198 and the head is 0.6 d across; with two
-    // feature rings the face is inset by 35 px, d = 128.
+    // feature rings the face is inset by 35 px, d = 128. Four feature rings and
+    // the total, 18 px each, would run past the edge with the inset's head (0.6 x
+    // 48 across): the head shrinks to leave them 99 px from the centre.
     const Case cases[] = {
         { "no goals", true, std::nullopt, { 0, 0, 0, 0, 0 }, 200, 0.6f * 198.0f },
         { "only the total ring", true, std::nullopt, { 10, 0, 0, 0, 0 }, 200, 0.6f * 198.0f },
         { "two feature rings", true, std::nullopt, { 10, 20, 0, 3, 0 }, 200, 0.6f * 128.0f },
-        { "four feature rings", true, std::nullopt, { 10, 20, 20, 3, 20 }, 200, 0.6f * 48.0f },
+        { "four feature rings", true, std::nullopt, { 10, 20, 20, 3, 20 }, 200, 2.0f * (99.0f - 5.0f * 18.0f) },
+        { "four feature rings, no total", true, std::nullopt, { 0, 20, 20, 3, 20 }, 200, 0.6f * 48.0f },
         { "too small for the inset", true, std::nullopt, { 10, 20, 0, 3, 0 }, 40, 0.6f * 38.0f },
         { "rings not drawn", false, std::nullopt, { 10, 20, 0, 3, 0 }, 200, 0.6f * 198.0f },
         { "a single ring", true, activityRingMetronome, { 10, 20, 0, 3, 0 }, 200, 0.6f * 198.0f },

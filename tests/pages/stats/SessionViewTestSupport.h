@@ -32,13 +32,15 @@ protected:
     }
 
     /** A page for the range or event; with no pool in the controller the query
-        runs at once and its results are delivered here. */
+        runs at once (else the pool's answer is waited for), and its results are
+        delivered here. */
     SessionScrollableView& openPage (TimestampRange range, juce::int64 eventId, int w = 400, int h = 800)
     {
         page = std::make_unique<SessionPage> (range, eventId);
         page->setSize (w, h);
         auto& body = page->getBody();
         body.requestUpdateStats (true);
+        finishBackgroundWork();
         body.handleAsyncUpdate();
         return body;
     }
@@ -58,6 +60,17 @@ protected:
             t += 10.0;
         }
         ASSERT_TRUE (stats.insertPitchStats (p));
+    }
+
+    /** The practice session that the passage of storeNotes belongs to, as the
+        controller stores one: passages are only ever played inside a session. */
+    void storeTheirSession()
+    {
+        SessionStatsInfo session;
+        session.start = wall - 1900.0;
+        session.duration = 1800.0;
+        session.tunerPageDuration = 1800.0;
+        ASSERT_TRUE (stats.insertSessionStats (session));
     }
 
     const juce::ModifierKeys leftButton{ juce::ModifierKeys::leftButtonModifier };

@@ -278,6 +278,11 @@ TEST_F (StatsCalendarTest, CellsShowCachedDaysAndAskQuietlyForTheRest)
                 return true;
             }));
     model->removeListener (&listener);
+    // Days still to come show no face, answered or not.
+    for (auto& block : calendar.getMonthBlocks())
+        for (auto& cell : block->getMonthComponent().getCells())
+            EXPECT_EQ (cell->getCircle().isVisible(), cell->getDate() <= day (2024, 3, 20))
+                << (int)cell->getDate().month() << "/" << (int)cell->getDate().day();
 
     // The strip's cache hands out a recycled cell with an empty face.
     StatsCalendarCell::Cache cache;

@@ -17,7 +17,7 @@ juce::StringArray namesOf (const juce::Array<GenericItemChooserItem>& rows)
 {
     juce::StringArray names;
     for (const auto& row : rows)
-        names.add (row.name + (row.separator ? " (line above)" : ""));
+        names.add ((row.separator ? "---- " : "") + row.name);
     return names;
 }
 } // namespace
@@ -35,21 +35,20 @@ TEST_F (StatsChoicePopupTest, RowsFollowTheTimedEvent)
         { "an event runs",
           1.7e9,
           3,
-          { "Finish Timed Event", "Finish and View Timed Event", "Show Current Session (line above)",
-            "Show All Activity" } },
+          { "Finish Timed Event", "Finish and View Timed Event", "Show Current Session", "---- Show All Activity" } },
         { "none ever finished",
           0.0,
           0,
-          { "Start New Timed Event", "Practice Timer", "Show Current Session (line above)", "Show All Activity" } },
+          { "Start New Timed Event", "Practice Timer", "Show Current Session", "---- Show All Activity" } },
         { "the last one was not stored",
           0.0,
           -1,
-          { "Start New Timed Event", "Practice Timer", "Show Current Session (line above)", "Show All Activity" } },
+          { "Start New Timed Event", "Practice Timer", "Show Current Session", "---- Show All Activity" } },
         { "one finished before",
           0.0,
           3,
-          { "Start New Timed Event", "Practice Timer", "View Last Timed Event (line above)",
-            "Show Current Session (line above)", "Show All Activity" } },
+          { "Start New Timed Event", "Practice Timer", "View Last Timed Event", "---- Show Current Session",
+            "---- Show All Activity" } },
     };
     for (const auto& c : cases)
     {

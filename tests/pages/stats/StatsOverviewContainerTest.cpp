@@ -139,6 +139,32 @@ TEST_F (StatsOverviewBodyTest, PerformanceBarTexts)
     EXPECT_EQ (StatsPerformanceProgressBar (true).getTitleLabel().getText(), "This Session Active Performance");
 }
 
+TEST_F (StatsOverviewBodyTest, TheInTuneBarStopsShortOfTheChevron)
+{
+    StatsPerformanceProgressBar range (false), hintless (false);
+    StatsTimedEventBar event;
+    hintless.setTapHintVisible (false);
+    const struct
+    {
+        StatsProgressPanel* bar;
+        int width, barRight; // where the bar ends without a chevron
+    } cases[] = { { &range, 392, 376 }, { &event, 180, 172 }, { &hintless, 392, 376 } };
+    for (const auto& c : cases)
+    {
+        c.bar->setBounds (0, 0, c.width, 80);
+        const auto& chevron = c.bar->getChevron();
+        const auto bar = c.bar->getInTuneBar().getBounds();
+        if (chevron.isVisible())
+        {
+            EXPECT_EQ (bar.getRight(), chevron.getX() - StatsProgressPanel::chevronGap) << c.width;
+            EXPECT_TRUE (bar.getY() < chevron.getBottom() && chevron.getY() < bar.getBottom()) << "beside the bar";
+        }
+        else
+            EXPECT_EQ (bar.getRight(), c.barRight);
+    }
+    EXPECT_FALSE (hintless.getChevron().isVisible());
+}
+
 TEST_F (StatsOverviewBodyTest, FeatureRowsByType)
 {
     using Row = StatsAggregatedResultsRow;

@@ -103,9 +103,12 @@ TEST_F (StatsPageTest, EachModeShowsItsSubviewButtonsAndTitle)
         EXPECT_EQ (stats.getBackButton().isVisible(), c.back);
         EXPECT_EQ (stats.getCalendarActionButton().isVisible(), c.action);
         EXPECT_EQ (stats.getCalendarButton().isVisible(), c.calendarButton);
-        // The bar's full-width title and action button leave the corner buttons reachable.
+        // The bar's full-width title and action button leave the corner buttons
+        // reachable, the close button over the whole of its area.
         if (c.close)
-            EXPECT_EQ (stats.getComponentAt (380, 22), &stats.getCloseButton());
+            for (const auto at :
+                 { juce::Point<int> (380, 22), { 362, 2 }, { 398, 2 }, { 362, 42 }, { 380, 42 }, { 398, 42 } })
+                EXPECT_EQ (stats.getComponentAt (at), &stats.getCloseButton()) << at.toString();
         if (c.calendarButton)
             EXPECT_EQ (stats.getComponentAt (20, 22), &stats.getCalendarButton());
     }
@@ -171,6 +174,7 @@ TEST_F (StatsPageTest, EveryVisibilityChangeForgetsTodayOnly)
 TEST_F (StatsPageTest, RendersTheScreens)
 {
     addWeeksOfPractice();
+    sessionRunsFor (600.0);
     config().daily_goal_minutes_new = 25;
     auto& stats = makePage (400, 800);
     auto allShown = [&]
@@ -186,6 +190,7 @@ TEST_F (StatsPageTest, RendersTheScreens)
 
     stats.setMode (StatsPage::streaksMode);
     kittest::runMessageLoop (100);
+    finishBackgroundWork(); // the card's query
     widgettest::writeScreen (stats, 400, 800, "stats-page-streaks");
 
     stats.setMode (StatsPage::calendarMode);

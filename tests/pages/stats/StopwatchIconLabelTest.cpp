@@ -1,6 +1,7 @@
 // The label with a stopwatch after its text.
 #include "pages/stats/StopwatchIconLabel.h"
 
+#include "support/gui/RunningProgramState.h"
 #include "support/gui/ScreenShots.h"
 #include "widgets/MVXLookAndFeel.h"
 
@@ -156,6 +157,7 @@ TEST (StopwatchIconLabel, IconIsThePictureInItsTint)
 
 TEST (StopwatchIconLabel, Screen)
 {
+    const mvtest::RunningProgramState program; // what a user sees
     MVXLookAndFeel lookAndFeel;
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     {

@@ -58,7 +58,7 @@ protected:
     {
         card = std::make_unique<StreaksOnboardView> ([this] { ++closes; });
         card->setSize (w, h);
-        kittest::runMessageLoop (10); // the posted update
+        finishBackgroundWork(); // the query and its posted update
         return *card;
     }
 
@@ -221,10 +221,11 @@ TEST_F (StreaksCardTest, ACardDestroyedWhileItsQueryWaitsIsNeverTouched)
     bridge.threadPool = nullptr;
 }
 
-TEST_F (StreaksCardTest, TheSharePictureIsASquareJpegOfferedForSaving)
+TEST_F (StreaksCardTest, TheSharePictureIsASquareJpegOfferedForSavingAndNeverLeftBehind)
 {
     addStreak();
     auto& shown = makeCard (400, 800);
+    EXPECT_EQ (StreaksOnboardView ({}, true).getLabel ("platforms").getText(), "Linux");
     shown.getShareButton().triggerClick();
     kittest::runMessageLoop (20);
     ASSERT_EQ (services.fileDialogs.size(), 1u);
@@ -237,15 +238,20 @@ TEST_F (StreaksCardTest, TheSharePictureIsASquareJpegOfferedForSaving)
     const auto picture = juce::ImageFileFormat::loadFrom (written[0]);
     EXPECT_EQ (picture.getWidth(), 1200);
     EXPECT_EQ (picture.getHeight(), 1200);
-    widgettest::writeScreen (shown, 400, 800, "streaks-card-portrait");
-    {
-        juce::PNGImageFormat png;
-        const auto out = widgettest::screensFolder().getChildFile ("streaks-share.png");
-        out.deleteFile();
-        juce::FileOutputStream stream (out);
-        ASSERT_TRUE (png.writeImageToStream (picture, stream));
-    }
-    written[0].deleteFile();
+    // Cancelled: the picture goes.
+    services.fileDialogs[0].chosen (juce::URL());
+    EXPECT_FALSE (written[0].exists());
+
+    // Saved: it is moved where the user chose.
+    const auto saved = folder.get().getChildFile ("saved").getChildFile ("streak.jpg");
+    ASSERT_TRUE (saved.getParentDirectory().createDirectory());
+    shown.getShareButton().triggerClick();
+    kittest::runMessageLoop (20);
+    ASSERT_EQ (services.fileDialogs.size(), 2u);
+    services.fileDialogs[1].chosen (juce::URL (saved));
+    EXPECT_EQ (folder.get().findChildFiles (juce::File::findFiles, true, "*.jpg"), juce::Array<juce::File> ({ saved }));
+    ASSERT_TRUE (saved.deleteFile());
+    services.fileDialogs.clear();
 
     // A folder that cannot take the file: nothing offered, nothing left.
     const auto blocker = folder.get().getChildFile ("not-a-folder");
@@ -253,13 +259,32 @@ TEST_F (StreaksCardTest, TheSharePictureIsASquareJpegOfferedForSaving)
     StreaksOnboardView::shareFolder = blocker;
     shown.getShareButton().triggerClick();
     kittest::runMessageLoop (20);
-    EXPECT_EQ (services.fileDialogs.size(), 1u);
+    EXPECT_TRUE (services.fileDialogs.empty());
     EXPECT_TRUE (folder.get().findChildFiles (juce::File::findFiles, true, "*.jpg").isEmpty());
 }
 
-TEST_F (StreaksCardTest, RendersTheLandscapeScreen)
+TEST_F (StreaksCardTest, RendersThePortraitAndLandscapeScreensAndTheSharePicture)
 {
     addStreak();
+    sessionRunsFor (600.0);
+    auto& shown = makeCard (400, 800);
+    widgettest::writeScreen (shown, 400, 800, "streaks-card-portrait");
+    shown.getShareButton().triggerClick();
+    kittest::runMessageLoop (20);
+    ASSERT_EQ (services.fileDialogs.size(), 1u);
+    const auto written = folder.get().findChildFiles (juce::File::findFiles, false, "*.jpg");
+    ASSERT_EQ (written.size(), 1);
+    const auto picture = juce::ImageFileFormat::loadFrom (written[0]);
+    ASSERT_TRUE (picture.isValid());
+    {
+        juce::PNGImageFormat png;
+        const auto out = widgettest::screensFolder().getChildFile ("streaks-share.png");
+        out.deleteFile();
+        juce::FileOutputStream stream (out);
+        ASSERT_TRUE (png.writeImageToStream (picture, stream));
+    }
+    services.fileDialogs[0].chosen (juce::URL());
+
     makeCard (800, 400);
     widgettest::writeScreen (*card, 800, 400, "streaks-card-landscape");
 }

@@ -3,6 +3,7 @@
 #include "pages/stats/TimerDisplayView.h"
 
 #include "support/gui/KitTestHelpers.h"
+#include "support/gui/RunningProgramState.h"
 #include "support/gui/ScreenShots.h"
 #include "widgets/KavoCallOutBox.h"
 #include "widgets/MVXLookAndFeel.h"
@@ -247,6 +248,7 @@ TEST_F (TimerDisplayViewTest, ChosenDurationsAreReported)
 
 TEST_F (TimerDisplayViewTest, Screens)
 {
+    const mvtest::RunningProgramState program; // what a user sees
     {
         auto& p = makePanel (320, 225, false);
         p.titleLabel.setText ("Practice Timer", juce::dontSendNotification);
@@ -266,4 +268,5 @@ TEST_F (TimerDisplayViewTest, Screens)
     p.remainingSeconds = -1;
     p.refresh();
     widgettest::writeScreen (p, 300, 140, "practice-timer-compact", popupBackground);
+    panel.reset(); // before the program's state goes
 }
