@@ -1,6 +1,5 @@
 // Construction, destruction, layout and timers of the main component.
 #include "app/MainComponent.h"
-#include "pages/stats/SessionPage.h"
 
 #include "app/AnalysisWindow.h"
 #include "app/ContainerComponent.h"
@@ -20,6 +19,7 @@
 #include "controller/ActionBridge.h"
 #include "pages/analysis/AnalysisPage.h"
 #include "pages/metronome/MetronomePage.h"
+#include "pages/stats/SessionPage.h"
 #include "pages/stats/StatsPage.h"
 #include "pages/stats/StreaksOnboardView.h"
 #include "pages/tonegen/SwipeOutMixerView.h"
@@ -155,7 +155,9 @@ MainComponent::MainComponent()
     countInOverlay = std::make_unique<CountInOverlayAdapter> (*countInView);
 
     recordPlaySidebar = std::make_unique<RecordPlaySidebar> (false);
-    addAndMakeVisible (*recordPlaySidebar);
+    // Below the pull-down page, which spans narrow windows from their left edge: a
+    // pulled-down page is read and tapped whole, not behind the sidebar.
+    addAndMakeVisible (*recordPlaySidebar, getIndexOfChildComponent (pullDownMetronomePage.get()));
     recordPlaySidebar->addListener (this);
     recordPlaySidebar->recordInstrumentsButton.setVisible (true);
     recordPlaySidebar->updateLayout();

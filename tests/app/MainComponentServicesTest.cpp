@@ -511,6 +511,8 @@ TEST_F (MainComponentServicesTest, TheStatisticsChooserOpensThePracticeTimerAtTh
 //==============================================================================
 TEST_F (MainComponentServicesTest, RendersAPopTipWithoutTarget)
 {
+    showMainComponent();
+    ASSERT_TRUE (startUpIsOver());
     MVXLookAndFeel lookAndFeel;
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     main->sendLookAndFeelChange();

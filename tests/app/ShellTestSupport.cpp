@@ -6,20 +6,16 @@
 
 namespace shelltest
 {
-ShellTest::ShellTest()
-{
-    AppState::deleteInstance();
-    DataFolders::setAssetsFolderOverride (emptyAssets.get());
-}
+ShellTest::ShellTest() = default;
 
 ShellTest::~ShellTest()
 {
+    if (main != nullptr && main->isOnDesktop())
+        main->removeFromDesktop();
     main = nullptr;
     bridge = nullptr;
     AppState::deleteInstance();
     AlertBoxes::answerer = nullptr;
-    juce::LocalisedStrings::setCurrentMappings (nullptr);
-    DataFolders::setAssetsFolderOverride (mvtest::getBuildAssetsFolder());
 }
 
 namespace
@@ -56,15 +52,26 @@ MVConfig ShellTest::readSettings()
 
 void ShellTest::withoutDevices (ActionBridge& controller)
 {
-    controller.createDeviceManager = [] { return std::make_unique<NoDeviceManager>(); };
+    mvtest::RunningProgramState::keepDevicesAway (controller);
 }
 
 ActionBridge& ShellTest::makeController()
 {
-    bridge = std::make_unique<ActionBridge>();
-    withoutDevices (*bridge);
-    AppState::getInstance()->actionBridge = bridge.get();
+    bridge = program.makeController();
     return *bridge;
+}
+
+void ShellTest::showMainComponent()
+{
+    main->setVisible (true);
+    main->addToDesktop (0);
+}
+
+bool ShellTest::startController()
+{
+    if (bridge == nullptr)
+        makeController();
+    return program.start();
 }
 
 MainComponent& ShellTest::makeMainComponent()
