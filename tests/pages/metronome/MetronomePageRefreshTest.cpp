@@ -368,7 +368,9 @@ TEST_F (MetronomePageRefresh, TheFloatingControlsTakeTheirSizesFromThePage)
     window.removeChildComponent (page.get());
 }
 
-TEST_F (MetronomePageRefresh, PageScreens)
+using MetronomePageRefreshOnTheProgram = choosertest::OnTheProgramsState<MetronomePageRefresh>;
+
+TEST_F (MetronomePageRefreshOnTheProgram, PageScreens)
 {
     const std::pair<int, int> sizes[] = { { 500, 700 }, { 900, 500 }, { 801, 500 }, { 1000, 700 }, { 1200, 900 } };
     config().metro_subdiv_code = 104;

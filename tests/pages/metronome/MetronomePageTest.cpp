@@ -256,11 +256,15 @@ TEST_F (MetronomePageTest, ConstructionBuildsEveryChildInOrderWithoutTimersOrBro
     EXPECT_FALSE (p.modeInfoLabel->isVisible());
 }
 
-TEST_F (MetronomePageTest, ConstructedPageScreens)
+using MetronomePageTestOnTheProgram = choosertest::OnTheProgramsState<MetronomePageTest>;
+
+TEST_F (MetronomePageTestOnTheProgram, ConstructedPageScreens)
 {
     auto image = widgettest::writeScreen (*page, 600, 400, "metronome-page-constructed");
     EXPECT_EQ (image.getPixelAt (1, 1), juce::Colours::black);
 
+    // The others as a user sees the page: shown, so refreshed.
+    page->activateStuff();
     page->setSize (420, 720);
     page->updateSubdivButtons();
     widgettest::writeScreen (*page, 420, 720, "metronome-page-portrait");

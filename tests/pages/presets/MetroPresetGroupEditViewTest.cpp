@@ -459,15 +459,31 @@ TEST_F (GroupEditorTest, Screens)
         editor->setEditMode (false);
     }
     metronome.running = false;
+}
 
+using GroupEditorOnTheProgram = choosertest::OnTheProgramsState<GroupEditorTest>;
+
+TEST_F (GroupEditorOnTheProgram, ToolbarScreens)
+{
+    // Both widths, each the toolbar of an editor of the factory group, whose tempo
+    // refresh writes the tempo button.
     juce::Component strip;
     strip.setSize (420, 104);
-    MetroPresetGroupsToolbarView narrow, wide;
-    narrow.setBounds (0, 0, 320, 48);
+    MetroPresetGroupsToolbarView wide;
+    MetroPresetGroupEditView other; // goes before its toolbar
+    other.setToolbar (&wide);
+    toolbar->setBounds (0, 0, 320, 48);
     wide.setBounds (0, 52, 420, 48);
-    strip.addAndMakeVisible (narrow);
+    strip.addAndMakeVisible (*toolbar);
     strip.addAndMakeVisible (wide);
-    widgettest::writeScreen (strip, 420, 104, "MetroPresetGroupsToolbarView", browserBackground);
+    for (auto* e : { editor.get(), &other })
+    {
+        e->updateState();
+        e->updateTempo (true);
+    }
+    EXPECT_TRUE (toolbar->tempoButton.getButtonText().isNotEmpty());
+    widgettest::writeScreen (strip, 420, 104, "MetroPresetGroupsToolbarView", juce::Colour (0xff101010));
+    strip.removeAllChildren();
 }
 
 TEST_F (GroupEditorTest, TheHintComesOnceAndLeavesTheOptionButtonsFreeWhenGone)
