@@ -56,4 +56,16 @@ public:
     {
         return subdivCode == 460 || subdivCode == 465 || subdivCode == 468;
     }
+
+    /** Metronome beats the engine's bar holds for each beat of the meter: 3 where a
+        triplet subdivision lays its grid ("Triplet Q" or "Triplet H" on a quarter
+        meter, "Triplet H" or "Triplet W" on a half meter), else 1. Other pairings, a
+        bare count of beats (code 0) among them, keep the meter's own beats. */
+    static constexpr int engineBeatsPerMeterBeat (int meterCode, int subdivCode) noexcept
+    {
+        const bool quarter = isQuarterMeter (meterCode), half = isHalfMeter (meterCode);
+        const bool grid =
+            (quarter && (subdivCode == 460 || subdivCode == 465)) || (half && (subdivCode == 465 || subdivCode == 468));
+        return grid ? 3 : 1;
+    }
 };

@@ -79,12 +79,11 @@ enum class TripletGrid
 
 TripletGrid tripletGridFor (int meter, int subdiv)
 {
-    const bool quarter = MeterSubdivSetup::isQuarterMeter (meter), half = MeterSubdivSetup::isHalfMeter (meter);
-    if ((quarter && subdiv == 460) || (half && subdiv == 465))
-        return TripletGrid::quarters;
-    if ((quarter && subdiv == 465) || (half && subdiv == 468))
-        return TripletGrid::halves;
-    return TripletGrid::none;
+    if (MeterSubdivSetup::engineBeatsPerMeterBeat (meter, subdiv) == 1)
+        return TripletGrid::none;
+    // A triplet of the meter's own beat note sounds every other triplet eighth.
+    const int ownTriplet = MeterSubdivSetup::isQuarterMeter (meter) ? 460 : 465;
+    return subdiv == ownTriplet ? TripletGrid::quarters : TripletGrid::halves;
 }
 
 void layTripletGrid (MeterSubdivSetup::Info& info, TripletGrid grid)

@@ -655,9 +655,15 @@ void MasterTempoAdjustController::resized()
     percentCaption->setBounds (readout.getX(), readout.getY() + 2, readout.getWidth(),
                                juce::jmax (0, readout.getHeight() - 2));
 
+    // Both stand in for the readout row while a finger holds "+" or "-": they show its
+    // three values themselves. Grown over the buttons above they would hide the very
+    // controls the drag ends beside, and the pop-up's bottom would cut the wheel.
+    const int readoutTop = juce::jmin (baseCaption->getY(), percentLabel->getY());
+    const auto readoutArea = getLocalBounds().withTop (readoutTop);
     int side = (int)(0.75 * juce::jmin (getWidth(), getHeight()));
     side = side <= 100 ? 100 : juce::jmin (side, 400);
-    tempoWheel->setBounds (getWidth() / 2 - side / 2, minusButton->getBottom() + 4 - side, side, side);
+    side = juce::jmax (0, juce::jmin (side, readoutArea.getWidth(), readoutArea.getHeight()));
+    tempoWheel->setBounds (juce::Rectangle<int> (side, side).withCentre (readoutArea.getCentre()));
 
     tempoSliderView->setBounds (juce::Rectangle<int>::leftTopRightBottom (
         baseCaption->getX(), percentLabel->getY(), adjustedCaption->getRight(), plusButton->getBottom()));

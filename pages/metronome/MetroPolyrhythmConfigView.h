@@ -233,6 +233,8 @@ private:
     void updateVisibility();
     /** Runs timer 1 while the metronome runs with the meter polyrhythm on. */
     void updateBeatTimer();
+    /** Timer 1's period now: slow while a start waits for the audio thread. */
+    int beatTimerPeriod() const;
 
     // The layout's boxes, refilled by every resized().
     juce::FlexBox outerColumn, contentColumn;

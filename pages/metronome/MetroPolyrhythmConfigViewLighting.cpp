@@ -11,6 +11,8 @@ namespace
 // A one-beat bar lights its pad only briefly each beat, so it needs the finer tick.
 constexpr int oneBeatTickMs = 20;
 constexpr int tickMs = 50;
+// Until the audio thread takes a start up, the engine's position stands still.
+constexpr int pendingStartTickMs = 100;
 
 double fraction (double position)
 {
@@ -30,9 +32,17 @@ void MetroPolyrhythmConfigView::updateBeatTimer()
     const auto& config = AppState::getInstance()->config;
     const bool wanted = readController().metronomeEnabled && config.polybeat_enabled;
     if (wanted && !isTimerRunning (beatTimerId))
-        startTimer (beatTimerId, config.currentBeatsPerBar == 1 ? oneBeatTickMs : tickMs);
+        startTimer (beatTimerId, beatTimerPeriod());
     else if (!wanted && isTimerRunning (beatTimerId))
         stopBeatTimer();
+}
+
+int MetroPolyrhythmConfigView::beatTimerPeriod() const
+{
+    const auto* metronome = AppState::getInstance()->metronome;
+    if (metronome == nullptr || !metronome->enabled.load())
+        return pendingStartTickMs;
+    return AppState::getInstance()->config.currentBeatsPerBar == 1 ? oneBeatTickMs : tickMs;
 }
 
 void MetroPolyrhythmConfigView::stopBeatTimer()
@@ -57,6 +67,10 @@ void MetroPolyrhythmConfigView::timerCallback (int timerId)
         stopBeatTimer();
         return;
     }
+    // Once the pending start is taken up the pads need the running tick again.
+    if (getTimerInterval (beatTimerId) == pendingStartTickMs)
+        if (const int period = beatTimerPeriod(); period != pendingStartTickMs)
+            startTimer (beatTimerId, period);
     updateGridState();
 }
 

@@ -1,4 +1,5 @@
 // The polyrhythm view's refresh: every control from the settings and the engine.
+#include "controller/MeterSubdivSetup.h"
 #include "engine/Metronome.h"
 #include "model/MeterSubdivInfo.h"
 #include "model/MetronomePresetGroup.h"
@@ -48,10 +49,10 @@ void MetroPolyrhythmConfigView::updateState()
     byCountButton->setToggleState (config.polymeter_by_count, juce::dontSendNotification);
     byMeterButton->setToggleState (!config.polymeter_by_count, juce::dontSendNotification);
 
-    // A triplet subdivision plays three engine beats to each beat of the meter.
-    const int countA = HeardBeat::isTripletSubdivision (config.metro_subdiv_code)
-                           ? config.currentBeatsPerBar / HeardBeat::engineBeatsPerTriplet
-                           : config.currentBeatsPerBar;
+    // The cached count is the engine's; only where a triplet grid put three engine
+    // beats on each beat of the meter does it differ from the count A edits.
+    const int countA = config.currentBeatsPerBar /
+                       MeterSubdivSetup::engineBeatsPerMeterBeat (config.metro_meter_code, config.metro_subdiv_code);
     beatCountSliderA->setValue (countA, juce::dontSendNotification);
     beatCountSliderB->setValue (config.polybeats_per_bar, juce::dontSendNotification);
     if (catalogue != nullptr)

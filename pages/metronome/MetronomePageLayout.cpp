@@ -221,7 +221,7 @@ struct Floating
     static constexpr float wheelShare = 0.75f, choiceShare = 0.6f;
     static constexpr int wheelMin = 100, wheelMax = 400, choiceMin = 100, choiceMax = 300;
     static constexpr int wheelBelowButton = 8;
-    static constexpr int choiceHeight = 46, choiceAboveWidget = 52, choiceInset = 8;
+    static constexpr int choiceHeight = 46, choiceAboveWidget = 52, choiceBesideWidget = 6, choiceInset = 8;
     static constexpr int countInHintHeight = 10;
     static constexpr int staticLabelHeight = 16, staticLabelAbove = 18;
     static constexpr int streakSize = 16, streakGap = 2, timeCounterShorter = 16;
@@ -553,11 +553,14 @@ void MetronomePage::placeFloatingControls()
     }
     const auto& widget = AppState::getInstance()->config.tempo_popup_mode == 1 ? (juce::Component&)*tempoWheel
                                                                                : (juce::Component&)*tempoSliderView;
-    // Above the widget, but never off the page: the landscape slider starts at the
-    // page's top.
-    tempoChoiceView->setBounds (juce::Rectangle<int> (widget.getBounds().getCentreX() - c / 2,
-                                                      widget.getY() - F::choiceAboveWidget, c, F::choiceHeight)
-                                    .constrainedWithin (getLocalBounds()));
+    // Above the widget; where that leaves the page (the landscape slider starts at
+    // the page's top) it goes beside the widget instead, level with its top, since
+    // pushed down onto the page it would hide the very values being dragged.
+    auto choice = juce::Rectangle<int> (widget.getBounds().getCentreX() - c / 2, widget.getY() - F::choiceAboveWidget,
+                                        c, F::choiceHeight);
+    if (choice.getY() < 0)
+        choice.setPosition (widget.getX() - F::choiceBesideWidget - c, widget.getY());
+    tempoChoiceView->setBounds (choice.constrainedWithin (getLocalBounds()));
     tempoChoiceBackground->setBounds (0, 0, c, F::choiceHeight);
     if (auto* shape = tempoChoiceBackground->getDrawableAs<juce::DrawableRectangle>())
         shape->setRectangle (juce::Parallelogram<float> (juce::Rectangle<float> ((float)c, (float)F::choiceHeight)));

@@ -293,10 +293,13 @@ void MetroPresetGroupEditView::followSequence()
     if (m == nullptr)
         return;
     auto& config = state.config;
+    // The engine plays the current group: its position means nothing in another one,
+    // whose rows never show a progress bar (their paint hides it again at once).
+    const bool playsShownGroup = isCurrentGroup();
     if (config.metroAutoAdvance && m->running.load())
     {
         const int playing = m->currentSequenceIndex.load();
-        if (playing != followedIndex)
+        if (playsShownGroup && playing != followedIndex)
         {
             followedIndex = playing;
             group().currentPresetIndex = playing;
@@ -313,7 +316,7 @@ void MetroPresetGroupEditView::followSequence()
     }
     updateTempo (false);
 
-    if (m->sequenceLength.load() <= 0 || (m->countInEnabled.load() && m->countingIn.load()))
+    if (!playsShownGroup || m->sequenceLength.load() <= 0 || (m->countInEnabled.load() && m->countingIn.load()))
         return;
     if (followedIndex < 0 || followedIndex >= rows.size())
         return;

@@ -50,8 +50,25 @@ void MetroPresetGroupEditView::updateMetronomeViews()
 void MetroPresetGroupEditView::setMetroState (bool on)
 {
     if (auto* b = bridge())
-        b->setMetronomeEnabled (on);
+    {
+        auto& config = AppState::getInstance()->config;
+        if (on)
+        {
+            // A start from the group plays its sequence, not the preset the editor held.
+            config.holdEditedPreset = false;
+            b->setMetronomeSequenceActive (config.metroAutoAdvance, false);
+            b->setMetronomeEnabled (true, 0);
+        }
+        else
+        {
+            b->setMetronomeEnabled (false, 0);
+            // The stop returns the settings to where the run began; the shown group
+            // is the one the user plays from next.
+            b->setCurrentMetronomeGroup (groupIndex);
+        }
+    }
     updateState();
+    updateMetronomeViews();
 }
 
 void MetroPresetGroupEditView::ensureRowIsVisible (int index)
@@ -357,8 +374,8 @@ void MetroPresetGroupEditView::addPresetPressed()
         return;
     MetronomePreset preset = g.getPreset (g.currentPresetIndex);
     preset.name = {};
-    const bool valid = g.currentPresetIndex >= 0 && g.currentPresetIndex < g.getNumPresets();
-    const int at = g.getNumPresets() == 0 ? 0 : (valid ? g.currentPresetIndex + 1 : g.getNumPresets());
+    // After the current preset; with none (-1) that is the top of the list.
+    const int at = juce::jlimit (-1, g.getNumPresets() - 1, g.currentPresetIndex) + 1;
     const int added = g.insertPreset (at, preset);
     if (isCurrentGroup())
         if (auto* b = bridge())

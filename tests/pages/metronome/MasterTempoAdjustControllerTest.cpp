@@ -313,6 +313,28 @@ TEST_F (MasterTempoTest, TheKeypadTypesAPercentWithinTheLimits)
     EXPECT_EQ (view->percentLabel->getText(), "+400 %");
 }
 
+TEST_F (MasterTempoTest, TheWheelAndTheSliderTakeTheReadoutRowAndStayInThePopUp)
+{
+    for (int h : { 284, 420 })
+    {
+        view->setSize (250, h);
+        const juce::Component* kept[] = { view->titleLabel.get(),          view->doneButton.get(),
+                                          view->applyToLabel.get(),        view->presetScopeButton.get(),
+                                          view->rangeScopeButton.get(),    view->groupScopeButton.get(),
+                                          view->makePermanentButton.get(), view->turnOffButton.get(),
+                                          view->pendingLabel.get() };
+        for (const auto* control :
+             std::initializer_list<juce::Component*>{ view->tempoWheel.get(), view->tempoSliderView.get() })
+        {
+            SCOPED_TRACE (juce::String (control == view->tempoWheel.get() ? "wheel " : "slider ") + juce::String (h));
+            EXPECT_TRUE (view->getLocalBounds().contains (control->getBounds()));
+            EXPECT_GE (control->getHeight(), 60);
+            for (const auto* k : kept)
+                EXPECT_FALSE (control->getBounds().intersects (k->getBounds())) << k->getName();
+        }
+    }
+}
+
 TEST_F (MasterTempoTest, Screens)
 {
     setPercent (25.0);

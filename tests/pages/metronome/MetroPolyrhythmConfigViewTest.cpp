@@ -8,6 +8,7 @@
 #include "support/gui/KitTestHelpers.h"
 
 #include <gtest/gtest.h>
+#include <numeric>
 
 namespace
 {
@@ -199,6 +200,36 @@ TEST_F (PolyrhythmView, CountsWriteTheMetersAndShapeTheGrids)
             EXPECT_DOUBLE_EQ (view->beatCountSliderA->getValue(), t.count);
         }
         EXPECT_EQ (rows (t.layerB ? *view->beatGridB : *view->beatGridA), t.rows);
+    }
+}
+
+TEST_F (PolyrhythmView, CountAShowsTheMetersBeatsUnderEveryTripletSubdivision)
+{
+    struct Case
+    {
+        const char* what;
+        int meter, topCount, subdiv, want;
+    };
+    const Case cases[] = {
+        { "4/4 in quarters", 203, 4, 104, 4 },
+        { "4/4, Triplet Q: twelve engine beats", 203, 4, 460, 4 },
+        { "4/4, Triplet H", 203, 4, 465, 4 },
+        { "3/2, Triplet W", 102, 3, 468, 3 },
+        { "a bare count of 5, Triplet Q: no triplet grid", 0, 5, 460, 5 },
+        { "a bare count of 7, Triplet H", 0, 7, 465, 7 },
+    };
+    auto& c = config();
+    for (const auto& t : cases)
+    {
+        c.metro_meter_code = t.meter;
+        c.met_top_count = t.topCount;
+        c.met_use_beats_only = t.meter == 0;
+        c.metro_subdiv_code = t.subdiv;
+        bridge.configMetroFromSettings();
+        showMeterPolyrhythm();
+        EXPECT_DOUBLE_EQ (view->beatCountSliderA->getValue(), t.want) << t.what;
+        const auto padRows = rows (*view->beatGridA);
+        EXPECT_EQ (std::accumulate (padRows.begin(), padRows.end(), 0), t.want) << t.what << ": grid A's pads";
     }
 }
 
@@ -396,6 +427,32 @@ TEST_F (PolyrhythmView, BeatTimerFollowsTheMeterSuspensionAndVisibility)
     view->timerCallback (View::beatTimerId);
     EXPECT_FALSE (view->isTimerRunning (View::beatTimerId));
     bridge.setMetronomeEnabled (false, 0);
+}
+
+TEST_F (PolyrhythmView, BeatTimerTicksSlowlyWhileAStartWaitsForTheAudioThread)
+{
+    bridge.createUtilitySource(); // no device runs: a start stays pending
+    config().polybeat_enabled = true;
+    view->setVisible (true);
+    view->addToDesktop (0);
+    bridge.setMetronomeEnabled (true, 0);
+    ASSERT_TRUE (bridge.isMetronomeEnabled());
+    ASSERT_FALSE (metronome.enabled.load());
+    view->updateState();
+    ASSERT_TRUE (view->isTimerRunning (View::beatTimerId));
+    EXPECT_EQ (view->getTimerInterval (View::beatTimerId), 100);
+
+    view->timerCallback (View::beatTimerId);
+    EXPECT_EQ (view->getTimerInterval (View::beatTimerId), 100) << "still waiting";
+
+    // The audio thread takes the start up: the next tick runs at the playing rate.
+    bridge.utilityCallback->startRequest = false;
+    metronome.enabled = true;
+    view->timerCallback (View::beatTimerId);
+    EXPECT_EQ (view->getTimerInterval (View::beatTimerId), 50);
+
+    bridge.setMetronomeEnabled (false, 0);
+    view->removeFromDesktop();
 }
 
 TEST_F (PolyrhythmView, DoneButtonAsksTheOpenerToClose)

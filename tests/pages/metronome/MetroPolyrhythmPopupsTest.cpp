@@ -222,7 +222,9 @@ TEST_F (PolyPopupsTest, TheMeterChooserStaysLowOnASmallWindowUnlessTheAnchorLies
     EXPECT_EQ (view->meterChooser->getHeight(), 350) << "at most 350 with the anchor high up";
 }
 
-TEST_F (PolyPopupsTest, Screens)
+using PolyPopupsOnTheProgram = choosertest::OnTheProgramsState<PolyPopupsTest>;
+
+TEST_F (PolyPopupsOnTheProgram, Screens)
 {
     top.setSize (600, 800);
     // Both polyrhythms on, by meter: every opener shows.

@@ -25,6 +25,8 @@ protected:
     {
         ControllerTest::SetUp();
         juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+        if (program)
+            return; // the program's own sound catalogue
         KavoAudio::SampleSet::registerFormats (formats, ESFAudioFormat::defaultKey);
         metronome.setAudioFormatManager (&formats);
         AppState::getInstance()->sampleSetManager = &catalogue;
@@ -32,7 +34,8 @@ protected:
 
     void TearDown() override
     {
-        AppState::getInstance()->sampleSetManager = nullptr;
+        if (!program)
+            AppState::getInstance()->sampleSetManager = nullptr;
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
         ControllerTest::TearDown();
     }

@@ -416,7 +416,9 @@ TEST_F (MetronomePageCommands, ThePageGoesWithTheChoosersItOpened)
         EXPECT_EQ (b.getComponent(), nullptr);
 }
 
-TEST_F (MetronomePageCommands, TempoChoiceScreens)
+using MetronomePageCommandsOnTheProgram = choosertest::OnTheProgramsState<MetronomePageCommands>;
+
+TEST_F (MetronomePageCommandsOnTheProgram, TempoChoiceScreens)
 {
     for (int mode : { 1, 2 })
         for (auto [w, h] : { std::pair{ 500, 700 }, std::pair{ 900, 500 } })

@@ -274,8 +274,11 @@ TEST_F (PagePopupsTest, TheMeterChoosersCloseRequestAndTheHiddenPolyrhythmBox)
     EXPECT_FALSE (page->polyConfig->isTimerRunning (MetroPolyrhythmConfigView::beatTimerId));
 }
 
-TEST_F (PagePopupsTest, Screens)
+using PagePopupsTestOnTheProgram = choosertest::OnTheProgramsState<PagePopupsTest>;
+
+TEST_F (PagePopupsTestOnTheProgram, Screens)
 {
+    page->activateStuff(); // as the page is once it shows
     for (auto [w, h] : { std::pair (500, 700), std::pair (900, 500) })
         for (const auto& p : popups())
         {

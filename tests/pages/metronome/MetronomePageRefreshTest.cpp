@@ -321,6 +321,27 @@ TEST_F (MetronomePageRefresh, DeactivationStopsTheTimersAndTheFlasher)
 }
 
 //==============================================================================
+TEST_F (MetronomePageRefresh, TheTempoChoiceLeavesItsWheelOrSliderFreeAndStaysOnThePage)
+{
+    struct Case
+    {
+        int mode, w, h;
+    };
+    // Portrait, landscape, and a landscape page too low for the choice above the wheel.
+    for (const auto& c : { Case{ 1, 500, 700 }, Case{ 2, 500, 700 }, Case{ 1, 900, 500 }, Case{ 2, 900, 500 },
+                           Case{ 1, 700, 400 }, Case{ 2, 700, 400 } })
+    {
+        SCOPED_TRACE (juce::String (c.mode == 1 ? "wheel " : "slider ") + juce::String (c.w) + "x" +
+                      juce::String (c.h));
+        config().tempo_popup_mode = c.mode;
+        layOut (c.w, c.h);
+        const auto widget = (c.mode == 1 ? (juce::Component&)*page->tempoWheel : *page->tempoSliderView).getBounds();
+        const auto choice = page->tempoChoiceView->getBounds();
+        EXPECT_TRUE (page->getLocalBounds().contains (choice));
+        EXPECT_FALSE (choice.intersects (widget));
+    }
+}
+
 TEST_F (MetronomePageRefresh, TheFloatingControlsTakeTheirSizesFromThePage)
 {
     layOut (400, 700);
@@ -347,7 +368,9 @@ TEST_F (MetronomePageRefresh, TheFloatingControlsTakeTheirSizesFromThePage)
     window.removeChildComponent (page.get());
 }
 
-TEST_F (MetronomePageRefresh, PageScreens)
+using MetronomePageRefreshOnTheProgram = choosertest::OnTheProgramsState<MetronomePageRefresh>;
+
+TEST_F (MetronomePageRefreshOnTheProgram, PageScreens)
 {
     const std::pair<int, int> sizes[] = { { 500, 700 }, { 900, 500 }, { 801, 500 }, { 1000, 700 }, { 1200, 900 } };
     config().metro_subdiv_code = 104;

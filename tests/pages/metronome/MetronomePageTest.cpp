@@ -16,6 +16,7 @@
 #include "pages/presets/MetroPresetsViewComponent.h"
 #include "pages/tuner/PitchStatsCircle.h"
 #include "support/FakeMainComponentServices.h"
+#include "support/gui/KitTestHelpers.h"
 #include "support/gui/ScreenShots.h"
 #include "support/gui/WidgetTestHelpers.h"
 #include "widgets/BeatToggleGrid.h"
@@ -24,6 +25,7 @@
 #include "widgets/KavoSlider.h"
 #include "widgets/KavoTextButton.h"
 #include "widgets/MVXLookAndFeel.h"
+#include "widgets/ResourceDrawings.h"
 #include "widgets/TouchOverlayHook.h"
 
 #include <vector>
@@ -254,11 +256,15 @@ TEST_F (MetronomePageTest, ConstructionBuildsEveryChildInOrderWithoutTimersOrBro
     EXPECT_FALSE (p.modeInfoLabel->isVisible());
 }
 
-TEST_F (MetronomePageTest, ConstructedPageScreens)
+using MetronomePageTestOnTheProgram = choosertest::OnTheProgramsState<MetronomePageTest>;
+
+TEST_F (MetronomePageTestOnTheProgram, ConstructedPageScreens)
 {
     auto image = widgettest::writeScreen (*page, 600, 400, "metronome-page-constructed");
     EXPECT_EQ (image.getPixelAt (1, 1), juce::Colours::black);
 
+    // The others as a user sees the page: shown, so refreshed.
+    page->activateStuff();
     page->setSize (420, 720);
     page->updateSubdivButtons();
     widgettest::writeScreen (*page, 420, 720, "metronome-page-portrait");
@@ -597,6 +603,41 @@ TEST_F (MetronomePageTest, TheBeatTimerFollowsTheDisplaysModeOnlyWhileTheMetrono
     changeMode (metDisplayNone);
     EXPECT_EQ (page->getTimerInterval (Page::beatTimerId), 20); // one beat a bar
     metronome.enabled = false;
+}
+
+TEST_F (MetronomePageTest, TheStartButtonShowsStopWhileTheControllerRunsTheMetronome)
+{
+    page->setSize (500, 700);
+    page->resized();
+    page->activateStuff();
+    auto& views = AppState::getInstance()->metronomeBroadcaster;
+    // Whether the button's picture is that of the file, at the size it is shown.
+    const auto shows = [this] (const char* file)
+    {
+        const auto* picture = dynamic_cast<juce::DrawableImage*> (page->metronomeToggleButton->getNormalImage());
+        if (picture == nullptr || !picture->getImage().isValid())
+            return false;
+        const auto shown = picture->getImage();
+        const auto want = ResourceDrawings::createImage (file, shown.getWidth(), shown.getHeight());
+        for (int y = 0; y < shown.getHeight(); ++y)
+            for (int x = 0; x < shown.getWidth(); ++x)
+                if (shown.getPixelAt (x, y) != want.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+
+    kittest::tap (*page->metronomeToggleButton);
+    views.dispatchPendingMessages();
+    ASSERT_TRUE (bridge.isMetronomeEnabled());
+    EXPECT_TRUE (shows (MetronomeConfigView::stopImageName));
+    EXPECT_FALSE (shows (MetronomeConfigView::playImageName));
+    EXPECT_TRUE (page->metronomeToggleButton->getToggleState());
+
+    kittest::tap (*page->metronomeToggleButton);
+    views.dispatchPendingMessages();
+    ASSERT_FALSE (bridge.isMetronomeEnabled());
+    EXPECT_TRUE (shows (MetronomeConfigView::playImageName));
+    EXPECT_FALSE (page->metronomeToggleButton->getToggleState());
 }
 
 TEST_F (MetronomePageTest, WithoutAnEngineThePageStartsNothingAndKeepsItsControls)

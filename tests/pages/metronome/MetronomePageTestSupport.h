@@ -21,6 +21,13 @@ protected:
         juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
         MetronomePage::delayedCallHook = [] (int, std::function<void()>) {};
         page = std::make_unique<MetronomePage>();
+        if (program)
+        {
+            // The program's controller, group and tempo as they are, on a page
+            // activated as a shown page is.
+            page->activateStuff();
+            return;
+        }
         page->readController = [this]
         {
             MetronomeOutputState s;

@@ -20,6 +20,11 @@ protected:
     void SetUp() override
     {
         ConfigPageTest::SetUp();
+        if (program)
+        {
+            makeView();
+            return;
+        }
         group() = MetronomePresetGroup();
         auto& c = config();
         c.use_basic_met = false;
@@ -44,6 +49,11 @@ protected:
         c.polybeat_mix_mode = c.polysubdiv_mix_mode = -1;
         c.polybeat_mix = c.polysubdiv_mix = 0.5f;
         bridge.configMetroFromSettings();
+        makeView();
+    }
+
+    void makeView()
+    {
         view = std::make_unique<MetroPolyrhythmConfigView>();
         view->setSize (width, 600);
     }

@@ -40,9 +40,12 @@ protected:
     void SetUp() override
     {
         PresetStripTest::SetUp();
-        addPresets (2);
-        for (auto& p : group().presets)
-            p.usemetbeats = false;
+        if (!program)
+        {
+            addPresets (2);
+            for (auto& p : group().presets)
+                p.usemetbeats = false;
+        }
         editor = std::make_unique<MetroPresetEditView>();
         editor->groupIndex = 0;
         editor->presetIndex = 0;

@@ -36,8 +36,11 @@ protected:
     void SetUp() override
     {
         PresetStripTest::SetUp();
-        addPresets (presetCount());
-        bridge.updateAllMetronomeSequenceItems();
+        if (!program)
+        {
+            addPresets (presetCount());
+            bridge.updateAllMetronomeSequenceItems();
+        }
         owner.setSize (400, 720);
         editor = std::make_unique<MetroPresetGroupEditView>();
         toolbar = std::make_unique<MetroPresetGroupsToolbarView>();

@@ -595,13 +595,16 @@ TEST_F (MetroPresetEditViewTest, SubdivisionListIsSizedAgainstThePage)
     EXPECT_EQ (e.subdivList->getBounds().getWidth(), 11);
 }
 
-TEST_F (MetroPresetEditViewTest, Screens)
+using MetroPresetEditViewOnTheProgram = choosertest::OnTheProgramsState<MetroPresetEditViewTest>;
+
+TEST_F (MetroPresetEditViewOnTheProgram, Screens)
 {
     auto& e = *editor;
     HostPage page;
     page.addAndMakeVisible (e);
+    // As the browser shows the factory group's first preset.
+    e.updateState();
     e.withMeterButton->setToggleState (true, juce::dontSendNotification);
-    e.nameEditor.setText ("P0");
     widgettest::writeScreen (page, 420, 900, "MetroPresetEditView-new-portrait");
     widgettest::writeScreen (page, 900, 600, "MetroPresetEditView-new-landscape");
 
@@ -632,6 +635,7 @@ TEST_F (MetroPresetEditViewTest, Screens)
     }
     e.polyBeatMixSlider.setValue (0.5, juce::dontSendNotification);
     e.polySubdivMixSlider.setValue (0.5, juce::dontSendNotification);
+    e.updateState();
     kittest::settleSwitches (e);
     page.setSize (420, 900);
     e.resized();

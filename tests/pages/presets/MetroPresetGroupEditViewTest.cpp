@@ -2,6 +2,7 @@
 // group, following the playing preset, and its screens.
 #include "model/RecordLimits.h"
 #include "pages/presets/GroupEditorTestSupport.h"
+#include "support/ChangeCounter.h"
 #include "support/gui/KitTestHelpers.h"
 #include "support/gui/ScreenShots.h"
 #include "support/gui/WidgetTestHelpers.h"
@@ -180,6 +181,69 @@ TEST_F (GroupEditorTest, AddingCopiesTheCurrentPresetUnnamedAndOpensIt)
     ASSERT_EQ (group().getNumPresets(), 1) << "into an empty group at 0";
     EXPECT_EQ (group().currentPresetIndex, 0);
     EXPECT_EQ (heard.calls.back(), "edit 0");
+}
+
+TEST_F (GroupEditorTest, AddingWithoutAValidCurrentPresetPutsTheCopyAtTheTop)
+{
+    for (int current : { -1, -7 })
+    {
+        group().currentPresetIndex = current;
+        editor->addPresetPressed();
+        EXPECT_EQ (names()[0], "") << current;
+        EXPECT_EQ (names()[1], "P0") << current;
+        EXPECT_EQ (heard.calls.back(), "edit 0");
+        group().removePreset (0);
+    }
+    group().currentPresetIndex = 40; // past the end: after it is the end
+    editor->addPresetPressed();
+    EXPECT_EQ (names()[group().getNumPresets() - 1], "");
+    EXPECT_EQ (names()[group().getNumPresets() - 2], "P5");
+}
+
+TEST_F (GroupEditorTest, PlayStartsTheSequenceNotTheHeldEditAndStopReturnsToTheShownGroup)
+{
+    mvtest::ChangeCounter views (AppState::getInstance()->metronomeBroadcaster);
+    config().metroAutoAdvance = true;
+    config().holdEditedPreset = true;
+    metronome.sequenceMode = false;
+    metronome.holdItem = true;
+    editor->buttonClicked (&toolbar->metronomeButton);
+    ASSERT_TRUE (bridge.isMetronomeEnabled());
+    EXPECT_FALSE (config().holdEditedPreset);
+    EXPECT_TRUE (metronome.sequenceMode.load()) << "the group's presets play in sequence";
+    EXPECT_FALSE (metronome.holdItem.load());
+    EXPECT_GE (views.take(), 1) << "the other metronome views refresh";
+
+    // The user went on to another group while the first one played.
+    addPresets (3, &config().metronomeGroups.emplace_back());
+    editor->groupIndex = 1;
+    editor->updateState();
+    editor->buttonClicked (&toolbar->metronomeButton);
+    EXPECT_FALSE (bridge.isMetronomeEnabled());
+    EXPECT_EQ (config().current_met_group, 1);
+    EXPECT_GE (views.take(), 1);
+}
+
+TEST_F (GroupEditorTest, RowsOfAGroupTheEngineDoesNotPlayShowNoProgress)
+{
+    addPresets (3, &config().metronomeGroups.emplace_back());
+    editor->groupIndex = 1; // shown, while group 0 plays
+    editor->updateState();
+    config().metroAutoAdvance = true;
+    metronome.running = true;
+    metronome.currentSequenceIndex = metronome.nextSequenceIndex = 2;
+    metronome.beatsPerBar = 4;
+    metronome.barPhase = 0.5;
+    metronome.beatsPlayedInItem = 2;
+    for (int tick = 0; tick < 3; ++tick)
+    {
+        editor->timerCallback (MetroPresetGroupEditView::followTimer);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FALSE (row (i).progressBar.isVisible()) << "tick " << tick << ", row " << i;
+    }
+    EXPECT_EQ (editor->followedIndex, -1) << "its own current preset stays";
+    EXPECT_EQ (config().metronomeGroups[1].currentPresetIndex, 0);
+    metronome.running = false;
 }
 
 TEST_F (GroupEditorTest, MovesLandWhereThePresetWentAndDragsPastTheEndStopAtTheLastRow)
@@ -395,15 +459,31 @@ TEST_F (GroupEditorTest, Screens)
         editor->setEditMode (false);
     }
     metronome.running = false;
+}
 
+using GroupEditorOnTheProgram = choosertest::OnTheProgramsState<GroupEditorTest>;
+
+TEST_F (GroupEditorOnTheProgram, ToolbarScreens)
+{
+    // Both widths, each the toolbar of an editor of the factory group, whose tempo
+    // refresh writes the tempo button.
     juce::Component strip;
     strip.setSize (420, 104);
-    MetroPresetGroupsToolbarView narrow, wide;
-    narrow.setBounds (0, 0, 320, 48);
+    MetroPresetGroupsToolbarView wide;
+    MetroPresetGroupEditView other; // goes before its toolbar
+    other.setToolbar (&wide);
+    toolbar->setBounds (0, 0, 320, 48);
     wide.setBounds (0, 52, 420, 48);
-    strip.addAndMakeVisible (narrow);
+    strip.addAndMakeVisible (*toolbar);
     strip.addAndMakeVisible (wide);
-    widgettest::writeScreen (strip, 420, 104, "MetroPresetGroupsToolbarView", browserBackground);
+    for (auto* e : { editor.get(), &other })
+    {
+        e->updateState();
+        e->updateTempo (true);
+    }
+    EXPECT_TRUE (toolbar->tempoButton.getButtonText().isNotEmpty());
+    widgettest::writeScreen (strip, 420, 104, "MetroPresetGroupsToolbarView", juce::Colour (0xff101010));
+    strip.removeAllChildren();
 }
 
 TEST_F (GroupEditorTest, TheHintComesOnceAndLeavesTheOptionButtonsFreeWhenGone)

@@ -21,8 +21,11 @@ protected:
     void SetUp() override
     {
         PresetStripTest::SetUp();
-        makeGroups (config(), { "A", "B", "C" }, 5);
-        metronome.enabled.store (false);
+        if (!program)
+        {
+            makeGroups (config(), { "A", "B", "C" }, 5);
+            metronome.enabled.store (false);
+        }
         owner.setSize (400, 720);
         browser = std::make_unique<MetroPresetGroupView>();
         owner.addAndMakeVisible (*browser);
@@ -394,10 +397,11 @@ TEST_F (BrowserTest, PlayAndPauseStartAndStopTheMetronome)
 }
 
 //==============================================================================
-TEST_F (BrowserTest, Screens)
+using BrowserOnTheProgram = choosertest::OnTheProgramsState<BrowserTest>;
+
+TEST_F (BrowserOnTheProgram, Screens)
 {
     using M = MetroPresetGroupView;
-    config().metronomeGroups[0].name = "Warm-Up";
     for (int mode : { 0, 1, 2, 3 })
     {
         enter (mode);

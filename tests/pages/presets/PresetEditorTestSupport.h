@@ -15,7 +15,7 @@ protected:
     void SetUp() override
     {
         EditViewTest::SetUp();
-        bridge.updateAllMetronomeSequenceItems();
+        controller().updateAllMetronomeSequenceItems();
         page.addAndMakeVisible (*editor);
         page.setSize (420, 900);
         refresh();

@@ -19,6 +19,8 @@ protected:
     {
         ControllerTest::SetUp();
         juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+        if (program)
+            return; // the factory groups and the settings of a first start
         config().metroAutoAdvance = false;
         config().metro_drone_button_mode = 0;
         config().metronomeGroups.assign (1, MetronomePresetGroup());
