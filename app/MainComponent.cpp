@@ -1,6 +1,5 @@
 // Construction, destruction, layout and timers of the main component.
 #include "app/MainComponent.h"
-#include "pages/stats/SessionPage.h"
 
 #include "app/AnalysisWindow.h"
 #include "app/ContainerComponent.h"
@@ -20,6 +19,7 @@
 #include "controller/ActionBridge.h"
 #include "pages/analysis/AnalysisPage.h"
 #include "pages/metronome/MetronomePage.h"
+#include "pages/stats/SessionPage.h"
 #include "pages/stats/StatsPage.h"
 #include "pages/stats/StreaksOnboardView.h"
 #include "pages/tonegen/SwipeOutMixerView.h"
@@ -29,6 +29,7 @@
 #include "widgets/CountInView.h"
 #include "widgets/DrawableComponent.h"
 #include "widgets/ImageSpinner.h"
+#include "widgets/InterfaceFonts.h"
 #include "widgets/InterfaceLanguage.h"
 #include "widgets/ResourceDrawings.h"
 
@@ -386,7 +387,8 @@ bool MainComponent::setupLocalisation (const juce::String& languageOverride)
             return state != nullptr ? state->config.currentLanguageCode : juce::String();
         });
     // Typefaces found for the default font under the previous language would
-    // otherwise keep being served.
+    // otherwise keep being served, and texts laid out in them keep their spacing.
     juce::Typeface::clearTypefaceCache();
+    InterfaceFonts::forgetEarlierTextLayouts();
     return installed;
 }
