@@ -148,7 +148,8 @@ void ActionBridge::initState()
 
     // Reads "MidiSettings.xml", makes the virtual ports when they are allowed and
     // starts the device refresh; the devices open at the first refresh.
-    state.midiSettingsManager = new MidiSettingsManager (*this, nullptr, &state.notices);
+    state.midiSettingsManager =
+        new MidiSettingsManager (*this, createMidiDeviceLayer ? createMidiDeviceLayer() : nullptr, &state.notices);
     state.midiSettingsManager->startUp();
 
     if (juce::JUCEApplicationBase::isStandaloneApp())

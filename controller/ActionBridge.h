@@ -28,6 +28,7 @@
 #include <vector>
 
 class AppState;
+class MidiDeviceLayer;
 class MetronomeCountIn;
 class MetronomeMeterMapInfo;
 class MetronomePreset;
@@ -742,6 +743,10 @@ public:
         controller value or program) and controller number (0 unless a control
         change). Empty until the remote-control manager is wired in. */
     std::function<void (int kind, int channel, int value, int number)> remoteControlMidiInput;
+
+    /** Makes the MIDI system the MIDI settings manager lists and opens, at start-up;
+        unset, the machine's own. Tests give one with stand-in devices or none. */
+    std::function<std::unique_ptr<MidiDeviceLayer>()> createMidiDeviceLayer;
 
     //==============================================================================
     // Instrument, tuning and reverb settings (controller/ActionBridgeInstrument.cpp)

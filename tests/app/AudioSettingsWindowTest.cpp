@@ -161,6 +161,7 @@ TEST_F (AudioSettingsWindowTest, LayoutKeepsTheSelectorAtLeast300WideInsideTheVi
 {
     makeStartedController();
     startEngine ({ eightOuts, speakers }, { "JACK" });
+    ASSERT_TRUE (startUpIsOver());
     auto& window = openWindow();
     const struct
     {

@@ -602,8 +602,14 @@ TEST_F (CustomLayoutTopBarTest, ATapOnTheStatisticsOpensTheStatisticsChooser)
 }
 
 //==============================================================================
-TEST_F (CustomLayoutTopBarTest, Renders)
+/** The renders: the view on the program's own started controller and engine. */
+class CustomLayoutScreens : public CustomLayoutViewTest
 {
+};
+
+TEST_F (CustomLayoutScreens, Renders)
+{
+    ASSERT_TRUE (startController());
     config().show_time_streaks = true;
     makeView (800, 736);
     widgettest::writeScreen (*view, 800, 800, "custom-layout-empty");

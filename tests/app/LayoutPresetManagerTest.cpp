@@ -479,6 +479,7 @@ TEST_F (LayoutPresetManagerTest, IndicesFromAListChangedElsewhereTouchNothing)
 
 TEST_F (LayoutPresetManagerTest, Renders)
 {
+    ASSERT_TRUE (startUpIsOver());
     storeWindowPresets (3);
     config().windowLayoutPresets.entries[0].name = "Practice";
     config().windowLayoutPresets.entries[1].name = "Two tuners and a metronome";

@@ -322,7 +322,7 @@ TEST_F (LocalisationTest, RendersTheMainComponentInGermanJapaneseAndTraditionalC
         AppState::deleteInstance();
         writeSettings ({ { "language_override", code }, { "show_streaks_mode", "0" } });
         makeMainComponent();
-        main->setActivitySpinnerActive (false);
+        ASSERT_TRUE (startUpIsOver());
         EXPECT_EQ (config().currentLanguageCode, code);
 
         const auto image = widgettest::writeScreen (*main, 400, 600, juce::String ("main-component-") + code);

@@ -353,7 +353,7 @@ TEST_F (GesturesTest, RendersThePullDownPageAndTheMixer)
     MVXLookAndFeel lookAndFeel;
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     build();
-    main->setActivitySpinnerActive (false);
+    ASSERT_TRUE (startUpIsOver());
 
     openPage();
     auto image = widgettest::writeScreen (*main, 400, 600, "main-component-pull-down");

@@ -12,6 +12,7 @@ using MainComponentPitchStretchTest = ShellTest;
 TEST_F (MainComponentPitchStretchTest, OnePanelIsReusedInANewCallOutSizedFromTheMainComponent)
 {
     makeMainComponent();
+    ASSERT_TRUE (startUpIsOver());
     main->setSize (1000, 800);
     auto* anchor = &main->recordPlaySidebar->tempoPitchButton;
     main->showPitchStretchView (anchor);

@@ -479,7 +479,7 @@ TEST_F (TabBarTest, RendersTheTabBarWithEachTabCurrentInTurn)
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     writeSettings ({ { "show_streaks_mode", "0" } });
     build();
-    main->setActivitySpinnerActive (false);
+    ASSERT_TRUE (startUpIsOver());
 
     constexpr int w = 400, h = 600;
     juce::Image stacked (juce::Image::RGB, w, h * MainComponent::numTabs, true);

@@ -193,6 +193,7 @@ TEST_F (MainComponentTest, TheMainWindowShowsTheSoundPageOnTheSoundTabAndTheStri
         window.setBounds (50, 50, 800, 900);
         window.setVisible (true);
         auto& shell = *dynamic_cast<MainComponent*> (window.getContentComponent());
+        ASSERT_TRUE (startUpIsOver());
         shell.tabbedComponent->setCurrentTabIndex (MainComponent::soundTab);
 
         auto* container = shell.getTabContainer (MainComponent::soundTab);
@@ -425,7 +426,7 @@ TEST_F (MainComponentTest, RendersThePortraitAndLandscapeScreens)
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     writeSettings ({ { "show_streaks_mode", "0" } });
     makeMainComponent();
-    main->setActivitySpinnerActive (false);
+    ASSERT_TRUE (startUpIsOver());
 
     const struct
     {

@@ -118,6 +118,7 @@ TEST_F (MenuBarTest, SixMenusInOrderWithTheirCommands)
 TEST_F (MenuBarTest, TheMenuBarIsAtTheTopOfTheMainWindowUntilShutDown)
 {
     start();
+    ASSERT_TRUE (startUpIsOver());
     auto& window = *app->getMainWindow();
     auto* bar = window.getMenuBarComponent();
     ASSERT_NE (bar, nullptr);
@@ -197,6 +198,7 @@ TEST_F (MenuBarTest, LoadLayoutListsThePresetsAndIsDisabledWithoutOne)
 TEST_F (MenuBarTest, SaveLayoutStoresTheNameThenANumberedOneAndCancelStoresNothing)
 {
     start();
+    ASSERT_TRUE (startUpIsOver());
     mainComponent().setLayoutManagerWindowAttached (false);
     auto& managerTab = *mainComponent().layoutManagerWindow->getManager().windowLayoutsTab;
     answerPrompts (1);

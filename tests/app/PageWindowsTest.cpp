@@ -704,7 +704,11 @@ TEST_F (PageWindowsTest, RendersTheContentOfTheTunerMetronomePreferencesAndAnaly
     MVXLookAndFeel lookAndFeel;
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     writeSettings ({ { "show_streaks_mode", "0" } });
-    build();
+    // The program's own start-up, engine included, rather than build()'s stand-ins.
+    makeMainComponent();
+    ASSERT_TRUE (startUpIsOver());
+    main->setSize (400, 600);
+    main->timerCallback (Main::restoreLastPageTimerId);
     main->setTunerAttached (false);
     main->setMetronomeAttached (false);
     main->setPreferencesAttached (false);

@@ -507,7 +507,7 @@ TEST_F (SubPagesTest, AnalysisTogglesStoreTheirSettings)
 //==============================================================================
 TEST_F (SubPagesTest, Renders)
 {
-    makeController();
+    ASSERT_TRUE (startController());
     const std::pair<int, const char*> pages[] = {
         { Main::notationRow, "preferences-notation" },        { Main::audioOptionsRow, "preferences-audio" },
         { Main::analysisOptionsRow, "preferences-analysis" }, { Main::languageRow, "preferences-language" },

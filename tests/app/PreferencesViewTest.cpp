@@ -396,6 +396,7 @@ TEST_F (PreferencesTest, FactoryResetAsksThenAppliesTheDefaultsSavesAtOnceAndRef
 
 TEST_F (PreferencesTest, RendersTheTopAndTheEndOfTheMainPageInEnglishAndGerman)
 {
+    ASSERT_TRUE (startController());
     const auto render = [this] (const juce::String& suffix)
     {
         makeView();

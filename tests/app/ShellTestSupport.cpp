@@ -6,11 +6,7 @@
 
 namespace shelltest
 {
-ShellTest::ShellTest()
-{
-    AppState::deleteInstance();
-    DataFolders::setAssetsFolderOverride (emptyAssets.get());
-}
+ShellTest::ShellTest() = default;
 
 ShellTest::~ShellTest()
 {
@@ -18,8 +14,6 @@ ShellTest::~ShellTest()
     bridge = nullptr;
     AppState::deleteInstance();
     AlertBoxes::answerer = nullptr;
-    juce::LocalisedStrings::setCurrentMappings (nullptr);
-    DataFolders::setAssetsFolderOverride (mvtest::getBuildAssetsFolder());
 }
 
 namespace
@@ -56,15 +50,20 @@ MVConfig ShellTest::readSettings()
 
 void ShellTest::withoutDevices (ActionBridge& controller)
 {
-    controller.createDeviceManager = [] { return std::make_unique<NoDeviceManager>(); };
+    mvtest::RunningProgramState::keepDevicesAway (controller);
 }
 
 ActionBridge& ShellTest::makeController()
 {
-    bridge = std::make_unique<ActionBridge>();
-    withoutDevices (*bridge);
-    AppState::getInstance()->actionBridge = bridge.get();
+    bridge = program.makeController();
     return *bridge;
+}
+
+bool ShellTest::startController()
+{
+    if (bridge == nullptr)
+        makeController();
+    return program.start();
 }
 
 MainComponent& ShellTest::makeMainComponent()

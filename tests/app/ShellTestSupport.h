@@ -6,6 +6,7 @@
 #include "state/AppState.h"
 #include "support/NoDeviceManager.h"
 #include "support/TestEnvironment.h"
+#include "support/gui/RunningProgramState.h"
 #include "support/gui/WidgetTestHelpers.h"
 #include "widgets/AlertBoxes.h"
 
@@ -16,10 +17,12 @@ namespace shelltest
 {
 using mvtest::NoDeviceManager;
 
-/** What every shell test starts from: a fresh data root and AppState, no assets to
-    unpack (so no sounds are copied), a controller that finds no device, and the
-    C locale (so the interface speaks English unless a test says otherwise). The
-    settings file of the data root can be written before the shell is built. */
+/** What every shell test starts from: the state the running program has at its
+    first start (a fresh data root with the factory sounds unpacked, a fresh
+    AppState, default settings, the C locale, so the interface speaks English
+    unless a test says otherwise) and a controller that finds no audio or MIDI
+    device. The settings file of the data root can be written before the shell is
+    built. */
 class ShellTest : public ::testing::Test
 {
 protected:
@@ -40,16 +43,23 @@ protected:
 
     static MVConfig& config() { return AppState::getInstance()->config; }
 
-    /** Makes the engine start (if the message loop gets that far) find no device. */
+    /** Makes the engine start (if the message loop gets that far) find no audio
+        device, and a start-up still to come no MIDI system. */
     static void withoutDevices (ActionBridge& bridge);
+
+    /** Runs the message loop until the controller's start-up is over (sounds
+        scanned, engine started, instrument loaded), as it is when a user looks at
+        the window; renders wait for it. */
+    bool startUpIsOver() { return program.waitUntilStarted(); }
+    /** For views rendered without a main component: makes the controller when there
+        is none, starts it as the main component would and waits for the start-up. */
+    bool startController();
 
     std::unique_ptr<ActionBridge> bridge;
     std::unique_ptr<MainComponent> main;
 
 private:
-    widgettest::ScopedLocale locale{ {}, "C.UTF-8", {}, {} };
-    mvtest::ScopedDataRoot root;
-    mvtest::TempFolder emptyAssets;
+    mvtest::RunningProgramState program{ mvtest::RunningProgramState::Start::later };
 };
 
 /** The application object started as the framework starts it, with the two steps

@@ -153,6 +153,7 @@ TEST_F (UpdateCheckerTest, OneCheckAtATimeAndShutDownBreaksOffASlowAnswer)
 
 TEST_F (UpdateCheckerTest, CheckNowOffersDownloadsIntoDownloadsAndShowsTheFolder)
 {
+    ASSERT_TRUE (startController());
     mvtest::FakeMainComponentServices services;
     ASSERT_TRUE ((home / "Downloads").createDirectory());
     juce::MemoryBlock package;

@@ -373,7 +373,9 @@ TEST_F (ExerciseChoosersTest, LaunchedBoxesPointAtTheirButtonsAndCloseInTheBackg
                                                10 * KavoCallOutBox::backgroundCheckMs));
 }
 
-TEST_F (ExerciseChoosersTest, ChooserScreens)
+using ExerciseChoosersScreens = exercisetest::OnTheProgramsState<ExerciseChoosersTest>;
+
+TEST_F (ExerciseChoosersScreens, ChooserScreens)
 {
     config().scale_name = "Dorian";
     config().tone_transpose_interval = 7;

@@ -532,7 +532,9 @@ TEST_F (CollectionEditorTest, AnEmptyCollectionShowsTheSaveBarAndHeadingOnly)
     EXPECT_FALSE (e.trashButton.isEnabled());
 }
 
-TEST_F (CollectionEditorTest, Screens)
+using CollectionEditorScreens = exercisetest::OnTheProgramsState<CollectionEditorTest>;
+
+TEST_F (CollectionEditorScreens, Screens)
 {
     scales().currentPresetIndex = 1;
     auto& e = makeEditor();

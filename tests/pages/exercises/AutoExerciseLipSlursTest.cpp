@@ -382,7 +382,9 @@ TEST_F (LipSlurSetupTest, NestedPopupsPointAtTheirRowAndStayOpenInFront)
                                                10 * KavoCallOutBox::backgroundCheckMs));
 }
 
-TEST_F (LipSlurSetupTest, LipSlurScreens)
+using LipSlurSetupScreens = exercisetest::OnTheProgramsState<LipSlurSetupTest>;
+
+TEST_F (LipSlurSetupScreens, LipSlurScreens)
 {
     useTrumpet();
     exercise().HarmonicSeriesStartKeys = { 46, 44 };

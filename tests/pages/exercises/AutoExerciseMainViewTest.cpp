@@ -434,7 +434,9 @@ TEST_F (ExercisePanelTest, LayoutKeepsThePreferredHeightAndLaysCaptionsOverTheir
     EXPECT_EQ (p.downButton->getX(), p.presetButton.getX());
 }
 
-TEST_F (ExercisePanelTest, PanelScreens)
+using ExercisePanelScreens = exercisetest::OnTheProgramsState<ExercisePanelTest>;
+
+TEST_F (ExercisePanelScreens, PanelScreens)
 {
     exercise().octaves = 2;
     for (bool automatic : { true, false })

@@ -420,7 +420,9 @@ TEST_F (OptionsViewTest, OpensFromThePanelSizedByItsContentAndFollowsItsResizes)
     main.removeChildComponent (&p);
 }
 
-TEST_F (OptionsViewTest, ScreensAt380Wide)
+using OptionsViewScreens = exercisetest::OnTheProgramsState<OptionsViewTest>;
+
+TEST_F (OptionsViewScreens, ScreensAt380Wide)
 {
     const auto background = juce::Colour (0xff2b2b2b);
     auto& v = makeView();

@@ -362,7 +362,9 @@ TEST_F (CollectionsBrowserTest, ShareWritesEachTickedCollectionUnderALegalNameAn
     EXPECT_EQ (shared.size(), 1u);
 }
 
-TEST_F (CollectionsBrowserTest, Screens)
+using CollectionsBrowserScreens = exercisetest::OnTheProgramsState<CollectionsBrowserTest>;
+
+TEST_F (CollectionsBrowserScreens, Screens)
 {
     // The browser paints nothing of its own: its call-out gives the background.
     const juce::Colour callOutBackground (0xff262626);

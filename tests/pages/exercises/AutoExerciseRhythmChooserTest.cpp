@@ -393,7 +393,9 @@ TEST_F (RhythmChooserTest, ChoicesChangeTheExerciseTheControllerBuilds)
     EXPECT_GE (rested.beats, repeated.beats + 8.0);
 }
 
-TEST_F (RhythmChooserTest, Screens)
+using RhythmChooserScreens = exercisetest::OnTheProgramsState<RhythmChooserTest>;
+
+TEST_F (RhythmChooserScreens, Screens)
 {
     auto shoot = [] (GenericItemChooser& c, const char* name)
     { widgettest::writeScreen (c, c.getWidth(), c.getHeight(), name, juce::Colour (0xff1a1a1a)); };

@@ -6,10 +6,12 @@
 #include "pages/exercises/AutoExerciseMainView.h"
 #include "pages/metronome/ChooserTestSupport.h"
 #include "support/gui/KitTestHelpers.h"
+#include "support/gui/RunningProgramState.h"
 #include "support/gui/WidgetTestHelpers.h"
 #include "widgets/MVXLookAndFeel.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -17,15 +19,26 @@ namespace exercisetest
 {
 /** A controller that was never started (its voice slots work without a device),
     a metronome, the meter catalogue and one metronome group; the exercise panel
-    in Automatic mode on a C major scale exercise, English note names. */
+    in Automatic mode on a C major scale exercise, English note names.
+
+    A fixture whose onTheProgramsState() answers true (see OnTheProgramsState)
+    runs on the running program's state instead, its settings as a first start
+    leaves them: renders show what a user sees. */
 class ExercisePanelTest : public choosertest::ControllerTest
 {
 protected:
+    virtual bool onTheProgramsState() const { return false; }
+
     void SetUp() override
     {
-        ControllerTest::SetUp();
+        if (onTheProgramsState())
+            program.emplace();
+        else
+            ControllerTest::SetUp();
         juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
         savedNotation = std::exchange (gNotationType, kNotationEnglish);
+        if (program)
+            return;
         auto& c = config();
         c.metronomeGroups.assign (1, MetronomePresetGroup());
         c.current_met_group = 0;
@@ -50,7 +63,10 @@ protected:
         panel.reset();
         gNotationType = savedNotation;
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-        ControllerTest::TearDown();
+        if (program)
+            program.reset();
+        else
+            ControllerTest::TearDown();
     }
 
     AutoExerciseMainView& makePanel (int w = 320, int h = 120)
@@ -79,11 +95,20 @@ protected:
         delete std::exchange (AppState::getInstance()->scaleManager, manager);
     }
 
+    std::optional<mvtest::RunningProgramState> program;
     MVXLookAndFeel lookAndFeel;
     std::unique_ptr<AutoExerciseMainView> panel;
 
 private:
     NotationType savedNotation = kNotationEnglish;
+};
+
+/** A fixture of this folder on the running program's state, for its renders. */
+template <typename Fixture>
+class OnTheProgramsState : public Fixture
+{
+protected:
+    bool onTheProgramsState() const override { return true; }
 };
 
 /** The panel inside a 1024 x 768 top-level component, where its choosers open,

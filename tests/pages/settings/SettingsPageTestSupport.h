@@ -3,6 +3,7 @@
 #include "state/AppState.h"
 #include "support/TestEnvironment.h"
 #include "support/gui/KitTestHelpers.h"
+#include "support/gui/RunningProgramState.h"
 #include "support/gui/ScreenShots.h"
 #include "widgets/ConfigNavigationController.h"
 #include "widgets/MVXLookAndFeel.h"
@@ -43,17 +44,24 @@ struct Navigation
     ConfigNavigationController controller{ "Preferences" };
 };
 
-/** A fresh data folder and the program's look-and-feel for each test; AppState's
-    manager pointers the test sets are cleared again afterwards. */
+/** The running program's state (a fresh data folder with the factory data and a
+    started controller) and the program's look-and-feel for each test. A test may
+    point AppState at a MIDI or remote-control manager of its own; the
+    controller's come back afterwards, for the controller to delete. */
 class SettingsPageTest : public ::testing::Test
 {
 protected:
-    SettingsPageTest() { juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel); }
+    SettingsPageTest()
+        : controllersMidi (program.state().midiSettingsManager)
+        , controllersRemote (program.state().remoteControlManager)
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    }
     ~SettingsPageTest() override
     {
-        auto& state = *AppState::getInstance();
-        state.midiSettingsManager = nullptr;
-        state.remoteControlManager = nullptr;
+        auto& state = program.state();
+        state.midiSettingsManager = controllersMidi;
+        state.remoteControlManager = controllersRemote;
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 
@@ -70,7 +78,11 @@ protected:
         return titles;
     }
 
-    mvtest::ScopedDataRoot root;
+    mvtest::RunningProgramState program;
     MVXLookAndFeel lookAndFeel;
+
+private:
+    MidiSettingsManager* controllersMidi;
+    RemoteControlManager* controllersRemote;
 };
 } // namespace settingstest
