@@ -3,6 +3,7 @@
 #include "state/AppState.h"
 #include "support/gui/KitTestHelpers.h"
 #include "support/gui/RunningProgramState.h"
+#include "widgets/InterfaceFonts.h"
 #include "widgets/MVXLookAndFeel.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,9 @@ protected:
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
         kittest::runMessageLoop (20);
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        // Tests after this one find the default font's typeface without this look-and-feel.
+        juce::Typeface::clearTypefaceCache();
+        InterfaceFonts::forgetEarlierTextLayouts();
     }
 
     MVConfig& config() { return program.settings(); }
