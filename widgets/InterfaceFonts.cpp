@@ -179,7 +179,11 @@ void InterfaceFonts::forgetEarlierTextLayouts()
     constexpr int textsToDraw = 2 * 128;
     juce::Image scratch (juce::Image::ARGB, 1, 1, true, juce::SoftwareImageType());
     juce::Graphics g (scratch);
-    g.setFont (juce::Font (1.0f));
+    // A font that names its typeface itself: the default font would have its
+    // typeface looked up and kept now, under whatever look-and-feel is current.
+    auto typeface = get (Face::latin);
+    g.setFont (typeface != nullptr ? juce::Font (typeface).withHeight (1.0f)
+                                   : juce::Font (juce::Font::getDefaultMonospacedFontName(), 1.0f, juce::Font::plain));
     const juce::Rectangle<int> area (0, 0, 1, 1);
     for (int i = 0; i < textsToDraw; ++i)
     {
