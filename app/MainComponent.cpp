@@ -156,7 +156,9 @@ MainComponent::MainComponent()
     countInOverlay = std::make_unique<CountInOverlayAdapter> (*countInView);
 
     recordPlaySidebar = std::make_unique<RecordPlaySidebar> (false);
-    addAndMakeVisible (*recordPlaySidebar);
+    // Below the pull-down page, which spans narrow windows from their left edge: a
+    // pulled-down page is read and tapped whole, not behind the sidebar.
+    addAndMakeVisible (*recordPlaySidebar, getIndexOfChildComponent (pullDownMetronomePage.get()));
     recordPlaySidebar->addListener (this);
     recordPlaySidebar->recordInstrumentsButton.setVisible (true);
     recordPlaySidebar->updateLayout();

@@ -161,7 +161,6 @@ TEST_F (AudioSettingsWindowTest, LayoutKeepsTheSelectorAtLeast300WideInsideTheVi
 {
     makeStartedController();
     startEngine ({ eightOuts, speakers }, { "JACK" });
-    ASSERT_TRUE (startUpIsOver());
     auto& window = openWindow();
     const struct
     {

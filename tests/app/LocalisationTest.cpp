@@ -323,6 +323,7 @@ TEST_F (LocalisationTest, RendersTheMainComponentInGermanJapaneseAndTraditionalC
         AppState::deleteInstance();
         writeSettings ({ { "language_override", code }, { "show_streaks_mode", "0" } });
         makeMainComponent();
+        showMainComponent();
         ASSERT_TRUE (startUpIsOver());
         EXPECT_EQ (config().currentLanguageCode, code);
         // On screen, as in its window: the pages read their settings.

@@ -245,6 +245,20 @@ TEST_F (GesturesTest, ThePageSpansNarrowWindowsAndKeeps450PixelsAtTheRightOfWide
     }
 }
 
+TEST_F (GesturesTest, APulledDownPageLiesOverTheSidebarWhoseTapsItTakes)
+{
+    writeSettings ({ { "show_streaks_mode", "0" }, { "recordingSidebarAlwaysOn", "1" } });
+    makeMainComponent();
+    main->setSize (400, 600);
+    main->setVisible (true);
+    ASSERT_TRUE (main->recordPlaySidebar->isVisible());
+    openPage();
+    const auto* hit = main->getComponentAt (juce::Point<int> (10, 200));
+    ASSERT_NE (hit, nullptr);
+    EXPECT_TRUE (&page() == hit || page().isParentOf (hit))
+        << "a tap at the page's left edge reached " << hit->getName();
+}
+
 TEST_F (GesturesTest, TheMixerOpensAfter45PixelsOfTravelFromNearTheRightEdge)
 {
     build();
@@ -353,6 +367,7 @@ TEST_F (GesturesTest, RendersThePullDownPageAndTheMixer)
     MVXLookAndFeel lookAndFeel;
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     build();
+    showMainComponent();
     ASSERT_TRUE (startUpIsOver());
 
     openPage();

@@ -514,6 +514,7 @@ TEST_F (MainComponentServicesTest, TheStatisticsChooserOpensThePracticeTimerAtTh
 //==============================================================================
 TEST_F (MainComponentServicesTest, RendersAPopTipWithoutTarget)
 {
+    showMainComponent();
     ASSERT_TRUE (startUpIsOver());
     MVXLookAndFeel lookAndFeel;
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);

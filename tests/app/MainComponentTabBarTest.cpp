@@ -479,6 +479,7 @@ TEST_F (TabBarTest, RendersTheTabBarWithEachTabCurrentInTurn)
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     writeSettings ({ { "show_streaks_mode", "0" } });
     build();
+    showMainComponent();
     ASSERT_TRUE (startUpIsOver());
 
     constexpr int w = 400, h = 600;

@@ -426,6 +426,7 @@ TEST_F (MainComponentTest, RendersThePortraitAndLandscapeScreens)
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     writeSettings ({ { "show_streaks_mode", "0" } });
     makeMainComponent();
+    showMainComponent();
     ASSERT_TRUE (startUpIsOver());
 
     const struct

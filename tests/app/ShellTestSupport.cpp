@@ -10,6 +10,8 @@ ShellTest::ShellTest() = default;
 
 ShellTest::~ShellTest()
 {
+    if (main != nullptr && main->isOnDesktop())
+        main->removeFromDesktop();
     main = nullptr;
     bridge = nullptr;
     AppState::deleteInstance();
@@ -57,6 +59,12 @@ ActionBridge& ShellTest::makeController()
 {
     bridge = program.makeController();
     return *bridge;
+}
+
+void ShellTest::showMainComponent()
+{
+    main->setVisible (true);
+    main->addToDesktop (0);
 }
 
 bool ShellTest::startController()

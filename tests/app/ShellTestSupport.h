@@ -51,6 +51,9 @@ protected:
         scanned, engine started, instrument loaded), as it is when a user looks at
         the window; renders wait for it. */
     bool startUpIsOver() { return program.waitUntilStarted(); }
+    /** Puts the main component on the desktop, as the main window shows it: pages
+        refresh only while they are showing. The fixture takes it off again. */
+    void showMainComponent();
     /** For views rendered without a main component: makes the controller when there
         is none, starts it as the main component would and waits for the start-up. */
     bool startController();

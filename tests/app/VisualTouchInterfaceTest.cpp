@@ -178,6 +178,7 @@ TEST_F (MainComponentTouchOverlayTest, TheOverlayCoversTheMainComponentAndTheTab
 
 TEST_F (MainComponentTouchOverlayTest, RendersTheCircleOverTheMainComponent)
 {
+    showMainComponent();
     ASSERT_TRUE (startUpIsOver());
     MVXLookAndFeel lookAndFeel;
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);

@@ -445,7 +445,12 @@ TEST_F (ExercisePanelScreens, PanelScreens)
         auto& p = makePanel();
         const juce::String name = automatic ? "AutoExerciseMainView-automatic" : "AutoExerciseMainView-manual";
         widgettest::writeScreen (p, 320, 120, name);
-        widgettest::writeScreen (p, 400, 132, name + "-callout");
+        // As the user sees it opened from a button: in the kit's call-out below it.
+        p.setSize (400, 132);
+        juce::Component host;
+        host.setSize (440, 190);
+        juce::CallOutBox box (p, { 219, 0, 2, 6 }, &host);
+        widgettest::writeScreen (host, 440, 190, name + "-callout", juce::Colours::black);
     }
 }
 
