@@ -1,7 +1,6 @@
 #include "app/Localisation.h"
 
 #include "app/ShellTestSupport.h"
-#include "support/gui/KitTestHelpers.h"
 #include "support/gui/ScreenShots.h"
 #include "widgets/InterfaceFonts.h"
 #include "widgets/MVXLookAndFeel.h"
@@ -326,12 +325,6 @@ TEST_F (LocalisationTest, RendersTheMainComponentInGermanJapaneseAndTraditionalC
         showMainComponent();
         ASSERT_TRUE (startUpIsOver());
         EXPECT_EQ (config().currentLanguageCode, code);
-        // On screen, as in its window: the pages read their settings.
-        main->setSize (400, 600);
-        main->addToDesktop (0);
-        main->setVisible (true);
-        main->updateStuff (false);
-        kittest::runMessageLoop (200);
 
         const auto image = widgettest::writeScreen (*main, 400, 600, juce::String ("main-component-") + code);
         EXPECT_EQ (image.getWidth(), 400);
