@@ -29,6 +29,7 @@
 #include "widgets/CountInView.h"
 #include "widgets/DrawableComponent.h"
 #include "widgets/ImageSpinner.h"
+#include "widgets/InterfaceFonts.h"
 #include "widgets/InterfaceLanguage.h"
 #include "widgets/ResourceDrawings.h"
 
@@ -388,7 +389,8 @@ bool MainComponent::setupLocalisation (const juce::String& languageOverride)
             return state != nullptr ? state->config.currentLanguageCode : juce::String();
         });
     // Typefaces found for the default font under the previous language would
-    // otherwise keep being served.
+    // otherwise keep being served, and texts laid out in them keep their spacing.
     juce::Typeface::clearTypefaceCache();
+    InterfaceFonts::forgetEarlierTextLayouts();
     return installed;
 }

@@ -4,6 +4,10 @@
 // first four tabs, their children included; positions are in its own coordinates.
 #include "app/MainComponent.h"
 #include "app/VisualTouchInterface.h"
+#include "pages/analysis/IntervalTrainerCell.h"
+#include "pages/analysis/IntervalTrainerComponent.h"
+#include "pages/analysis/IntervalTrainerView.h"
+#include "pages/analysis/IntervalTrainerViewport.h"
 #include "pages/metronome/MetronomePage.h"
 #include "pages/tonegen/CustomPianoKeyboard.h"
 #include "pages/tonegen/SwipeOutMixerView.h"
@@ -29,8 +33,9 @@ bool isWithinAnyOf (const juce::Component* c, const juce::Component* top)
 
 bool MainComponent::isMixerSwipeExcluded (const juce::Component* c)
 {
-    // The interval trainer's views join these when they exist.
-    return isWithinAnyOf<juce::Button, CustomPianoKeyboard, ToneGrid> (c, nullptr);
+    // Controls that take sideways drags of their own.
+    return isWithinAnyOf<juce::Button, CustomPianoKeyboard, ToneGrid, IntervalTrainerComponent, IntervalTrainerView,
+                         IntervalTrainerCell, IntervalTrainerViewport> (c, nullptr);
 }
 
 void MainComponent::mouseDown (const juce::MouseEvent& e)

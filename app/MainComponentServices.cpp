@@ -31,7 +31,7 @@ namespace
 constexpr int spinnerFrameMs = 33;
 constexpr int popTipFadeOutMs = 150;
 constexpr float popTipTextHeight = 12.0f;
-constexpr int popTipTextWidth = 256;  // the lines of a tip without a control
+constexpr int popTipTextWidth = 256;  // the longest line of a tip
 constexpr int popTipAnchorHeight = 2; // the strip below the top edge a bubble without target points at
 struct ScreenPlace
 {
@@ -101,9 +101,10 @@ void MainComponent::showPopTip (const juce::String& text, int timeoutMs, juce::C
     message.append (text, juce::Font (popTipTextHeight),
                     getLookAndFeel().findColour (juce::TextButton::textColourOffId));
 
-    // A tip for a control keeps to the caller's width, so that it stays inside the
-    // window beside a control near the edge.
-    tip.setMessage (message, target != nullptr && width > 0 ? width : popTipTextWidth);
+    // The caller's width only places a tip without target; the lines always take up
+    // to 256 px, narrowed only where the window is too small for a bubble that wide.
+    const int room = parent->getWidth() - 2 * PopTipBubble::margin - (int)PopTipBubble::paddingX;
+    tip.setMessage (message, juce::jmin (popTipTextWidth, room));
     if (target != nullptr)
         tip.showFor (*target, message, timeoutMs);
     else

@@ -3,9 +3,9 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 
 /** The main window's pop-tip bubble, its text laid out with balanced lines at a
-    width of the caller's choosing (JUCE's own bubble always takes 256 px, which
-    runs a tip for a control near the window's edge off the window). Message
-    thread only. */
+    width of the caller's choosing (JUCE's own bubble always takes 256 px, even in
+    a window too narrow for that), and placed so that it stays inside its parent
+    beside a control near the window's edge. Message thread only. */
 class PopTipBubble : public juce::BubbleMessageComponent
 {
 public:

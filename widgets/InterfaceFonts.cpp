@@ -171,6 +171,30 @@ int InterfaceFonts::findFontIndex (const juce::MemoryBlock& data, const juce::St
     return found;
 }
 
+void InterfaceFonts::forgetEarlierTextLayouts()
+{
+    // JUCE 7.0.5 keeps the last 128 layouts of each of its four ways of drawing a
+    // text and offers no way to empty them: drawing more texts than that, each
+    // one no page ever draws, pushes every earlier layout out.
+    constexpr int textsToDraw = 2 * 128;
+    juce::Image scratch (juce::Image::ARGB, 1, 1, true, juce::SoftwareImageType());
+    juce::Graphics g (scratch);
+    // A font that names its typeface itself: the default font would have its
+    // typeface looked up and kept now, under whatever look-and-feel is current.
+    auto typeface = get (Face::latin);
+    g.setFont (typeface != nullptr ? juce::Font (typeface).withHeight (1.0f)
+                                   : juce::Font (juce::Font::getDefaultMonospacedFontName(), 1.0f, juce::Font::plain));
+    const juce::Rectangle<int> area (0, 0, 1, 1);
+    for (int i = 0; i < textsToDraw; ++i)
+    {
+        const auto text = juce::String::charToString (0x1) + juce::String (i);
+        g.drawSingleLineText (text, 0, 0);
+        g.drawMultiLineText (text, 0, 0, 1);
+        g.drawText (text, area.toFloat(), juce::Justification::left, false);
+        g.drawFittedText (text, area, juce::Justification::left, 1);
+    }
+}
+
 juce::String InterfaceFonts::getFamilyName (Face face)
 {
     return fileFor (face).family;

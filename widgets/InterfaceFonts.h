@@ -24,6 +24,14 @@ public:
     /** The family name the face is looked up by inside its file. */
     static juce::String getFamilyName (Face face);
 
+    /** Forgets how earlier texts were laid out, for a change of the interface's
+        typeface. JUCE keeps the layouts of recently drawn texts under the font's
+        name, style and height, not under its typeface: once the default font
+        names another face, a text drawn before (digits, Latin words, the same in
+        every language) would keep the old face's glyph advances under the new
+        face's glyphs and show letter-spaced or overlapping. Message thread only. */
+    static void forgetEarlierTextLayouts();
+
     /** One font of a TrueType/OpenType collection (.ttc) as a standalone font
         file, so it can be loaded by a loader that only reads a file's first
         font. A plain font file comes back unchanged for index 0. Empty when the

@@ -4,6 +4,8 @@
 #include "state/AppState.h"
 #include "widgets/PopupClosing.h"
 
+#include <utility>
+
 namespace
 {
 constexpr int inset = 4;
@@ -115,6 +117,26 @@ void StringTuningChooser::tuningChosen (int group, int tuning)
 
     if (!PopupClosing::dismissEnclosingCallOutBox (*this))
         setVisible (false);
+}
+
+void StringTuningChooser::tuningSelected (const StringTuningTreeItem& item)
+{
+    justSelected = &item;
+    // A selection made with the keys has no press after it to clear the mark.
+    juce::MessageManager::callAsync (
+        [safe = juce::Component::SafePointer<StringTuningChooser> (this)]
+        {
+            if (auto* chooser = safe.getComponent())
+                chooser->justSelected = nullptr;
+        });
+    tuningChosen (item.groupIndex, item.tuningIndex);
+}
+
+void StringTuningChooser::tuningClicked (const StringTuningTreeItem& item)
+{
+    if (std::exchange (justSelected, nullptr) == &item)
+        return;
+    tuningChosen (item.groupIndex, item.tuningIndex);
 }
 
 void StringTuningChooser::resized()

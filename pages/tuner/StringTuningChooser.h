@@ -42,6 +42,14 @@ public:
         chooser without a choice never calls it. */
     std::function<void()> onTuningChosen;
 
+    /** The user selected the tuning's row, by a press or with the keys. */
+    void tuningSelected (const StringTuningTreeItem&);
+
+    /** A press on the tuning's row, which follows its selection on the same
+        press. The tree reports a selection only when it changes, so a press on
+        the row already selected is the choice of that tuning. */
+    void tuningClicked (const StringTuningTreeItem&);
+
     void resized() override;
 
     /** The root's row for the group, or null. */
@@ -59,6 +67,9 @@ public:
 
 private:
     std::unique_ptr<StringTuningTreeItem> root;
+    /** The row a selection has just chosen, so that the press that selected it does
+        not choose it a second time; cleared on the next message. */
+    const StringTuningTreeItem* justSelected = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StringTuningChooser)
 };

@@ -37,7 +37,9 @@ void StringTuningTreeItem::paintItem (juce::Graphics& g, int width, int height)
 
 void StringTuningTreeItem::itemClicked (const juce::MouseEvent&)
 {
-    if (!isTuning())
+    if (isTuning())
+        owner.tuningClicked (*this);
+    else
         setOpen (!isOpen());
 }
 
@@ -45,5 +47,5 @@ void StringTuningTreeItem::itemSelectionChanged (bool isNowSelected)
 {
     // The program selects without notification, so this is the user's choice.
     if (isNowSelected && isTuning())
-        owner.tuningChosen (groupIndex, tuningIndex);
+        owner.tuningSelected (*this);
 }

@@ -62,8 +62,11 @@ struct Labels
                                      .fontHeight = 14,
                                      .justification = J::centredRight,
                                      .colour = dimText };
+    // What the readout shows until the first note is heard: the frequency of the
+    // placeholder note C4 at -47.1 cents from A = 440 Hz, so the idle readout does
+    // not name a note and a frequency that disagree.
     static constexpr LabelSpec hertz{ .name = "hertzLabel",
-                                      .text = "110.0 Hz",
+                                      .text = "254.6 Hz",
                                       .fontHeight = 20,
                                       .justification = J::centredRight,
                                       .colour = 0xffb8b99b };

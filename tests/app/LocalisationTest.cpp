@@ -154,6 +154,46 @@ TEST_F (LocalisationTest, InstalledTranslationsMatchKeysInAnyCaseAndKeepEnglishF
     EXPECT_EQ (juce::translate ("sound"), "Klang");
 }
 
+TEST_F (LocalisationTest, ATextDrawnBeforeALanguageChangeKeepsTheSpacingOfTheNewFace)
+{
+    MVXLookAndFeel lookAndFeel;
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    // The right edge of the ink of a text drawn in the default font.
+    auto inkRight = [] (const juce::String& text, juce::Justification justification)
+    {
+        juce::Image image (juce::Image::ARGB, 300, 40, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (image);
+            g.setColour (juce::Colours::white);
+            g.setFont (juce::Font (20.0f));
+            if (justification == juce::Justification::centredLeft)
+                g.drawText (text, 0, 0, 300, 40, justification);
+            else
+                g.drawFittedText (text, 0, 0, 300, 40, justification, 1);
+        }
+        int right = -1;
+        for (int x = 0; x < image.getWidth(); ++x)
+            for (int y = 0; y < image.getHeight(); ++y)
+                if (image.getPixelAt (x, y).getAlpha() > 60)
+                    right = x;
+        return right;
+    };
+
+    // Digits and Latin words are the same texts in every language.
+    const juce::String text ("254.6 Hz 120 BPM");
+    for (const auto justification : { juce::Justification::centredLeft, juce::Justification::topLeft })
+    {
+        ASSERT_TRUE (MainComponent::setupLocalisation ("de"));
+        inkRight (text, justification);
+        ASSERT_TRUE (MainComponent::setupLocalisation ("ja"));
+        ASSERT_EQ (juce::Font (20.0f).getTypefacePtr(), InterfaceFonts::get (InterfaceFonts::Face::japaneseKorean));
+        const auto width = juce::Font (20.0f).getStringWidthFloat (text);
+        EXPECT_NEAR (inkRight (text, justification), width, 3.0f) << "letter-spaced: laid out in the face before";
+    }
+    MainComponent::setupLocalisation ("");
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
 TEST (ResourceLookup, NamesHashAsTheGeneratedLookupDoesButOnlyExactNamesAreFound)
 {
     EXPECT_EQ (hashOfName ("DejaVuSans_ttf"), 0x0238a3d1u);

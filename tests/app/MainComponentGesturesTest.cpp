@@ -2,6 +2,9 @@
 // driven by simulated presses, drags and releases with the slides stepped by hand.
 #include "app/ContainerComponent.h"
 #include "app/ShellTestSupport.h"
+#include "pages/analysis/IntervalTrainerCell.h"
+#include "pages/analysis/IntervalTrainerView.h"
+#include "pages/analysis/IntervalTrainerViewport.h"
 #include "pages/metronome/MetronomePage.h"
 #include "pages/tonegen/CustomPianoKeyboard.h"
 #include "pages/tonegen/SwipeOutMixerView.h"
@@ -309,6 +312,9 @@ TEST_F (GesturesTest, TheMixerIsNotSwipedFromFarFromTheEdgeNorFromControlsThatTa
     auto& grid = put (std::make_unique<ToneGrid>());
     juce::Component insideGrid;
     grid.addAndMakeVisible (insideGrid);
+    auto& trainerView = put (std::make_unique<IntervalTrainerView>());
+    auto& trainerViewport = put (std::make_unique<IntervalTrainerViewport>());
+    auto& trainerCell = put (std::make_unique<IntervalTrainerCell>());
 
     struct Case
     {
@@ -316,9 +322,12 @@ TEST_F (GesturesTest, TheMixerIsNotSwipedFromFarFromTheEdgeNorFromControlsThatTa
         juce::Component* on;
         int x;
     };
-    for (const auto& c : { Case{ "60 px from the edge", &tab (0), 340 }, Case{ "on a button", &button, 390 },
-                           Case{ "on the piano keyboard", &keyboard, 390 }, Case{ "on the pitch grid", &grid, 390 },
-                           Case{ "inside the pitch grid", &insideGrid, 390 } })
+    for (const auto& c :
+         { Case{ "60 px from the edge", &tab (0), 340 }, Case{ "on a button", &button, 390 },
+           Case{ "on the piano keyboard", &keyboard, 390 }, Case{ "on the pitch grid", &grid, 390 },
+           Case{ "inside the pitch grid", &insideGrid, 390 }, Case{ "on the interval trainer", &trainerView, 390 },
+           Case{ "on the interval trainer's scroller", &trainerViewport, 390 },
+           Case{ "on an interval trainer cell", &trainerCell, 390 } })
     {
         press (*c.on, { c.x, 300 });
         dragBy (-100, 0);

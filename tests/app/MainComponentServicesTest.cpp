@@ -138,9 +138,10 @@ TEST_F (MainComponentServicesTest, WithoutTargetTheBubbleHangsBelowTheMiddleOfTh
     }
 }
 
-TEST_F (MainComponentServicesTest, ATipForAControlKeepsToItsWidthAndStaysInTheWindow)
+TEST_F (MainComponentServicesTest, ATipForAControlTakesLinesUpTo256PxAndStaysInTheWindow)
 {
-    // A long hint at a button near the right edge, as the tuner page's mode tip is.
+    // The tuner page's first-start hint at its mode button near the right edge; the
+    // page passes a width of 100, which laid it out as a column of short lines.
     main->setSize (400, 800);
     juce::TextButton button ("mode");
     main->addAndMakeVisible (button);
@@ -149,7 +150,9 @@ TEST_F (MainComponentServicesTest, ATipForAControlKeepsToItsWidthAndStaysInTheWi
                              "Choose the setting that best represents the instrument you are tuning.");
     main->showPopTip (text, 10000, &button, 100);
     const auto body = main->popTip->getBounds().reduced (15);
-    EXPECT_LE (body.getWidth(), 100 + 20) << body.toString(); // the text's width and the bubble's padding
+    EXPECT_GT (body.getWidth(), 200) << body.toString();
+    EXPECT_LE (body.getWidth(), 256 + 20) << body.toString(); // the text's width and the bubble's padding
+    EXPECT_LT (body.getHeight(), 100) << body.toString();     // a few lines, not a column
     EXPECT_TRUE (main->getLocalBounds().contains (body)) << body.toString();
     // Beside the button, the arrow's side towards it.
     EXPECT_LE (body.getRight(), button.getX()) << body.toString();

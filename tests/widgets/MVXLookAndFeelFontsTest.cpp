@@ -154,3 +154,22 @@ TEST (InterfaceFonts, CollectionFontExtractionRefusesMalformedData)
     EXPECT_TRUE (InterfaceFonts::extractCollectionFont (juce::MemoryBlock ("ttcf", 4), 0).isEmpty());
     EXPECT_EQ (InterfaceFonts::findFontIndex (juce::MemoryBlock ("garbage", 7), "Noto Sans CJK SC"), -1);
 }
+
+TEST (InterfaceFonts, ForgettingEarlierLayoutsLooksUpNoTypefaceForTheDefaultFont)
+{
+    // Called between two languages, before the new look-and-feel is installed: the
+    // default font must still find the new language's face afterwards.
+    ScopedLocale locale ("", "", "", "en_US.UTF-8");
+    juce::LookAndFeel_V4 previous;
+    juce::LookAndFeel::setDefaultLookAndFeel (&previous);
+    juce::Typeface::clearTypefaceCache();
+    InterfaceFonts::forgetEarlierTextLayouts();
+    {
+        ScopedCurrentLanguage japanese ("ja");
+        MVXLookAndFeel next;
+        juce::LookAndFeel::setDefaultLookAndFeel (&next);
+        EXPECT_EQ (juce::Font (20.0f).getTypefacePtr(), InterfaceFonts::get (InterfaceFonts::Face::japaneseKorean));
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    }
+    juce::Typeface::clearTypefaceCache();
+}

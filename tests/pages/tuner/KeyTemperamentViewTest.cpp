@@ -4,6 +4,7 @@
 #include "pages/tuner/KeyTemperamentView.h"
 
 #include "pages/tuner/KeyTemperamentNavView.h"
+#include "pages/tuner/TunerScreenTestSupport.h"
 #include "pages/tuner/TunerSheetTestSupport.h"
 #include "support/gui/ScreenShots.h"
 #include "support/gui/WidgetTestHelpers.h"
@@ -426,25 +427,29 @@ TEST_F (KeyTemperamentTest, InAWindowTheSheetChangesEverythingAndThePagesHearOfI
     EXPECT_EQ (page.keyButtons[0].getButtonText(), "do");
 }
 
-TEST_F (KeyTemperamentTest, Screens)
+using KeyTemperamentScreens = tunerscreentest::TunerScreenTest;
+
+TEST_F (KeyTemperamentScreens, Screens)
 {
     config().custom_temperament = "Just / Pure";
     config().use_custom_temperament = true;
     config().key_note = 62.0f;
-    makeView();
+    auto view = std::make_unique<KeyTemperamentView>();
     widgettest::writeScreen (*view, 300, 452, "key-temperament-sheet");
     EXPECT_TRUE (view->keyButtons[2].getToggleState());
 
-    setNotation (kNotationJapanese1Flat);
+    config().notation_type = kNotationJapanese1Flat;
+    gNotationType = kNotationJapanese1Flat;
     config().key_note_minor = true;
     config().key_note_sharp = false;
     config().key_note = 70.0f;
-    makeView();
+    view = std::make_unique<KeyTemperamentView>();
     widgettest::writeScreen (*view, 300, 452, "key-temperament-sheet-minor-japanese");
     EXPECT_EQ (view->keyButtons[10].getButtonText(), utf8 ("シ♭"));
     // The interface font may lack the script: the names come in the universal font.
     EXPECT_EQ (view->keyLookAndFeel.getTextButtonFont (view->keyButtons[10], 36).getTypefaceName(),
                MVXLookAndFeel::getUniversalFont().getTypefaceName());
+    view = nullptr;
 
     KeyTemperamentNavView shell;
     widgettest::writeScreen (shell, 300, shell.getPreferredHeight(), "key-temperament-sheet-shell");

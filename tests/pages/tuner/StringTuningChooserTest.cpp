@@ -2,6 +2,7 @@
 // of the stored tuning, taps on groups and tunings, and how it closes.
 #include "pages/tuner/StringTuningChooser.h"
 
+#include "pages/tuner/TunerScreenTestSupport.h"
 #include "pages/tuner/TunerSheetTestSupport.h"
 #include "support/gui/ScreenShots.h"
 #include "support/gui/WidgetTestHelpers.h"
@@ -188,6 +189,36 @@ TEST_F (StringTuningChooserTest, GroupTapsToggleAndATuningTapStoresAnnouncesAndC
     EXPECT_EQ (kittest::findCallOut (window), nullptr);
 }
 
+TEST_F (StringTuningChooserTest, ATapOnTheTuningItOpensOnChoosesItOnce)
+{
+    // The tree reports no selection for the row already selected: the tap must
+    // still store, announce and close, and only once.
+    for (const bool inCallOut : { true, false })
+    {
+        auto owned = makeChooser();
+        auto& chooser = *owned;
+        chooser.setSelectedGroupItem (2, 1);
+        config().selected_tuning_group = 0;
+        config().selected_tuning_group_item = 0;
+        if (inCallOut)
+            KavoCallOutBox::launchAsynchronously (std::move (owned), { 380, 20, 5, 5 }, &window);
+        else
+            window.addAndMakeVisible (chooser);
+        kittest::DesktopMouse mouse (window);
+        kittest::runMessageLoop (20);
+        tunings.take();
+
+        mouse.click (rowPoint (chooser, *chooser.getGroupItem (2)->getSubItem (1)));
+        EXPECT_EQ (config().selected_tuning_group, 2) << inCallOut;
+        EXPECT_EQ (config().selected_tuning_group_item, 1) << inCallOut;
+        EXPECT_EQ (tunings.take(), 1) << inCallOut;
+        if (!inCallOut)
+            EXPECT_FALSE (chooser.isVisible());
+        kittest::runMessageLoop (20);
+        EXPECT_EQ (kittest::findCallOut (window), nullptr) << inCallOut;
+    }
+}
+
 TEST_F (StringTuningChooserTest, OutsideACallOutATuningTapHidesTheChooser)
 {
     auto chooser = makeChooser();
@@ -218,15 +249,20 @@ TEST_F (StringTuningChooserTest, WithoutATuningManagerTheTreeComesOnFirstUse)
     EXPECT_EQ (selected (*chooser)->name, "Violin");
 }
 
-TEST_F (StringTuningChooserTest, Screen)
+using StringTuningChooserScreen = tunerscreentest::TunerScreenTest;
+
+TEST_F (StringTuningChooserScreen, Screen)
 {
-    auto chooser = makeChooser();
-    chooser->setSelectedGroupItem (config().selected_tuning_group, config().selected_tuning_group_item);
+    // The factory catalogue, opened on the stored tuning at the size the sound page gives it.
+    StringTuningChooser chooser;
+    chooser.setSize (320, 440);
+    chooser.setSelectedGroupItem (config().selected_tuning_group, config().selected_tuning_group_item);
     kittest::runMessageLoop (10);
-    const auto image = widgettest::writeScreen (*chooser, 320, 440, "string-tuning-chooser", juce::Colour (0xff1a1a1a));
-    ASSERT_NE (selected (*chooser), nullptr);
+    const auto image = widgettest::writeScreen (chooser, 320, 440, "string-tuning-chooser", juce::Colour (0xff1a1a1a));
+    auto* item = dynamic_cast<StringTuningTreeItem*> (chooser.tree.getSelectedItem (0));
+    ASSERT_NE (item, nullptr);
     // The selected row shows its own background.
-    const auto row = selected (*chooser)->getItemPosition (true);
-    const auto at = chooser->tree.getPosition() + juce::Point<int> (row.getRight() - 10, row.getY() + 19);
+    const auto row = item->getItemPosition (true);
+    const auto at = chooser.tree.getPosition() + juce::Point<int> (row.getRight() - 10, row.getY() + 19);
     EXPECT_FALSE (widgettest::near (image.getPixelAt (at.x, at.y), juce::Colours::black, 20));
 }

@@ -1,6 +1,7 @@
 #include "pages/tuner/TargetOptionsView.h"
 
 #include "TunerOptionTestSupport.h"
+#include "TunerScreenTestSupport.h"
 #include "pages/tuner/TargetOptionsViewNav.h"
 #include "pages/tuner/TunerOptionView.h"
 #include "support/gui/KitTestHelpers.h"
@@ -291,7 +292,9 @@ TEST_F (Calibration, TheTimerRunsAtItsShortestPeriod)
 }
 
 //==============================================================================
-TEST_F (TargetOptionsTest, Screens)
+using TargetOptionsScreens = tunerscreentest::TunerScreenTest;
+
+TEST_F (TargetOptionsScreens, Screens)
 {
     for (auto [mode, name] : { std::pair{ targetOptionsTunerPage, "target-options-sheet" },
                                std::pair{ targetOptionsAnalysisPage, "target-options-sheet-analysis" } })

@@ -1,5 +1,6 @@
 // What the tuner page's controls and touches do.
 #include "TunerOptionTestSupport.h"
+#include "TunerScreenTestSupport.h"
 #include "model/MeterSubdivInfo.h"
 #include "model/TuningManager.h"
 #include "pages/tonegen/IntervalChooser.h"
@@ -414,25 +415,46 @@ TEST_F (TunerPageControlsTest, SidebarRequestsAndTheMixerHint)
     kittest::runMessageLoop (2300);
 }
 
-TEST_F (TunerPageControlsTest, Screens)
+class TunerPageControlsScreens : public tunerscreentest::TunerScreenTest
 {
+protected:
+    juce::MouseEvent at (juce::Point<float> p, juce::Point<float> downAt, juce::ModifierKeys mods)
+    {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, mods,
+                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                                 juce::MouseInputSource::defaultTiltY, &page, &page, juce::Time(), downAt, juce::Time(),
+                                 1, false);
+    }
+
+    TunerPage page{ true };
+};
+
+TEST_F (TunerPageControlsScreens, Screens)
+{
+    page.setSize (400, 800);
+    showAsTheProgramDoes (page);
+
     // Mic tracking with three intervals.
-    bridge->micTrackingEnabled = true;
+    program.controller().micTrackingEnabled = true;
     config().listenInterval = { 4.0f, 7.0f, 12.0f };
     config().listenIntervalEnabled = { true, true, false };
-    page->updateButtons();
-    widgettest::writeScreen (*page, 400, 800, "tuner-page-mic-tracking");
-    EXPECT_TRUE (page->interval3.isVisible());
-    EXPECT_TRUE (page->getLocalBounds().contains (page->interval3.getBounds()));
+    page.updateButtons();
+    widgettest::writeScreen (page, 400, 800, "tuner-page-mic-tracking");
+    EXPECT_TRUE (page.interval3.isVisible());
+    EXPECT_TRUE (page.getLocalBounds().contains (page.interval3.getBounds()));
 
-    // The sidebar swiped open.
-    bridge->micTrackingEnabled = false;
-    page->updateButtons();
-    const juce::Point<float> start (10.0f, page->getHeight() - 200.0f);
-    page->mouseDown (at (start, start));
-    page->mouseDrag (at (start + juce::Point<float> (45.0f, 0.0f), start));
-    page->mouseUp (at (start, start, 1, {}));
-    ASSERT_TRUE (page->sidebarShown);
-    widgettest::writeScreen (*page, 400, 800, "tuner-page-sidebar");
-    EXPECT_TRUE (page->getLocalBounds().contains (page->sidebar.getBounds()));
+    // The sidebar swiped open, which it is only where it does not always show.
+    config().recordingSidebarAlwaysOn = false;
+    page.updateSidebarShownState();
+    program.controller().micTrackingEnabled = false;
+    page.updateButtons();
+    const juce::Point<float> start (10.0f, page.getHeight() - 200.0f);
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    page.mouseDown (at (start, start, left));
+    page.mouseDrag (at (start + juce::Point<float> (45.0f, 0.0f), start, left));
+    page.mouseUp (at (start, start, {}));
+    ASSERT_TRUE (page.sidebarShown);
+    widgettest::writeScreen (page, 400, 800, "tuner-page-sidebar");
+    EXPECT_TRUE (page.getLocalBounds().contains (page.sidebar.getBounds()));
 }

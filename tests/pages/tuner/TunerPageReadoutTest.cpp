@@ -630,11 +630,27 @@ TEST_F (TunerReadoutTest, WithoutADetectorOnlyTheStyleAndTipsAreKept)
     // The labels keep what they were built with.
     EXPECT_EQ (page->noteNameLabel.getText(), "C");
     EXPECT_EQ (page->centsOffsetLabel.getText(), "-47.1");
-    EXPECT_EQ (page->hertzLabel.getText(), "110.0 Hz");
+    EXPECT_EQ (page->hertzLabel.getText(), "254.6 Hz");
     EXPECT_EQ (page->optionView.levelLabel.getText(), "-60.0 dB");
     EXPECT_FALSE (page->listenersRegistered);
     ticks (80);
     EXPECT_EQ (services->popTips.size(), 1u);
+}
+
+TEST_F (TunerReadoutTest, TheReadoutBeforeTheFirstNoteNamesAFrequencyThatFitsItsNote)
+{
+    // The page shows its built texts until a note is heard: silence leaves them.
+    putOnDesktop();
+    page->visibilityChanged();
+    publishSilence();
+    ticks (3);
+    const juce::StringArray names{ "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+    const int pitchClass = names.indexOf (page->noteNameLabel.getText() + page->sharpFlatLabel.getText());
+    ASSERT_GE (pitchClass, 0) << page->noteNameLabel.getText();
+    const int midiNote = 12 * (page->octaveNumLabel.getText().getIntValue() + 1) + pitchClass;
+    const double cents = page->centsOffsetLabel.getText().getDoubleValue();
+    const double hz = 440.0 * std::pow (2.0, (midiNote - 69 + cents / 100.0) / 12.0);
+    EXPECT_NEAR (page->hertzLabel.getText().getDoubleValue(), hz, 0.05) << page->hertzLabel.getText();
 }
 
 TEST_F (TunerReadoutTest, JoinsTheBroadcastersOnTheFirstTickAfterTheTransportExists)

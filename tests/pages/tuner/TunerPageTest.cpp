@@ -1,6 +1,7 @@
 #include "pages/tuner/TunerPage.h"
 
 #include "TunerOptionTestSupport.h"
+#include "TunerScreenTestSupport.h"
 #include "engine/AudioRecorder.h"
 #include "engine/MvxTransportSource.h"
 #include "model/NotationType.h"
@@ -498,7 +499,9 @@ TEST_F (TunerPageTest, OnlyTheKeyboardStateIsListenedToAndNothingReachesADeleted
     EXPECT_EQ (*heard, 6);
 }
 
-TEST_F (TunerPageTest, Screens)
+using TunerPageScreens = tunerscreentest::TunerScreenTest;
+
+TEST_F (TunerPageScreens, Screens)
 {
     struct Screen
     {
@@ -511,12 +514,18 @@ TEST_F (TunerPageTest, Screens)
            Screen{ "tuner-page-landscape", 900, 600, true }, Screen{ "tuner-page-short", 360, 480, true },
            Screen{ "tuner-page-pane", 640, 500, false } })
     {
-        page = std::make_unique<TunerPage> (s.mainTab);
+        auto page = std::make_unique<TunerPage> (s.mainTab);
         if (!s.mainTab)
             page->hideTunerModeButton();
+        page->setSize (s.w, s.h);
+        showAsTheProgramDoes (*page);
         const auto image = widgettest::writeScreen (*page, s.w, s.h, s.name);
         // Opaque black where nothing is drawn.
         EXPECT_EQ (image.getPixelAt (s.w / 2, s.h - 2), juce::Colours::black) << s.name;
-        page = nullptr;
+        // The quick transpositions on show name theirs.
+        for (auto* b : page->quickTransposeButtons)
+            if (b->isVisible())
+                EXPECT_TRUE (b->getButtonText().isNotEmpty()) << s.name;
+        EXPECT_TRUE (page->keyNoteLabel.getText().startsWith ("Key")) << s.name;
     }
 }

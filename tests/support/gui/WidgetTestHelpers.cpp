@@ -1,6 +1,7 @@
 #include "support/gui/WidgetTestHelpers.h"
 
 #include "widgets/ForegroundCheck.h"
+#include "widgets/InterfaceFonts.h"
 #include "widgets/MVXLookAndFeel.h"
 
 #include <BinaryData.h>
@@ -130,8 +131,10 @@ ScopedTranslation::ScopedTranslation (const juce::String& folder)
         ADD_FAILURE() << "no compiled-in translation " << resource;
     juce::LocalisedStrings::setCurrentMappings (
         data != nullptr ? new juce::LocalisedStrings (juce::String::fromUTF8 (data, size), true) : nullptr);
-    // Typefaces found for the default font in another language would keep being served.
+    // Typefaces found for the default font in another language would keep being
+    // served, and texts laid out in them keep their spacing.
     juce::Typeface::clearTypefaceCache();
+    InterfaceFonts::forgetEarlierTextLayouts();
     lookAndFeel = std::make_unique<MVXLookAndFeel>();
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
 }
@@ -142,6 +145,7 @@ ScopedTranslation::~ScopedTranslation()
     lookAndFeel = nullptr;
     juce::LocalisedStrings::setCurrentMappings (nullptr);
     juce::Typeface::clearTypefaceCache();
+    InterfaceFonts::forgetEarlierTextLayouts();
 }
 
 bool near (juce::Colour a, juce::Colour b, int tolerance)
