@@ -24,13 +24,10 @@ QuitSignalWatcher::QuitSignalWatcher (std::function<void()> onQuit, int limitMs)
     action.sa_flags = SA_RESTART;
     sigaction (SIGINT, &action, &previousInt);
     sigaction (SIGTERM, &action, &previousTerm);
-
-    startTimer (pollIntervalMs);
 }
 
 QuitSignalWatcher::~QuitSignalWatcher()
 {
-    stopTimer();
     sigaction (SIGINT, &previousInt, nullptr);
     sigaction (SIGTERM, &previousTerm, nullptr);
     {
@@ -40,6 +37,7 @@ QuitSignalWatcher::~QuitSignalWatcher()
     changed.notify_all();
     sem_post (&arrived);
     watcher.join();
+    cancelPendingUpdate();
     sem_destroy (&arrived);
 }
 
@@ -50,17 +48,17 @@ void QuitSignalWatcher::handleSignal (int signal)
     sem_post (&arrived);
 }
 
-void QuitSignalWatcher::timerCallback()
+void QuitSignalWatcher::handleAsyncUpdate()
 {
-    if (!signalled.exchange (false))
+    // One request only: the quit it starts ends the event loop.
+    if (requestMade || !signalled.exchange (false))
         return;
+    requestMade = true;
     {
         const std::lock_guard<std::mutex> lock (mutex);
         answered = true;
     }
     changed.notify_all();
-    // One request only: the quit it starts ends the event loop.
-    stopTimer();
     if (onQuitRequest)
         onQuitRequest();
 }
@@ -73,6 +71,10 @@ void QuitSignalWatcher::watch()
         {
         }
         std::unique_lock<std::mutex> lock (mutex);
+        if (stopping)
+            return;
+        // A signal handler may not post to the message thread; this thread may.
+        triggerAsyncUpdate();
         // Signals after the one the message thread took up find the quit under way.
         if (changed.wait_for (lock, std::chrono::milliseconds (unansweredLimitMs),
                               [this] { return answered || stopping; }))

@@ -14,9 +14,11 @@
 
     Without it JUCE's SIGINT handler stops the event loop without saving and SIGTERM
     ends the process at once, both losing unsaved changes. The handlers only set an
-    atomic flag; a message-thread timer watches it and calls onQuitRequest once.
+    atomic flag and post a semaphore; a thread of the watcher wakes on it and hands
+    the request to the message thread, which calls onQuitRequest once. Nothing polls
+    the flag, so a program that is never signalled spends nothing on it.
 
-    A message thread that does not come round to the flag (held in some call that
+    A message thread that does not come round to the request (held in some call that
     does not return) would leave the signal unanswered for ever, and only SIGKILL
     would end the program. So a thread of the watcher waits for each signal, and
     when the message thread has not taken it up within unansweredLimitMs, ends the
@@ -24,14 +26,12 @@
     thread that does not run, and every file is written whole or not at all.
 
     One watcher at a time; the previous handlers come back when it is deleted. */
-class QuitSignalWatcher : private juce::Timer
+class QuitSignalWatcher : private juce::AsyncUpdater
 {
 public:
     explicit QuitSignalWatcher (std::function<void()> onQuitRequest, int unansweredLimitMs = defaultUnansweredLimitMs);
     ~QuitSignalWatcher() override;
 
-    /** The watcher's poll interval, ms: a signal is answered within this time. */
-    static constexpr int pollIntervalMs = 100;
     /** Long enough for any step the message thread takes while the program works
         (a large import is parsed there), short against the time a desktop gives a
         program to end at logout. */
@@ -43,7 +43,7 @@ public:
     std::function<void (int signal)> endProcess;
 
 private:
-    void timerCallback() override;
+    void handleAsyncUpdate() override;
     static void handleSignal (int);
     /** The watcher's thread: waits for signals, then for the message thread. */
     void watch();
@@ -62,6 +62,7 @@ private:
     std::condition_variable changed;
     bool answered = false;
     bool stopping = false;
+    bool requestMade = false; // message thread only
     std::thread watcher;
 
     static inline std::atomic<bool> signalled{ false };

@@ -9,7 +9,8 @@ constexpr int fifoSamples = 1 << 21;
 /** Samples the writer thread moves to the file at once. */
 constexpr int writeBlockSamples = 8192;
 
-/** How often the writer thread wakes (ms). */
+/** How often the writer thread wakes while a recording runs (ms); between
+    recordings it sleeps until the next one starts. */
 constexpr int writerIntervalMs = 20;
 
 bool isPlainFileName (const juce::String& name)
@@ -40,13 +41,15 @@ public:
 
     void run() override
     {
+        bool recording = false;
         while (!threadShouldExit())
         {
-            wait (writerIntervalMs);
+            wait (recording ? writerIntervalMs : -1);
             bool failedNow = false;
             {
                 const juce::ScopedLock sl (recorder.sessionLock);
-                if (recorder.session != nullptr && !recorder.writePending (*recorder.session))
+                recording = recorder.session != nullptr;
+                if (recording && !recorder.writePending (*recorder.session))
                     failedNow = true;
             }
             if (failedNow)
@@ -130,6 +133,7 @@ juce::URL AudioRecorder::startRecording (const juce::URL& folderUrl, const juce:
         }
         session = std::move (newSession);
     }
+    writerThread->notify();
     sendChangeMessage();
     return juce::URL (target);
 }

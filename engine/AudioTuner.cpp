@@ -8,9 +8,6 @@ namespace KavoAudio
 {
 namespace
 {
-// The analysis thread looks for new blocks this often (a block of 512 samples
-// lasts 10.7 ms at 48 kHz), so a note's first reading waits at most this long.
-constexpr int pollMilliseconds = 2;
 constexpr int stopTimeoutMilliseconds = 2000;
 } // namespace
 
@@ -23,11 +20,23 @@ public:
     {
     }
 
+    // The audio thread wakes the analysis for each block it delivers, and the
+    // device's start and stop wake it too, so it sleeps while there is nothing to
+    // analyse and starts on a note's first block at once.
     void run() override
     {
         while (!threadShouldExit())
-            if (tuner.runAnalysis() == 0)
-                wait (pollMilliseconds);
+        {
+            tuner.runAnalysis();
+            tuner.work.wait (-1);
+        }
+    }
+
+    void stop()
+    {
+        signalThreadShouldExit();
+        tuner.work.signal();
+        stopThread (stopTimeoutMilliseconds);
     }
 
 private:
@@ -47,7 +56,7 @@ AudioTuner::AudioTuner (AnalysisThread thread)
 AudioTuner::~AudioTuner()
 {
     if (butler != nullptr)
-        butler->stopThread (stopTimeoutMilliseconds);
+        butler->stop();
 }
 
 void AudioTuner::audioDeviceIOCallbackWithContext (const float* const* inputChannelData, int numInputChannels,
@@ -58,7 +67,10 @@ void AudioTuner::audioDeviceIOCallbackWithContext (const float* const* inputChan
     {
         const int channel = std::clamp (inputChannel.get(), 0, numInputChannels - 1);
         if (const float* source = inputChannelData[channel])
+        {
             ring.write (source, numSamples);
+            work.signal();
+        }
     }
 
     // The detector makes no sound.
@@ -76,6 +88,7 @@ void AudioTuner::audioDeviceAboutToStart (juce::AudioIODevice* device)
 void AudioTuner::audioDeviceStopped()
 {
     stopGeneration = stopGeneration + 1;
+    work.signal();
 }
 
 void AudioTuner::prepareToAnalyse (double newSampleRate)
@@ -83,6 +96,7 @@ void AudioTuner::prepareToAnalyse (double newSampleRate)
     if (newSampleRate > 0.0)
         preparedSampleRate = newSampleRate;
     preparedGeneration = preparedGeneration + 1;
+    work.signal();
 }
 
 int AudioTuner::analysePending()

@@ -6,6 +6,7 @@
 #include "engine/PitchStatsInfo.h"
 #include "engine/PitchTrack.h"
 #include "engine/PublishedValue.h"
+#include "engine/WakeSignal.h"
 
 #include <array>
 #include <cstdint>
@@ -22,8 +23,8 @@ class AudioTunerAnalysis;
 /** The pitch detector.
 
     As an audio device callback it copies one input channel into a ring of
-    16384 samples and does nothing else on the audio thread. Its analysis
-    thread ("ButlerThread") takes the ring in blocks of 512 samples and, every
+    16384 samples and wakes the analysis thread (no lock), nothing else on the audio
+    thread. That thread ("ButlerThread") sleeps until woken, takes the ring in blocks of 512 samples and, every
     frame / overlap samples, analyses the latest frame: the fundamental of the
     harmonic series that best explains its partials (as a fractional MIDI note
     at the reference pitch), the partials, the spectrum, and from them the
@@ -220,6 +221,7 @@ private:
     int runAnalysis();
 
     AudioTunerRing ring;
+    WakeSignal work; // wakes the ButlerThread: a block came, or the device started or stopped
     AudioTunerHistory history;
     PublishedValue<double> preparedSampleRate{ 48000.0 };
     PublishedValue<std::uint32_t> preparedGeneration{ 0 }; // bumped by each prepareToAnalyse

@@ -19,6 +19,12 @@ public:
     static constexpr double gainRampSeconds = 0.03;
     /** Switching the reverb on or off crossfades over this. */
     static constexpr double reverbFadeSeconds = 0.05;
+    /** Once no sound comes in and the tail has stayed below quietLevel for this
+        long, the reverb sleeps until sound comes again: an idle synthesiser then
+        costs nothing. */
+    static constexpr double reverbSleepSeconds = 0.1;
+    /** 100 dB below full scale: far under anything heard, far above rounding noise. */
+    static constexpr float quietLevel = 1.0e-5f;
 
     SynthOutputStage();
 
@@ -39,8 +45,14 @@ public:
         audio thread: no locks (a try-lock), no allocation */
     void process (float* left, float* right, int numSamples) noexcept;
 
+    /** The last block ran through the reverb (it is on or fading, and awake). */
+    bool isReverbWorking() const noexcept { return reverbWorking.load (std::memory_order_relaxed); }
+
 private:
     void takeReverbParameters() noexcept;
+    /** Runs the block through the reverb and crossfades it in, unless the reverb is
+        asleep and the block, silent, passes as it is. */
+    void runReverb (float* left, float* right, int numSamples) noexcept;
 
     std::atomic<float> targetGain{ 1.0f }, currentGain{ 1.0f };
     std::atomic<bool> reverbEnabled{ false };
@@ -57,5 +69,7 @@ private:
     juce::Reverb reverb;
     juce::AudioBuffer<float> wet;
     bool reverbRunning = false;
+    int quietSamples = 0, reverbSleepSamples = 0; // of silent input with the tail below quietLevel
+    std::atomic<bool> reverbWorking{ false };
 };
 } // namespace KavoAudio

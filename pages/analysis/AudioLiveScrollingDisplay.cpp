@@ -116,7 +116,28 @@ void AudioLiveScrollingDisplay::timerCallback()
     if (updates == paintedUpdates)
         return;
     paintedUpdates = updates;
+
+    // Silence scrolling on through silence paints the same flat picture again: once
+    // it is on show, the plot waits for sound (or a pitch) before it paints.
+    const auto silence = silentPicture();
+    if (silence && *silence == paintedSilence)
+        return;
+    paintedSilence = silence.value_or (SilentPicture{});
     repaint();
+}
+
+std::optional<AudioLiveScrollingDisplay::SilentPicture> AudioLiveScrollingDisplay::silentPicture() const
+{
+    // Below a quarter of a pixel a column draws as the centre line itself.
+    const float flat = 0.25f / juce::jmax (1.0f, (float)getHeight() * 0.5f * ampScale);
+    for (size_t i = 0; i < (size_t)KavoAudio::LiveScrollingColumns::numColumns; ++i)
+        if (std::abs (columns.waveRing[i].get()) >= flat || columns.pitchRing[i].get() != 0.0f)
+            return std::nullopt;
+    const auto& app = *AppState::getInstance();
+    if (app.audioTuner == nullptr)
+        return SilentPicture{ 0.0f, false };
+    return SilentPicture{ KavoAudio::LiveScrollingColumns::samplePitch (*app.audioTuner, app.config.damp_mode),
+                          app.audioTuner->stable.get() };
 }
 
 //==============================================================================

@@ -6,6 +6,8 @@
 #include <functional>
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <limits>
+#include <optional>
 #include <vector>
 
 namespace KavoAudio
@@ -281,6 +283,19 @@ private:
     bool lightTheme = false;
     juce::uint32 lastTapTime = 0;     // 0: no tap to pair with
     std::uint32_t paintedUpdates = 0; // columns.updates when the timer last asked for a paint
+    /** What a picture of silence shows besides its flat line: the detector's pitch
+        and stability as the timer's last paint found them (a NaN pitch: no paint
+        of silence yet). */
+    struct SilentPicture
+    {
+        float pitch = std::numeric_limits<float>::quiet_NaN();
+        bool stable = false;
+        bool operator== (const SilentPicture&) const = default;
+    };
+    SilentPicture paintedSilence;
+    /** The picture of silence that the rings and the detector would paint now, or
+        nothing when a column on show holds sound or a pitch. */
+    std::optional<SilentPicture> silentPicture() const;
 
     // The clef pictures of the theme: treble, bass, alto, tenor; and each as
     // last drawn, at a height in pixels, since drawing the paths on every paint

@@ -131,6 +131,21 @@ juce::Image tinted (const juce::Image& sprite, juce::Colour colour)
         }
     return image;
 }
+
+/** Where a particle's sprite lands: centred on its position, scaled and turned. */
+juce::AffineTransform placementOf (const ParticleSystem::Particle& p)
+{
+    return juce::AffineTransform::translation (-0.5f * (float)p.image.getWidth(), -0.5f * (float)p.image.getHeight())
+        .scaled (p.size)
+        .rotated (p.angle)
+        .translated (p.x, p.y);
+}
+
+/** The pixels a particle's sprite may touch. */
+juce::Rectangle<int> footprintOf (const ParticleSystem::Particle& p)
+{
+    return p.image.getBounds().toFloat().transformedBy (placementOf (p)).getSmallestIntegerContainer();
+}
 } // namespace
 
 const juce::Image& ParticleSystem::getParticleSmiley()
@@ -251,15 +266,21 @@ void ParticleSystem::emitParticles (const std::vector<ParticleInfo>& choices, ju
 
 void ParticleSystem::timerCallback()
 {
+    // Only the area the sprites were and are in is painted again: the overlay spans
+    // the page, and repainting all of it sixty times a second repaints the whole
+    // page beneath it as often. One rectangle, so that a step allocates nothing.
+    juce::Rectangle<int> changed;
     constexpr float dt = stepSeconds;
     for (auto& p : particles)
     {
+        changed = changed.getUnion (footprintOf (p));
         p.vx *= p.drag;
         p.vy = p.vy * p.drag + p.gravity * dt;
         p.x += p.vx * dt;
         p.y += p.vy * dt;
         p.angle += p.angularVelocity * dt;
         p.age += dt;
+        changed = changed.getUnion (footprintOf (p));
     }
 
     for (auto i = (int)particles.size() - 1; i >= 0; --i)
@@ -279,7 +300,7 @@ void ParticleSystem::timerCallback()
         randomiseParticleType();
     }
 
-    repaint();
+    repaint (changed.getIntersection (getLocalBounds()));
 }
 
 void ParticleSystem::paint (juce::Graphics& g)
@@ -289,16 +310,12 @@ void ParticleSystem::paint (juce::Graphics& g)
         const float opacity = juce::jlimit (0.0f, 1.0f, 1.0f - p.age / p.lifetime);
         if (opacity <= 0.0f || !p.image.isValid())
             continue;
-        const auto transform =
-            juce::AffineTransform::translation (-0.5f * (float)p.image.getWidth(), -0.5f * (float)p.image.getHeight())
-                .scaled (p.size)
-                .rotated (p.angle)
-                .translated (p.x, p.y);
         // Clipped to the sprite's own square first: the renderer builds the clip of
         // every transformed image from the clip in force, which is the whole overlay.
         const juce::Graphics::ScopedSaveState saved (g);
-        if (!g.reduceClipRegion (p.image.getBounds().toFloat().transformedBy (transform).getSmallestIntegerContainer()))
+        if (!g.reduceClipRegion (footprintOf (p)))
             continue;
+        const auto transform = placementOf (p);
         g.setOpacity (opacity);
         g.drawImageTransformed (p.image, transform, false);
     }

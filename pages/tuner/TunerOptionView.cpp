@@ -74,6 +74,10 @@ TunerOptionView::TunerOptionView (TunerOptionViewManager& m, TargetOptionsViewMo
 
     targetView.setName ("pitchTargetView");
     targetView.setInterceptsMouseClicks (false, false);
+    // The target changes with the page's tick, while a celebration's sprites fly
+    // over it sixty times a second: kept as an image, it is drawn again only when
+    // it changes, and the sprites' frames copy it.
+    targetView.setBufferedToImage (true);
     targetView.showOnset = true;
     targetView.showVolume = true;
     targetView.showVolumeInPlainStyle = true;

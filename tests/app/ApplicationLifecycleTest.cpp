@@ -139,7 +139,7 @@ TEST_F (ApplicationTest, EveryQuitPathSavesOnceBeforeTheLoopStops)
         for (int waited = 0; steps.size() < 2 && waited < 2000; waited += 10)
             kittest::runMessageLoop (10);
         std::raise (SIGTERM); // a second signal while quitting starts nothing new
-        kittest::runMessageLoop (2 * QuitSignalWatcher::pollIntervalMs);
+        kittest::runMessageLoop (200);
         EXPECT_TRUE (boxes.empty()) << name;
         EXPECT_EQ (steps, juce::StringArray ({ "save", "stop" })) << name;
 

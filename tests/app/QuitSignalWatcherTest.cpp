@@ -43,7 +43,7 @@ TEST (QuitSignalWatcher, ASignalTakenUpInTimeIsLeftToTheSavingQuit)
     // A second signal while the quit saves (it holds the message thread) starts nothing.
     std::raise (SIGTERM);
     juce::Thread::sleep (3 * limitMs);
-    kittest::runMessageLoop (2 * QuitSignalWatcher::pollIntervalMs);
+    kittest::runMessageLoop (200);
     EXPECT_EQ (quits, 1);
     EXPECT_EQ (ended, 0);
 }

@@ -10,12 +10,12 @@ using namespace scrollertest;
 
 namespace
 {
-/** A mono block of a steady tone through the display's device callback. */
-void feedBlock (AudioLiveScrollingDisplay& display, int frames = 512)
+/** A mono block of a steady tone (of that peak) through the display's device callback. */
+void feedBlock (AudioLiveScrollingDisplay& display, int frames = 512, float level = 0.4f)
 {
     std::vector<float> in ((size_t)frames), out ((size_t)frames, 1.0f);
     for (int i = 0; i < frames; ++i)
-        in[(size_t)i] = 0.4f * std::sin ((float)i * 0.07f);
+        in[(size_t)i] = level * std::sin ((float)i * 0.07f);
     const float* ins[] = { in.data() };
     float* outs[] = { out.data() };
     display.audioDeviceIOCallbackWithContext (ins, 1, outs, 1, frames, {});
@@ -155,7 +155,9 @@ TEST_F (Scroller, DeviceStartAndStopClear)
 
 // The device may stop and start again while the plot shows (a changed setting, a
 // port connected on the audio server): the plot goes on moving with the input
-// after it. Without input, a tick asks for no paint.
+// after it. Without input, a tick asks for no paint; nor does silence coming in
+// (or a hiss far below a pixel) once the plot shows nothing but silence, until
+// sound or a pitch comes.
 TEST_F (Scroller, MovesAfterADeviceRestartAndRestsWithoutInput)
 {
     // Counts the repaints asked for, as JUCE tells a component's cached image.
@@ -174,13 +176,13 @@ TEST_F (Scroller, MovesAfterADeviceRestartAndRestsWithoutInput)
     int repaints = 0;
     display.setVisible (true);
     display.setCachedComponentImage (new RepaintCounter (repaints));
-    const auto ticksWithInput = [&] (bool input)
+    const auto ticksWithInput = [&] (bool input, float level = 0.4f)
     {
         repaints = 0;
         for (int i = 0; i < 8; ++i)
         {
             if (input)
-                feedBlock (display, 2048);
+                feedBlock (display, 2048, level);
             juce::MessageManager::getInstance()->runDispatchLoopUntil (40);
         }
         return repaints;
@@ -194,6 +196,21 @@ TEST_F (Scroller, MovesAfterADeviceRestartAndRestsWithoutInput)
     EXPECT_GT (ticksWithInput (true), 0);
     ticksWithInput (false); // the clear's own paint, if not yet asked for
     EXPECT_EQ (ticksWithInput (false), 0);
+
+    // Silence through a plot that holds only silence (the clear emptied it).
+    display.audioDeviceStopped();
+    display.audioDeviceAboutToStart (nullptr);
+    tuner.partialCount = 0;
+    tuner.fastTrack.set (0.0, 0.0, 0.0);
+    tuner.normalTrack.set (0.0, 0.0, 0.0);
+    tuner.slowTrack.set (0.0, 0.0, 0.0);
+    tuner.latestNote = 0.0;
+    tuner.valid = false;
+    tuner.stable = false;
+    ticksWithInput (true, 0.0f); // the first picture of silence is painted
+    for (const float level : { 0.0f, 1.0e-6f })
+        EXPECT_EQ (ticksWithInput (true, level), 0) << level;
+    EXPECT_GT (ticksWithInput (true), 0) << "sound after silence";
     display.setCachedComponentImage (nullptr);
 }
 
