@@ -14,6 +14,7 @@ namespace
 // peak is the period: a shorter period that fits nearly as well is the truer
 // one, since every multiple of the period fits as well as the period itself.
 constexpr double peakShare = 0.93;
+constexpr float cutPeakFall = 0.5f;
 } // namespace
 
 struct AudioTunerPeriodicity::FftwState
@@ -114,8 +115,10 @@ AudioTunerPeriodicity::Estimate AudioTunerPeriodicity::estimate (const float* x,
                     best = t;
                 ++t;
             }
-            if (best > 0 && t <= maxLag && best >= shortestPeriod &&
-                !visit (best)) // a stretch cut off by the lag limit is no complete peak
+            // A stretch cut off by the lag limit is a complete peak only once
+            // it has fallen well below its top.
+            const bool complete = t <= maxLag || nsdf[(size_t)maxLag] < cutPeakFall * nsdf[(size_t)best];
+            if (best > 0 && best < maxLag && complete && best >= shortestPeriod && !visit (best))
                 return;
         }
     };

@@ -38,12 +38,12 @@ TEST (AudioTunerPeriodicity, FindsPeriodsInItsRangeOnly)
     }
 }
 
-// A note that began three periods ago is found in the samples
-// since its start, which the older samples before it would only dilute; and
-// a tone whose second partial outweighs the first tenfold, whose half period
-// repeats nearly as well as the period, is found at its period once the
-// caller passes that half period over (as it does when the half period was
-// refused as a longer period's partials).
+// A note that began three periods ago, or only a little over two, is found
+// in the samples since its start, which the older samples before it would
+// only dilute; and a tone whose second partial outweighs the first tenfold,
+// whose half period repeats nearly as well as the period, is found at its
+// period once the caller passes that half period over (as it does when the
+// half period was refused as a longer period's partials).
 TEST (AudioTunerPeriodicity, FindsANewNotesPeriodInTheSamplesSinceItBegan)
 {
     constexpr double rate = 48000.0;
@@ -58,6 +58,7 @@ TEST (AudioTunerPeriodicity, FindsANewNotesPeriodInTheSamplesSinceItBegan)
     };
     const Case cases[] = {
         { 60.0, { 0.2, 0.1, 0.05 }, 3.0, 0.0, false },
+        { 41.2, { 0.2, 0.1, 0.05 }, 2.3, 0.0, false }, // the lags end just past the period
         { 76.0, { 0.02, 0.2, 0.03, 0.02 }, 4.0, 76.0 * 2.0 / 1.5, false },
     };
     for (const auto& c : cases)

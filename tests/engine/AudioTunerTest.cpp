@@ -859,7 +859,7 @@ TEST (AudioTuner, ReadsALowNoteOutOfNoiseOnceTwoPeriodsHaveSounded)
         double within; // seconds from the onset to the first reading within 10 cents
     };
     const Case cases[] = {
-        { 28.0, { 0.1, 0.08, 0.06, 0.05, 0.04 }, 0.066 }, // E1, 41 Hz: two periods are 49 ms
+        { 28.0, { 0.1, 0.08, 0.06, 0.05, 0.04 }, 0.062 }, // E1, 41 Hz: two periods are 49 ms
         { 33.0, { 0.1, 0.08, 0.06, 0.05, 0.04 }, 0.061 },
         { 38.0, { 0.02, 0.2, 0.03, 0.02 }, 0.05 },
     };
