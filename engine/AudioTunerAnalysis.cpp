@@ -274,6 +274,9 @@ bool convincesAtStep (const AudioTunerPitchEstimator::Estimate& e)
 constexpr double periodWindowSeconds = 0.021;
 constexpr double periodUncertainty = 0.05; // semitones
 constexpr double minPeriodClarity = 0.85;  // correlation at the period, 1 for a clean periodic tone
+// A window cut to the samples since the rise holds only a few periods, which
+// the partials of a stiff string, slightly off the series, still let pass.
+constexpr double minYoungPeriodClarity = 0.88;
 // Above the notes the shortest spectral look resolves well (seven of its bins)
 // the period look is not needed, and its one weakness, a period half the true
 // one when the odd harmonics are weak, is better left to the spectrum.
@@ -282,6 +285,13 @@ constexpr double periodLookTopBins = 7.0;
 // newest 80 ms, which holds two periods of a 25 Hz tone: no spectrum that short
 // resolves their partials.
 constexpr double lowPeriodWindowSeconds = 0.08;
+// Where a note's period is looked for from, before the end of the block whose
+// level rose: the onset lies in it or just before, and a few samples before
+// the note cost its repetition less than a late start costs time.
+constexpr int riseLead = AudioTunerAnalysis::blockSize / 2;
+// A longer period that refused a shorter one lies this far below it or more
+// (a multiple of it, off by an onset's drift).
+constexpr double longerPeriodShare = 1.5;
 
 constexpr double mainsAtStartTolerance = 0.05;
 constexpr double harmonicRatioTolerance = 0.02;
@@ -488,7 +498,11 @@ void AudioTunerAnalysis::processBlock (std::uint64_t blockEnd)
             analysed = true;
         }
     }
-    if (analysed || blockPeak < levelThreshold())
+    // A step that found no note leaves the block to the low notes' period
+    // look: skipping it there would delay a low note's first pitch by up to a
+    // block. (The other looks wait: a stiff string's attack misleads the
+    // shortest frame, and the next block's looks see more of the note.)
+    if ((analysed && notes.isNoteActive()) || blockPeak < levelThreshold())
         return;
 
     // A rise that a sounding note's period does not explain is the next note's
@@ -532,7 +546,7 @@ void AudioTunerAnalysis::processBlock (std::uint64_t blockEnd)
         { return believableLook (lookEnd, shortSpectra[(size_t)i], e); };
         AudioTunerPitchEstimator::Estimate onTwo; // the first look on the fundamental and one more partial only
         const AudioTunerSpectrum* onTwoSpectrum = nullptr;
-        for (int i = 0; i < shortFramesInUse && !seen; ++i)
+        for (int i = 0; i < (analysed ? 0 : shortFramesInUse) && !seen; ++i)
         {
             AudioTunerPitchEstimator::Estimate e;
             const bool believed = believable (i, e);
@@ -585,7 +599,7 @@ void AudioTunerAnalysis::processBlock (std::uint64_t blockEnd)
             }
         }
         if (!seen && periodicityInUse)
-            lookForPeriod (lookEnd, onTwoSpectrum != nullptr ? &onTwo : nullptr, onTwoSpectrum);
+            lookForPeriod (lookEnd, onTwoSpectrum != nullptr ? &onTwo : nullptr, onTwoSpectrum, analysed);
     }
 }
 
@@ -1184,7 +1198,7 @@ int AudioTunerAnalysis::keptSpectrumBins() const
 }
 
 AudioTunerPeriodicity::Estimate AudioTunerAnalysis::periodAt (std::uint64_t frameEnd, AudioTunerPeriodicity& p,
-                                                              double top)
+                                                              double top, bool* longer, double below)
 {
     // Hum repeats too: while it sounds, only the spectrum, which leaves it out,
     // can tell a note's period.
@@ -1192,19 +1206,37 @@ AudioTunerPeriodicity::Estimate AudioTunerAnalysis::periodAt (std::uint64_t fram
     AudioTunerPeriodicity::Estimate e;
     if (hum.isPresent())
         return e;
+    int count = size;
     if (frameEnd >= historyStart + (std::uint64_t)size && tuner.ring.read (frameEnd, frame.data(), size))
-        e = p.estimate (frame.data());
-    e.found = e.found && e.clarity >= minPeriodClarity && e.frequency >= lowestFundamental && e.frequency <= top &&
-              !isMainsAtStart (e.frequency) && !longerPeriodHeard (frameEnd, e.frequency, maxPeriodMultiple);
+    {
+        // Samples from before the rise only dilute the new note's repetition:
+        // its period shows as soon as two of them have sounded.
+        if (riseEnd != 0 && frameEnd > riseEnd)
+            count = (int)std::min<std::uint64_t> ((std::uint64_t)size, frameEnd - riseEnd + (std::uint64_t)riseLead);
+        e = p.estimate (frame.data() + (size - count), count, below > 0.0 ? sampleRate / below : 0.0);
+    }
+    e.found = e.found && e.clarity >= (count < size ? minYoungPeriodClarity : minPeriodClarity) &&
+              e.frequency >= lowestFundamental && e.frequency <= top && !isMainsAtStart (e.frequency);
+    if (e.found && longerPeriodHeard (frameEnd, e.frequency, maxPeriodMultiple))
+    {
+        e.found = false;
+        if (longer != nullptr)
+            *longer = true;
+    }
     return e;
 }
 
 bool AudioTunerAnalysis::lookForPeriod (std::uint64_t frameEnd, const AudioTunerPitchEstimator::Estimate* onTwo,
-                                        const AudioTunerSpectrum* onTwoSpectrum)
+                                        const AudioTunerSpectrum* onTwoSpectrum, bool lowOnly)
 {
-    auto e = periodAt (frameEnd, periodicity, periodLookTop);
+    // A period that a longer one of the newest samples explains is that
+    // note's upper partials: the longer window need not weigh it again.
+    bool longer = false;
+    AudioTunerPeriodicity::Estimate e;
+    if (!lowOnly)
+        e = periodAt (frameEnd, periodicity, periodLookTop, &longer);
     if (!e.found && lowPeriodicityInUse)
-        e = periodAt (frameEnd, lowPeriodicity, lowPeriodTop);
+        e = periodAt (frameEnd, lowPeriodicity, lowPeriodTop, nullptr, longer ? e.frequency / longerPeriodShare : 0.0);
     // A spectral look on two partials that the period agrees with at the same
     // moment is a second look by other means: the note starts now, with the
     // spectrum's pitch (the period look's is good to a few cents only). A bowed

@@ -30,7 +30,9 @@ class AudioTuner;
     While no note sounds and the level has just risen above the background (or
     the analysis has just started), it also looks at the newest 16, 32 and 64 ms
     every 256 samples (and, for low notes, at the period of the newest 21 or
-    80 ms), so that a note's first pitch is published within a few tens of
+    80 ms, of no more than the samples since the rise: a low note repeats
+    there once two of its periods have sounded, while older samples would only
+    dilute it), so that a note's first pitch is published within a few tens of
     milliseconds of its onset instead of waiting for the long frame to fill.
     Two frames of different lengths that agree at once start the note (so do
     a frame showing the fundamental and one more partial only and the period
@@ -103,9 +105,14 @@ private:
                              const AudioTunerSpectrum& frameSpectrum);
     bool standsOnTwoPartials (std::uint64_t lookEnd, const AudioTunerSpectrum& frameSpectrum,
                               const AudioTunerPitchEstimator::Estimate& e);
+    /** lowOnly: only the low notes' period window is looked at. */
     bool lookForPeriod (std::uint64_t frameEnd, const AudioTunerPitchEstimator::Estimate* onTwo,
-                        const AudioTunerSpectrum* onTwoSpectrum);
-    AudioTunerPeriodicity::Estimate periodAt (std::uint64_t frameEnd, AudioTunerPeriodicity& p, double top);
+                        const AudioTunerSpectrum* onTwoSpectrum, bool lowOnly = false);
+    /** The period of the newest samples since the rise; longer: whether a
+        period found was refused as some longer period's partials (null: not
+        asked); below: Hz that the period must lie below (0: any). */
+    AudioTunerPeriodicity::Estimate periodAt (std::uint64_t frameEnd, AudioTunerPeriodicity& p, double top,
+                                              bool* longer = nullptr, double below = 0.0);
     AudioTunerFrame periodFrame (const AudioTunerPeriodicity::Estimate& e, std::uint64_t frameEnd) const;
     void offerLook (const AudioTunerFrame& look, const AudioTunerPitchEstimator::Estimate* estimate);
     void commit (const AudioTunerFrame& frame);

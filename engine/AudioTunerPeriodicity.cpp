@@ -14,6 +14,7 @@ namespace
 // peak is the period: a shorter period that fits nearly as well is the truer
 // one, since every multiple of the period fits as well as the period itself.
 constexpr double peakShare = 0.93;
+constexpr float cutPeakFall = 0.5f;
 } // namespace
 
 struct AudioTunerPeriodicity::FftwState
@@ -61,15 +62,17 @@ void AudioTunerPeriodicity::prepare (int newWindowSize, double newSampleRate, do
     nsdf.assign ((size_t)windowSize / 2 + 2, 0.0f);
 }
 
-AudioTunerPeriodicity::Estimate AudioTunerPeriodicity::estimate (const float* x) noexcept
+AudioTunerPeriodicity::Estimate AudioTunerPeriodicity::estimate (const float* x, int count,
+                                                                 double shortestPeriod) noexcept
 {
     Estimate e;
-    if (fftw == nullptr)
+    if (fftw == nullptr || count < 4)
         return e;
 
     const int fftSize = 2 * windowSize;
-    std::copy (x, x + windowSize, fftw->time);
-    std::fill (fftw->time + windowSize, fftw->time + fftSize, 0.0f);
+    count = std::min (count, windowSize);
+    std::copy (x, x + count, fftw->time);
+    std::fill (fftw->time + count, fftw->time + fftSize, 0.0f);
     fftwf_execute_dft_r2c (fftw->forward, fftw->time, fftw->spectrum);
     for (int k = 0; k <= fftSize / 2; ++k)
     {
@@ -80,14 +83,14 @@ AudioTunerPeriodicity::Estimate AudioTunerPeriodicity::estimate (const float* x)
     fftwf_execute_dft_c2r (fftw->backward, fftw->spectrum, fftw->time); // autocorrelation times fftSize
 
     // n(t) = 2 r(t) / m(t), m(t) the energy of both overlapping parts.
-    const int maxLag = windowSize / 2;
+    const int maxLag = count / 2;
     double m = 0.0;
-    for (int j = 0; j < windowSize; ++j)
+    for (int j = 0; j < count; ++j)
         m += 2.0 * (double)x[j] * x[j];
     for (int t = 0; t <= maxLag + 1; ++t)
     {
         if (t > 0)
-            m -= (double)x[t - 1] * x[t - 1] + (double)x[windowSize - t] * x[windowSize - t];
+            m -= (double)x[t - 1] * x[t - 1] + (double)x[count - t] * x[count - t];
         nsdf[(size_t)t] = m > 0.0 ? (float)(2.0 * fftw->time[t] / fftSize / m) : 0.0f;
     }
 
@@ -112,7 +115,10 @@ AudioTunerPeriodicity::Estimate AudioTunerPeriodicity::estimate (const float* x)
                     best = t;
                 ++t;
             }
-            if (best > 0 && t <= maxLag && !visit (best)) // a stretch cut off by the lag limit is no complete peak
+            // A stretch cut off by the lag limit is a complete peak only once
+            // it has fallen well below its top.
+            const bool complete = t <= maxLag || nsdf[(size_t)maxLag] < cutPeakFall * nsdf[(size_t)best];
+            if (best > 0 && best < maxLag && complete && best >= shortestPeriod && !visit (best))
                 return;
         }
     };

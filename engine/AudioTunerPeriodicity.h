@@ -35,7 +35,13 @@ public:
     /** The newest getWindowSize() samples, oldest first. A tone whose period
         is shorter than the range searched is not found: its multiples would
         pass for a lower note. */
-    Estimate estimate (const float* samples) noexcept;
+    Estimate estimate (const float* samples) noexcept { return estimate (samples, windowSize); }
+
+    /** The newest count samples (at most getWindowSize()), oldest first:
+        periods up to half of count are found. Periods shorter than
+        shortestPeriod samples are passed over, for a caller that knows them
+        to be a longer period's partials. */
+    Estimate estimate (const float* samples, int count, double shortestPeriod = 0.0) noexcept;
 
 private:
     struct FftwState;

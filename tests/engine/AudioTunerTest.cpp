@@ -846,6 +846,33 @@ TEST (AudioTuner, StartsANoteOnTwoPartialsThatItsPeriodConfirms)
     }
 }
 
+// A low note that starts out of noise 20 dB below it is read once about two of
+// its periods have sounded, not when a fixed window has filled with it; so too
+// one whose second partial outweighs the first so far that half its period
+// repeats nearly as well as the period itself.
+TEST (AudioTuner, ReadsALowNoteOutOfNoiseOnceTwoPeriodsHaveSounded)
+{
+    struct Case
+    {
+        double note;
+        std::vector<double> partials;
+        double within; // seconds from the onset to the first reading within 10 cents
+    };
+    const Case cases[] = {
+        { 28.0, { 0.1, 0.08, 0.06, 0.05, 0.04 }, 0.062 }, // E1, 41 Hz: two periods are 49 ms
+        { 33.0, { 0.1, 0.08, 0.06, 0.05, 0.04 }, 0.061 },
+        { 38.0, { 0.02, 0.2, 0.03, 0.02 }, 0.05 },
+    };
+    for (const auto& c : cases)
+    {
+        const double noise = 0.1 * rmsOf (c.partials);
+        Signal signal (playRate);
+        signal.addSilence (0.4, noise);
+        signal.addTone ({ 440.0 * std::exp2 ((c.note - 69.0) / 12.0), c.partials }, 0.6, noise);
+        expectStart (signal.get(), 0.4, c.note, c.within);
+    }
+}
+
 // A brass or reed note often starts a quarter tone flat and rises to its pitch
 // within the first 100 ms or so: while the long frame fills with the note, the
 // readings between its steps follow that rise instead of showing the pitch a
