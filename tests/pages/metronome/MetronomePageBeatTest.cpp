@@ -308,21 +308,32 @@ TEST_F (MetronomePageBeat, ANewItemsMeterIsCopiedIntoTheSettings)
     EXPECT_TRUE (cfg.polybeat_enabled);
 }
 
-TEST_F (MetronomePageBeat, RunningPageScreens)
+using MetronomePageBeatOnTheProgram = choosertest::OnTheProgramsState<MetronomePageBeat>;
+
+// The page as a user sees it while the program's metronome runs: the program's
+// controller and factory group, its engine's published beat third of four.
+TEST_F (MetronomePageBeatOnTheProgram, RunningPageScreens)
 {
+    auto* engine = program->metronome();
+    ASSERT_NE (engine, nullptr);
     for (bool poly : { false, true })
         for (auto [w, h] : { std::pair{ 500, 700 }, std::pair{ 900, 500 } })
         {
             page = std::make_unique<MetronomePage>();
             page->readController = [this] { return output; };
             config().polybeat_enabled = poly;
-            metronome.polyActive = poly;
+            engine->polyActive = poly;
+            engine->beatsPerBar = 4;
+            engine->polyBeatsPerBar = 3;
             page->setSize (w, h);
-            page->setupLayout (h > w);
-            page->updateMisc();
+            page->activateStuff(); // as a shown page is
+            page->resized();
+            page->updateButtons (true);
+            page->resized();
             setPads (4, 3);
             start();
-            tick (2.5, 4);
+            engine->barPhase = 1.0 - 2.5 / 4;
+            page->updateBeatDisplayWithOffset (false, 0.0);
             EXPECT_EQ (padLighting (*page->beatGrid, 4), "--x-");
             const auto name = juce::String (poly ? "metronome-page-running-poly-" : "metronome-page-running-") +
                               juce::String (w) + "x" + juce::String (h);
