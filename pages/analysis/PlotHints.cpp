@@ -19,7 +19,7 @@ PlotHints::PlotHints (juce::Component& plot)
 
 juce::String PlotHints::freezeText (bool frozen)
 {
-    return juce::translate (frozen ? "Double-Tap to Unfreeze" : "Double-Tap to Freeze");
+    return juce::translate (frozen ? "Double-Click to Unfreeze" : "Double-Click to Freeze");
 }
 
 juce::String PlotHints::expandText (bool expanded)

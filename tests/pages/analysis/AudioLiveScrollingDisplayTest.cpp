@@ -69,13 +69,13 @@ TEST_F (Scroller, FreezeStopsTimerAndInputUntilTheNextDoubleTap)
     display.millisecondClock = [this] { return now; };
     display.setActive (true);
     ASSERT_TRUE (display.isTimerRunning());
-    EXPECT_EQ (display.freezeHint.getText(), "Double-Tap to Freeze");
+    EXPECT_EQ (display.freezeHint.getText(), "Double-Click to Freeze");
 
     tap (1000);
     tap (1200);
     ASSERT_TRUE (display.isFrozen());
     EXPECT_FALSE (display.isTimerRunning());
-    EXPECT_EQ (display.freezeHint.getText(), "Double-Tap to Unfreeze");
+    EXPECT_EQ (display.freezeHint.getText(), "Double-Click to Unfreeze");
     const int frozenAt = display.columns.writeIndex.get();
     feedBlock (display);
     EXPECT_EQ (display.columns.writeIndex.get(), frozenAt);
@@ -85,7 +85,7 @@ TEST_F (Scroller, FreezeStopsTimerAndInputUntilTheNextDoubleTap)
     tap (1600);
     EXPECT_FALSE (display.isFrozen());
     EXPECT_TRUE (display.isTimerRunning());
-    EXPECT_EQ (display.freezeHint.getText(), "Double-Tap to Freeze");
+    EXPECT_EQ (display.freezeHint.getText(), "Double-Click to Freeze");
     feedBlock (display);
     EXPECT_NE (display.columns.writeIndex.get(), frozenAt);
 

@@ -339,7 +339,7 @@ TEST_F (Harmonics, SnapshotsAndWhatLetsThemGo)
     EXPECT_FALSE (view.isFrozen());
     doubleTap (view);
     EXPECT_TRUE (view.isFrozen());
-    EXPECT_EQ (view.hints.freezeHint.getText(), "Double-Tap to Unfreeze");
+    EXPECT_EQ (view.hints.freezeHint.getText(), "Double-Click to Unfreeze");
     EXPECT_FALSE (view.hasSnapshot());
     widgettest::paintToImage (view);
     ASSERT_TRUE (view.hasSnapshot());
@@ -359,7 +359,7 @@ TEST_F (Harmonics, SnapshotsAndWhatLetsThemGo)
     view.setNumPartials (10);
     EXPECT_FALSE (view.isFrozen());
     EXPECT_FALSE (view.hasSnapshot());
-    EXPECT_EQ (view.hints.freezeHint.getText(), "Double-Tap to Freeze");
+    EXPECT_EQ (view.hints.freezeHint.getText(), "Double-Click to Freeze");
 
     view.setFrozen (true);
     widgettest::paintToImage (view);

@@ -195,7 +195,7 @@ TEST_F (Spectrum, TheSnapshotIsTakenByTheFirstPaintAndDroppedByAResize)
     doubleTap (view);
     EXPECT_TRUE (view.isFrozen());
     EXPECT_FALSE (view.hasSnapshot());
-    EXPECT_EQ (view.hints.freezeHint.getText(), "Double-Tap to Unfreeze");
+    EXPECT_EQ (view.hints.freezeHint.getText(), "Double-Click to Unfreeze");
     widgettest::paintToImage (view);
     EXPECT_TRUE (view.hasSnapshot());
 
@@ -206,7 +206,7 @@ TEST_F (Spectrum, TheSnapshotIsTakenByTheFirstPaintAndDroppedByAResize)
     view.setSize (800, 500);
     EXPECT_FALSE (view.isFrozen());
     EXPECT_FALSE (view.hasSnapshot());
-    EXPECT_EQ (view.hints.freezeHint.getText(), "Double-Tap to Freeze");
+    EXPECT_EQ (view.hints.freezeHint.getText(), "Double-Click to Freeze");
     image = widgettest::paintToImage (view);
     EXPECT_TRUE (near (image.getPixelAt (8 + (int)plotX (30 * binWidth), humpY), background, 3));
 
