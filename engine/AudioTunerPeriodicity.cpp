@@ -117,8 +117,10 @@ AudioTunerPeriodicity::Estimate AudioTunerPeriodicity::estimate (const float* x,
             }
             // A stretch cut off by the lag limit is a complete peak only once
             // it has fallen well below its top.
+            if (best <= 0)
+                return; // the lags ran out below zero: no further peak
             const bool complete = t <= maxLag || nsdf[(size_t)maxLag] < cutPeakFall * nsdf[(size_t)best];
-            if (best > 0 && best < maxLag && complete && best >= shortestPeriod && !visit (best))
+            if (best < maxLag && complete && best >= shortestPeriod && !visit (best))
                 return;
         }
     };
