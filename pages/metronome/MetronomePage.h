@@ -129,6 +129,7 @@ public:
         static constexpr int presetInfoDelay = 2000, presetInfoShown = 5000;
         static constexpr int timeCounterTick = 250;
         static constexpr double timeCounterMinInterval = 0.5; // seconds between two label updates
+        static constexpr double sessionTimeReread = 0.5;      // seconds between two reads while stopped
         static constexpr int modeHintDelay = 4000, modeHintShown = 20000, modeHintWidth = 100;
         static constexpr int swipeHintShown = 4000;
         static constexpr int mixerHintDelay = 3000, mixerHintShown = 2000;
@@ -418,6 +419,12 @@ public:
     int lastSequenceIndex = 0, lastRequestedIndex = 0, lastMeterEntryIndex = 0, lastBarNumber = 0;
     bool lastChangePending = false, lastCountInPlaying = false;
     double lastTempo = 0.0; // the tempo the read-out shows
+    // What "elapsedTimeLabel" was last built from, and the session's metronome time
+    // with when and in which state it was last read from the statistics.
+    int elapsedShownKind = -1;
+    double elapsedShownFirst = 0.0, elapsedShownSecond = 0.0;
+    double sessionMetSeconds = 0.0, sessionMetReadAt = 0.0;
+    bool sessionMetRead = false, sessionMetReadRunning = false;
 
     // The refresh's working state and what it last put on the controls.
     bool sequenceModeSeen = false, customMeterShown = false, timedEventShown = false;

@@ -283,30 +283,54 @@ void MetronomePage::updateElapsedTimeLabel (bool running, bool sequenceMode, boo
                                             double itemSeconds)
 {
     const auto text = [] (double s) { return ActionBridge::durationToString (s, false, false); };
-    const auto* bridge = AppState::getInstance()->actionBridge;
-    const auto withSession = [&]
-    { return text (runSeconds) + " / " + text (bridge != nullptr ? bridge->getCurrentSessionMetDuration() : 0.0); };
 
-    juce::String shown;
+    // The session's time is a query of the statistics: the stopped page ticks fifty
+    // times a second, so it is read again only now and then, and at once when the
+    // metronome starts or stops.
+    const auto sessionSeconds = [&]
+    {
+        const double now = secondsClock();
+        if (!sessionMetRead || running || running != sessionMetReadRunning ||
+            now - sessionMetReadAt >= Times::sessionTimeReread || now < sessionMetReadAt)
+        {
+            const auto* bridge = AppState::getInstance()->actionBridge;
+            sessionMetSeconds = bridge != nullptr ? bridge->getCurrentSessionMetDuration() : 0.0;
+            sessionMetReadAt = now;
+            sessionMetReadRunning = running;
+            sessionMetRead = true;
+        }
+        return sessionMetSeconds;
+    };
+
+    int kind = 0;
+    double first = runSeconds, second = 0.0;
     float alpha = 1.0f;
     if (sequenceMode && itemTimeLimit)
     {
-        shown = text (itemSeconds) + " / " + text (runSeconds);
+        kind = 1;
+        first = itemSeconds;
+        second = runSeconds;
         alpha = running ? 1.0f : stoppedItemAlpha;
     }
-    else if (running)
+    else if (!running)
     {
-        shown = text (runSeconds);
-    }
-    else
-    {
-        shown = withSession();
+        kind = 2;
+        second = sessionSeconds();
         alpha = stoppedRunAlpha;
     }
     if (!(runSeconds > 0.0))
         alpha = 0.0f;
-    if (elapsedTimeLabel->getText() != shown)
-        elapsedTimeLabel->setText (shown, juce::dontSendNotification);
+
+    // The text is built only from what differs: stopped, nothing does.
+    if (kind != elapsedShownKind || first != elapsedShownFirst || second != elapsedShownSecond)
+    {
+        const auto shown = kind == 0 ? text (first) : text (first) + " / " + text (second);
+        if (elapsedTimeLabel->getText() != shown)
+            elapsedTimeLabel->setText (shown, juce::dontSendNotification);
+        elapsedShownKind = kind;
+        elapsedShownFirst = first;
+        elapsedShownSecond = second;
+    }
     setAlphaIfChanged (*elapsedTimeLabel, alpha);
 }
 

@@ -276,6 +276,11 @@ void MetronomePage::beginBeatTimer()
 
 int MetronomePage::beatTimerPeriod() const
 {
+    // Stopped, nothing the tick drives moves between two slow ticks: no pad lights,
+    // the display rests, and the practice timer counts whole seconds.
+    const auto* bridge = AppState::getInstance()->actionBridge;
+    if (bridge == nullptr || !bridge->isMetronomeEnabled())
+        return Times::slowBeatTick;
     const bool oneBeat = AppState::getInstance()->config.currentBeatsPerBar == 1;
     const bool animated = animatedDisplay->isVisible() && animatedDisplay->displayMode != metDisplayNone;
     return oneBeat || animated ? Times::fastBeatTick : Times::slowBeatTick;

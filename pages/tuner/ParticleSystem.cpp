@@ -266,21 +266,25 @@ void ParticleSystem::emitParticles (const std::vector<ParticleInfo>& choices, ju
 
 void ParticleSystem::timerCallback()
 {
-    // Only the area the sprites were and are in is painted again: the overlay spans
-    // the page, and repainting all of it sixty times a second repaints the whole
-    // page beneath it as often. One rectangle, so that a step allocates nothing.
-    juce::Rectangle<int> changed;
+    // Only the squares each sprite was and is in are painted again, one per sprite:
+    // the overlay spans the page, and a burst spreads over most of it, so one
+    // rectangle round them all would repaint nearly the whole page beneath sixty
+    // times a second.
     constexpr float dt = stepSeconds;
+    const auto bounds = getLocalBounds();
     for (auto& p : particles)
     {
-        changed = changed.getUnion (footprintOf (p));
+        const auto before = footprintOf (p);
         p.vx *= p.drag;
         p.vy = p.vy * p.drag + p.gravity * dt;
         p.x += p.vx * dt;
         p.y += p.vy * dt;
         p.angle += p.angularVelocity * dt;
         p.age += dt;
-        changed = changed.getUnion (footprintOf (p));
+        // The last step of a sprite clears where it was.
+        const auto area = before.getUnion (footprintOf (p)).getIntersection (bounds);
+        if (!area.isEmpty())
+            repaint (area);
     }
 
     for (auto i = (int)particles.size() - 1; i >= 0; --i)
@@ -299,8 +303,6 @@ void ParticleSystem::timerCallback()
         stopTimer();
         randomiseParticleType();
     }
-
-    repaint (changed.getIntersection (getLocalBounds()));
 }
 
 void ParticleSystem::paint (juce::Graphics& g)

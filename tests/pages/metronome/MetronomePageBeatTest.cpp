@@ -215,6 +215,10 @@ TEST_F (MetronomePageBeat, TheElapsedTimeLabelFollowsTheModeAndTheRun)
         EXPECT_TRUE (shown.startsWith (c.text)) << shown;
         EXPECT_FLOAT_EQ (page->elapsedTimeLabel->getAlpha(), c.alpha) << c.text;
     }
+    // Stopped, the text is kept between ticks, but still follows the run's time.
+    page->updateElapsedTimeLabel (false, false, false, 90.0, 0.0);
+    page->updateElapsedTimeLabel (false, false, false, 95.0, 0.0);
+    EXPECT_TRUE (page->elapsedTimeLabel->getText().startsWith ("1m35s / ")) << page->elapsedTimeLabel->getText();
     page->updateElapsedTimeLabel (true, false, false, 0.0, 0.0);
     EXPECT_EQ (page->elapsedTimeLabel->getAlpha(), 0.0f); // no run yet
 }

@@ -592,6 +592,10 @@ TEST_F (MetronomePageTest, TheBeatTimerFollowsTheDisplaysModeOnlyWhileTheMetrono
     page->animatedDisplay->displayMode = metDisplayBox;
     changeMode (metDisplayBox);
     EXPECT_FALSE (page->isTimerRunning (Page::beatTimerId));
+    // Stopped, the full page ticks on, at the slow rate whatever the mode.
+    page->beginBeatTimer();
+    EXPECT_EQ (page->getTimerInterval (Page::beatTimerId), 50);
+    page->stopTimer (Page::beatTimerId);
 
     metronome.enabled = true;
     changeMode (metDisplayBox);
